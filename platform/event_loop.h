@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "clock.h"
+
+namespace platform {
+
+class Timer;
+
+// Where input comes from and where frames go: SDL on a desktop, nothing in tests.
+class WindowSystem {
+ public:
+  virtual ~WindowSystem() = default;
+  // Moves the events the system has for us into the loop (EventLoop::PostInput).
+  virtual void PumpInput() = 0;
+  // Sleeps until input arrives or `timeout` has passed.
+  virtual void WaitForInput(Micros timeout) = 0;
+  // Repaints invalidated windows and shows every window whose pixels changed.
+  virtual void PaintAndPresent() = 0;
+};
+
+// One event loop on one thread. Input events run first, in order; timer ticks run only when no
+// input waits, earliest due first. Handlers may run ProcessMessages re-entrantly.
+class EventLoop {
+ public:
+  explicit EventLoop(Clock& clock);
+  ~EventLoop();
+  EventLoop(const EventLoop&) = delete;
+  EventLoop& operator=(const EventLoop&) = delete;
+
+  Clock& GetClock() const { return clock_; }
+  void SetWindowSystem(WindowSystem* system) { system_ = system; }
+
+  // Queues an input event (a key, a click, a window event) to run in order.
+  void PostInput(std::function<void()> event);
+
+  // Runs every waiting event, each to completion, until none is left.
+  void ProcessMessages();
+  // Runs until Quit; sleeps while nothing is due.
+  void Run();
+  void Quit() { quit_ = true; }
+  bool QuitRequested() const { return quit_; }
+
+  // For tests on a VirtualClock: advances the clock grid tick by grid tick up to `until`,
+  // running whatever falls due at each tick.
+  void RunUntil(VirtualClock& clock, Micros until);
+
+  // An exception escaping a handler is caught at dispatch and reported here; the loop goes on.
+  void SetErrorReporter(std::function<void(const std::string&)> reporter) {
+    report_error_ = std::move(reporter);
+  }
+
+  // How deep one timer's handler may nest inside itself through ProcessMessages. Without a cap
+  // a frame step slower than the frame timer would nest without end.
+  static constexpr int kMaxTimerNesting = 3;
+
+ private:
+  friend class Timer;
+  void Register(Timer& timer);
+  void Unregister(Timer& timer);
+  void Dispatch(const std::function<void()>& handler);
+  bool RunOneInput();
+  bool RunOneDueTimer(std::int64_t now_tick);
+  void PumpSystemInput(Micros now);
+  Micros NextDueTime() const;
+
+  Clock& clock_;
+  WindowSystem* system_ = nullptr;
+  std::deque<std::function<void()>> input_;
+  std::vector<Timer*> timers_;
+  std::function<void(const std::string&)> report_error_;
+  Micros last_pump_ = -1;
+  int depth_ = 0;
+  bool quit_ = false;
+};
+
+}  // namespace platform
