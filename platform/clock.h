@@ -34,6 +34,8 @@ inline constexpr std::int64_t kClockTicksPerSecond = 60;
 
 // Index of the first grid tick at or after `at`.
 std::int64_t FirstTickAtOrAfter(Micros at);
+// Index of the last grid tick at or before `at`.
+std::int64_t LastTickAtOrBefore(Micros at);
 // Time of grid tick `tick`, rounded up to a whole microsecond.
 Micros TickTime(std::int64_t tick);
 

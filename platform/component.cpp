@@ -1,0 +1,85 @@
+#include "component.h"
+
+#include "codepage.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace platform {
+
+Component::Component(Component* owner) : owner_(owner) {}
+
+Component::~Component() { DestroyComponents(); }
+
+void Component::DestroyComponents() {
+  by_name_.clear();
+  // Last created first, as the toolkit does; a component may still look its siblings up while
+  // it goes, so each leaves the list before it is destroyed.
+  while (!owned_.empty()) {
+    std::unique_ptr<Component> last = std::move(owned_.back());
+    owned_.pop_back();
+    last.reset();
+  }
+}
+
+void Component::SetName(std::u16string name) {
+  if (name == name_) return;
+  if (!IsValidComponentName(name)) {
+    throw ComponentError("'" + ToUtf8(name) + "' is not a valid component name");
+  }
+  if (owner_ != nullptr && !name.empty()) {
+    Component* same = owner_->FindComponent(name);
+    if (same != nullptr && same != this) {
+      throw ComponentError("A component named " + ToUtf8(name) + " already exists");
+    }
+  }
+  if (owner_ != nullptr && !name_.empty()) owner_->by_name_.erase(name_);
+  name_ = std::move(name);
+  if (owner_ != nullptr && !name_.empty()) owner_->by_name_.emplace(name_, this);
+}
+
+Component* Component::FindComponent(std::u16string_view name) const {
+  if (name.empty()) return nullptr;
+  auto it = by_name_.find(name);
+  return it == by_name_.end() ? nullptr : it->second;
+}
+
+Component& Component::Adopt(std::unique_ptr<Component> child) {
+  Component& adopted = *child;
+  owned_.push_back(std::move(child));
+  if (!adopted.name_.empty()) by_name_.emplace(adopted.name_, &adopted);
+  return adopted;
+}
+
+void Component::Destroy(Component& child) {
+  auto it = std::find_if(owned_.begin(), owned_.end(),
+                         [&](const std::unique_ptr<Component>& c) { return c.get() == &child; });
+  if (it == owned_.end()) return;
+  if (!child.name_.empty()) by_name_.erase(child.name_);
+  std::unique_ptr<Component> doomed = std::move(*it);
+  owned_.erase(it);
+  doomed.reset();
+}
+
+std::size_t FoldedNameHash::operator()(std::u16string_view name) const {
+  // FNV-1a over the folded units.
+  std::size_t hash = 14695981039346656037ull;
+  for (char16_t unit : name) {
+    if (unit >= u'A' && unit <= u'Z') unit = static_cast<char16_t>(unit + (u'a' - u'A'));
+    hash = (hash ^ unit) * 1099511628211ull;
+  }
+  return hash;
+}
+
+bool FoldedNameEqual::operator()(std::u16string_view a, std::u16string_view b) const {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char16_t x = a[i], y = b[i];
+    if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x + (u'a' - u'A'));
+    if (y >= u'A' && y <= u'Z') y = static_cast<char16_t>(y + (u'a' - u'A'));
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace platform

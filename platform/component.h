@@ -23,6 +23,16 @@ bool IsValidComponentName(std::u16string_view name);
 // Names compare ignoring the case of A-Z only.
 std::u16string FoldComponentName(std::u16string_view name);
 
+// Hash and equality that ignore the case of A-Z, for looking names up without copying them.
+struct FoldedNameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::u16string_view name) const;
+};
+struct FoldedNameEqual {
+  using is_transparent = void;
+  bool operator()(std::u16string_view a, std::u16string_view b) const;
+};
+
 // Something a window owns. The owner destroys what it owns, last created first, and finds its
 // components by name in constant time, since the frame step looks up every remote avatar by
 // name in every frame.
@@ -53,13 +63,17 @@ class Component {
   // The end-of-loading step, run once the whole layout of the owning window has been read.
   virtual void Loaded() {}
 
+ protected:
+  // Destroys everything this component owns; a subclass whose members its components use calls
+  // it first thing in its destructor.
+  void DestroyComponents();
+
  private:
-  void Forget(Component& child);
 
   Component* owner_;
   std::u16string name_;
   std::vector<std::unique_ptr<Component>> owned_;
-  std::unordered_map<std::u16string, Component*> by_name_;
+  std::unordered_map<std::u16string, Component*, FoldedNameHash, FoldedNameEqual> by_name_;
 };
 
 }  // namespace platform

@@ -1,0 +1,75 @@
+#include "control.h"
+
+#include "window.h"
+
+namespace platform {
+
+Control::Control(Component* owner, Window* parent) : Component(owner) { SetParent(parent); }
+
+Control::~Control() {
+  if (parent_ != nullptr) {
+    Invalidate();
+    parent_->RemoveChildControl(*this);
+  }
+}
+
+void Control::SetParent(Window* parent) {
+  if (parent == parent_) return;
+  if (parent_ != nullptr) {
+    Invalidate();
+    parent_->RemoveChildControl(*this);
+  }
+  parent_ = parent;
+  if (parent_ != nullptr) {
+    parent_->AddChildControl(*this);
+    Invalidate();
+  }
+}
+
+Rect Control::BoundsRect() const {
+  return {bounds_.left, bounds_.top, static_cast<int>(static_cast<std::int64_t>(bounds_.left) + width_),
+          static_cast<int>(static_cast<std::int64_t>(bounds_.top) + height_)};
+}
+
+void Control::Invalidate() const {
+  if (parent_ != nullptr && visible_) parent_->Invalidate(BoundsRect());
+}
+
+void Control::SetLeft(int left) { SetBounds(left, bounds_.top, width_, height_); }
+
+void Control::SetTop(int top) { SetBounds(bounds_.left, top, width_, height_); }
+
+void Control::SetBounds(int left, int top, int width, int height) {
+  if (left == bounds_.left && top == bounds_.top && width == width_ && height == height_) return;
+  Invalidate();
+  bounds_.left = left;
+  bounds_.top = top;
+  width_ = width;
+  height_ = height;
+  Invalidate();
+}
+
+void Control::SetVisible(bool visible) {
+  if (visible == visible_) return;
+  if (visible_) Invalidate();
+  visible_ = visible;
+  Invalidate();
+}
+
+void Shape::Paint(Canvas& canvas) const {
+  canvas.pen = pen;
+  canvas.brush = brush;
+  const Rect r = BoundsRect();
+  if (shape == ShapeType::kCircle) {
+    canvas.Ellipse(r.left, r.top, r.right, r.bottom);
+  } else {
+    canvas.Rectangle(r.left, r.top, r.right, r.bottom);
+  }
+}
+
+void Shape::ContextPopup(int x, int y) {
+  bool handled = false;
+  if (OnContextPopup) OnContextPopup(x, y, handled);
+}
+
+}  // namespace platform

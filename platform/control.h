@@ -27,7 +27,8 @@ class Control : public Component {
   void SetLeft(int left);
   void SetTop(int top);
   void SetBounds(int left, int top, int width, int height);
-  Rect BoundsRect() const { return {bounds_.left, bounds_.top, bounds_.left + width_, bounds_.top + height_}; }
+  // Right and bottom wrap around at the ends of the 32-bit range, as the toolkit's arithmetic does.
+  Rect BoundsRect() const;
 
   bool Visible() const { return visible_; }
   void SetVisible(bool visible);

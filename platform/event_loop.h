@@ -11,6 +11,7 @@
 namespace platform {
 
 class Timer;
+class Window;
 
 // Where input comes from and where frames go: SDL on a desktop, nothing in tests.
 class WindowSystem {
@@ -55,14 +56,24 @@ class EventLoop {
     report_error_ = std::move(reporter);
   }
 
+  // Top-level windows, for the window system to paint and show.
+  const std::vector<Window*>& Windows() const { return windows_; }
+  // The form that last had the focus, so that activation fires only when focus moves between
+  // the application's own forms.
+  Window* active_form = nullptr;
+
   // How deep one timer's handler may nest inside itself through ProcessMessages. Without a cap
   // a frame step slower than the frame timer would nest without end.
   static constexpr int kMaxTimerNesting = 3;
 
  private:
   friend class Timer;
+  friend class Window;
   void Register(Timer& timer);
   void Unregister(Timer& timer);
+  void RegisterWindow(Window& window);
+  void UnregisterWindow(Window& window);
+  bool StillRegistered(const Timer* timer, std::uint64_t serial) const;
   void Dispatch(const std::function<void()>& handler);
   bool RunOneInput();
   bool RunOneDueTimer(std::int64_t now_tick);
@@ -73,6 +84,8 @@ class EventLoop {
   WindowSystem* system_ = nullptr;
   std::deque<std::function<void()>> input_;
   std::vector<Timer*> timers_;
+  std::uint64_t next_serial_ = 1;
+  std::vector<Window*> windows_;
   std::function<void(const std::string&)> report_error_;
   Micros last_pump_ = -1;
   int depth_ = 0;

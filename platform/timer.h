@@ -37,7 +37,8 @@ class Timer : public Component {
  private:
   friend class EventLoop;
   void Rearm();
-  void Fire();  // called by the loop when due
+  void Reload(std::int64_t now_tick);
+  std::int64_t IntervalTicks() const;
 
   EventLoop& loop_;
   bool enabled_ = true;
@@ -45,7 +46,8 @@ class Timer : public Component {
   std::function<void()> on_timer_;
   bool armed_ = false;
   std::int64_t due_tick_ = 0;
-  int running_depth_ = 0;
+  int running_depth_ = 0;  // how many of this timer's handlers are on the stack
+  std::uint64_t serial_ = 0;
 };
 
 }  // namespace platform
