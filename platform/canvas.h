@@ -54,7 +54,7 @@ class Canvas {
   void SetClip(const Rect& clip);
   void ResetClip();
 
-  // Monospace text for the console window; `utf8` is one line.
+  // Monospace text for the console window; `utf8` is one line and (x, y) its top-left corner.
   void DrawText(int x, int y, std::string_view utf8, Color color, double pixel_size);
 
   // Grows with every drawing call, so a window system can tell when to show the pixels again.

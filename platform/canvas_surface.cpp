@@ -1,0 +1,87 @@
+// What the canvas hands to cairo directly: text and PNG files, both over the canvas's own pixels.
+
+#include <cairo.h>
+
+#include <cmath>
+#include <memory>
+
+#include "canvas.h"
+#include "canvas_raster.h"
+#include "codepage.h"
+
+namespace platform {
+namespace {
+
+// cairo keeps coordinates in 24.8 fixed point; text this far out cannot reach any buffer.
+constexpr int kFarAway = 1 << 22;
+constexpr double kMaxTextSize = 4096;
+
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+struct ContextDeleter {
+  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
+
+// The buffer as a cairo RGB24 surface; 0x00RRGGBB rows of four-byte pixels are exactly its layout.
+SurfacePtr WrapPixels(const std::uint32_t* pixels, int width, int height) {
+  if (width <= 0 || height <= 0 || cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width) != width * 4) {
+    return nullptr;
+  }
+  // cairo takes a mutable pointer even for surfaces that are only read.
+  auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels));
+  SurfacePtr surface(cairo_image_surface_create_for_data(data, CAIRO_FORMAT_RGB24, width, height, width * 4));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  return surface;
+}
+
+}  // namespace
+
+void Canvas::DrawText(int x, int y, std::string_view utf8, Color color, double pixel_size) {
+  ++generation_;
+  if (utf8.empty() || !(pixel_size > 0 && pixel_size <= kMaxTextSize)) return;
+  if (std::abs(static_cast<long long>(x)) > kFarAway || std::abs(static_cast<long long>(y)) > kFarAway) return;
+  const raster::Box clip = raster::ClipBox(clip_, width_, height_);
+  if (clip.Empty()) return;
+  SurfacePtr surface = WrapPixels(pixels_.data(), width_, height_);
+  if (!surface) return;
+  ContextPtr cr(cairo_create(surface.get()));
+  cairo_rectangle(cr.get(), clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
+  cairo_clip(cr.get());
+  cairo_select_font_face(cr.get(), "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr.get(), pixel_size);
+  cairo_set_source_rgb(cr.get(), (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
+                       ((color >> 16) & 0xFF) / 255.0);
+  cairo_font_extents_t extents;
+  cairo_font_extents(cr.get(), &extents);
+  // (x, y) is the top-left corner of the line, so the baseline sits one ascent below it.
+  cairo_move_to(cr.get(), x, y + extents.ascent);
+  // cairo refuses ill-formed UTF-8 outright; a round trip turns each bad byte into U+FFFD.
+  const std::string text = ToUtf8(FromUtf8(utf8));
+  cairo_show_text(cr.get(), text.c_str());
+  cairo_surface_flush(surface.get());
+}
+
+bool Canvas::WritePng(const std::string& path) const {
+  SurfacePtr surface = WrapPixels(pixels_.data(), width_, height_);
+  return surface && cairo_surface_write_to_png(surface.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace platform
+
+#if defined(__SANITIZE_ADDRESS__)
+#define GAME_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GAME_LEAK_CHECKED 1
+#endif
+#endif
+
+#ifdef GAME_LEAK_CHECKED
+// fontconfig keeps its parsed configuration and the font patterns cairo asks it for until the
+// process ends, and LeakSanitizer reports them. Defined here because every program that draws
+// text links this file.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
