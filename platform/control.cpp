@@ -1,5 +1,6 @@
 #include "control.h"
 
+#include "codepage.h"
 #include "window.h"
 
 namespace platform {
@@ -70,6 +71,23 @@ void Shape::Paint(Canvas& canvas) const {
 void Shape::ContextPopup(int x, int y) {
   bool handled = false;
   if (OnContextPopup) OnContextPopup(x, y, handled);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void Label::Paint(Canvas& canvas) const {
+  const Rect r = BoundsRect();
+  canvas.DrawText(r.left + 2, r.top + 12, ToUtf8(caption), kBlack, 11);
+}
+
+void Button::Paint(Canvas& canvas) const {
+  const Rect r = BoundsRect();
+  canvas.pen = Pen{1, 0xA0A0A0};
+  canvas.brush = Brush{0xE1E1E1};
+  canvas.Rectangle(r.left, r.top, r.right, r.bottom);
+  canvas.DrawText(r.left + 8, (r.top + r.bottom) / 2 + 4, ToUtf8(caption), font.color, 11);
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "canvas.h"
 #include "component.h"
@@ -60,6 +61,40 @@ class Shape : public Control {
 
   void Paint(Canvas& canvas) const override;
   void ContextPopup(int x, int y) override;
+};
+
+}  // namespace platform
+
+namespace platform {
+
+enum class Align { kNone, kTop, kLeft, kRight };
+
+struct FontStyle {
+  Color color = kBlack;
+  bool bold = false;
+  bool underline = false;
+};
+
+// A line or two of text; only what the update notice needs.
+class Label : public Control {
+ public:
+  using Control::Control;
+  std::u16string caption;
+  Align align = Align::kNone;
+  bool centered = false;
+  bool word_wrap = false;
+  void Paint(Canvas& canvas) const override;
+};
+
+class Button : public Control {
+ public:
+  using Control::Control;
+  std::u16string caption;
+  Align align = Align::kNone;
+  FontStyle font;
+  bool is_default = false;
+  int tab_order = 0;
+  void Paint(Canvas& canvas) const override;
 };
 
 }  // namespace platform

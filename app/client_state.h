@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "protocol/json_reader.h"
+
+// All client-wide mutable data, one record per process. Every handler reads and writes it
+// directly. The local player's position is not here: it is where the avatar control Shape1 is.
+struct ClientState {
+  std::u16string receiveBuffer;
+  protocol::JsonRef lastMessage;
+  std::u16string username;
+  std::u16string statusText;
+  std::int32_t ping = 0;
+  std::int32_t frameCount = 0;
+  std::int32_t fps = 60;
+  std::int32_t baseSpeed = 3;
+  std::int32_t speed = 3;
+  bool moveUp = false;
+  bool moveDown = false;
+  bool moveLeft = false;
+  bool moveRight = false;
+  bool sprintHeld = false;
+  bool dashPending = false;
+  // The roster: entry i owns playerNames[i] and the target pair playerPositions[2i], [2i + 1].
+  std::vector<std::u16string> playerNames;
+  std::vector<std::int32_t> playerPositions;
+};

@@ -1,0 +1,18 @@
+#include "form_handlers.h"
+
+#include "debug_console.h"
+#include "make_username.h"
+#include "ui/game_form.h"
+
+void FormCreate(TForm3& form) { form.DoubleBuffered = true; }
+
+void FormActivate(TForm3& form) {
+  form.Timer1->SetEnabled(true);
+  AllocConsole();  // fails harmlessly on a later activation: the process keeps its console
+  HideConsole();
+  form.KeyPreview = true;
+  form.TcpClient1->SetActive(true);
+  form.RecieveJSON->SetEnabled(true);
+  // The title shows the new name only at its next refresh.
+  form.state.username = MakeUsername();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "client_state.h"
+#include "ui/game_form.h"
+#include "ui/update_form.h"
+
+namespace platform {
+class EventLoop;
+}
+
+// Overrides of the stored layout, for tests that run a server on a port of their own.
+struct ClientSettings {
+  std::optional<std::u16string> host;
+  std::optional<std::u16string> port;
+};
+
+// The whole client: its state, created first, then the game window built from its layout (the
+// socket client connects while it loads), then the hidden update notice window. Destroying it
+// destroys both windows with their timers, avatars and socket; nothing is sent to the server.
+class GameClient {
+ public:
+  explicit GameClient(platform::EventLoop& loop, const ClientSettings& settings = {});
+  ~GameClient();
+  GameClient(const GameClient&) = delete;
+  GameClient& operator=(const GameClient&) = delete;
+
+  ClientState state;
+  TForm3 form;
+  TUpdateForm update_form;
+};

@@ -1,0 +1,38 @@
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "debug_console.h"
+#include "game_client.h"
+#include "log_line.h"
+#include "make_username.h"
+#include "platform/clock.h"
+#include "platform/codepage.h"
+#include "platform/console_window.h"
+#include "platform/event_loop.h"
+#include "platform/sdl_window_system.h"
+
+int main() {
+  SeedRandom(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+  platform::MonotonicClock clock;
+  platform::EventLoop loop(clock);
+  platform::SdlWindowSystem window_system(loop);
+  loop.SetWindowSystem(&window_system);
+  loop.SetErrorReporter([](const std::string& error) {
+    std::fprintf(stderr, "error: %s\n", error.c_str());
+    LogLine(platform::FromUtf8(error));
+  });
+
+  platform::ConsoleWindow console(loop);
+  window_system.AttachTo(console.GetWindow(), /*is_form=*/false);
+  InstallConsoleWindow(&console);
+
+  GameClient client(loop);
+  client.form.OnCloseRequest = [&loop] { loop.Quit(); };
+  window_system.AttachTo(client.form);
+  client.form.Show();
+  loop.Run();
+
+  InstallConsoleWindow(nullptr);
+  return 0;
+}

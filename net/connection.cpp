@@ -1,0 +1,35 @@
+#include "connection.h"
+
+#include "app/log_line.h"
+#include "line_transport.h"
+#include "platform/tcp_client.h"
+#include "ui/game_form.h"
+#include "ui/status_title.h"
+
+void TcpClient1Error(TForm3& form, std::int32_t socket_error) {
+  if (socket_error == platform::wsa::kWouldBlock) {
+    form.Timer1->SetEnabled(true);
+    form.state.statusText = u"Client Connected!";
+    RefreshStatusTitle(form);
+  }
+  if (socket_error == platform::wsa::kConnReset || socket_error == platform::wsa::kNotConnected) {
+    form.state.statusText = u"Client Disconnected!";
+    RefreshStatusTitle(form);
+    form.Timer1->SetEnabled(false);
+    form.TcpClient1->Close();
+    form.reconnectTimer->SetEnabled(true);
+  }
+}
+
+void TcpClient1Connect(TForm3& form) {
+  form.Timer1->SetEnabled(true);
+  LogLine(u"SOCKET CONNECTED!");
+}
+
+void ReconnectAttempt(TForm3& form) {
+  form.TcpClient1->Connect();
+  LogLine(u"Attempting to Reconnect!");
+  PumpReceive(form);
+}
+
+void reconnectTimerTimer(TForm3& form) { ReconnectAttempt(form); }

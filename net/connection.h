@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+class TForm3;
+
+// Everything the client learns about its connection arrives here, as a Winsock code, from
+// inside whichever socket call failed. 10035 (would block: a fresh connect, an idle pump) means
+// "Client Connected!"; 10054 and 10057 mean the connection is gone: close, stop the frame-rate
+// sampler and retry every 3 s from then on. Every other code is ignored.
+void TcpClient1Error(TForm3& form, std::int32_t socket_error);
+
+// A connect that succeeded at once.
+void TcpClient1Connect(TForm3& form);
+
+// Connect (a new socket when closed, else a second connect whose code is ignored), log, pump once.
+void ReconnectAttempt(TForm3& form);
+void reconnectTimerTimer(TForm3& form);

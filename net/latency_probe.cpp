@@ -1,0 +1,56 @@
+#include "latency_probe.h"
+
+#include <cmath>
+#include <ctime>
+
+#include "line_transport.h"
+#include "protocol/json_reader.h"
+#include "protocol/message_formats.h"
+#include "ui/game_form.h"
+#include "ui/status_title.h"
+
+namespace {
+
+// Days from 1970-01-01 to a civil date (proleptic Gregorian).
+std::int64_t DaysFromEpoch(std::int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const auto yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+constexpr double kUnixDay = 25569.0;  // 1970-01-01 counted from 1899-12-30
+constexpr double kMillisPerDay = 86'400'000.0;
+
+}  // namespace
+
+std::int64_t EpochMillisAt(const UtcTime& t) {
+  const double days = static_cast<double>(DaysFromEpoch(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day))) + kUnixDay;
+  const double fraction =
+      static_cast<double>(t.hour * 3'600'000 + t.minute * 60'000 + t.second * 1'000 + t.millisecond) / kMillisPerDay;
+  const double day_number = days + fraction;
+  return static_cast<std::int64_t>(std::fabs(day_number - kUnixDay) * kMillisPerDay);
+}
+
+std::int64_t EpochMillis() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm fields{};
+  gmtime_r(&now.tv_sec, &fields);
+  return EpochMillisAt({fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min,
+                        fields.tm_sec, static_cast<int>(now.tv_nsec / 1'000'000)});
+}
+
+void pingTimerTimer(TForm3& form) { SendLine(form, protocol::FormatPing(EpochMillis())); }
+
+void HandlePong(TForm3& form) {
+  const std::int64_t epoc = protocol::MemberAsInteger(protocol::AsObject(form.state.lastMessage), u"epoc");
+  const std::int64_t now = EpochMillis();
+  // Two's complement throughout, so an "epoc" at the ends of the range cannot overflow.
+  std::uint64_t distance = static_cast<std::uint64_t>(epoc) - static_cast<std::uint64_t>(now);
+  if (static_cast<std::int64_t>(distance) < 0) distance = 0 - distance;
+  form.state.ping = static_cast<std::int32_t>(static_cast<std::uint32_t>(distance));
+  RefreshStatusTitle(form);
+}

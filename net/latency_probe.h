@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+class TForm3;
+
+struct UtcTime {
+  int year, month, day, hour, minute, second, millisecond;
+};
+
+// UTC milliseconds since 1970, computed the way the original toolkit does it, through a day
+// count in doubles: often one below the exact count, never above it.
+std::int64_t EpochMillisAt(const UtcTime& time);
+std::int64_t EpochMillis();
+
+// Once a second: a "Ping" carrying our clock; the server sends it back in a "Pong".
+void pingTimerTimer(TForm3& form);
+// The latency is the distance between the "Pong"'s "epoc" and now, whichever side it lies on.
+void HandlePong(TForm3& form);

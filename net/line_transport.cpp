@@ -1,0 +1,21 @@
+#include "line_transport.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/codepage.h"
+#include "ui/game_form.h"
+
+void SendLine(TForm3& form, std::u16string_view text) {
+  form.TcpClient1->Sendln(platform::ToCodePage(text), "\r\n");
+}
+
+void PumpReceive(TForm3& form) { form.TcpClient1->Receiveln("\r\n"); }
+
+void TcpClient1Receive(TForm3& form, const char* buf, std::int32_t& len) {
+  if (len <= 0) return;
+  const auto count = static_cast<std::size_t>(len);
+  const void* nul = std::memchr(buf, 0, count);
+  const std::size_t taken = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - buf) : count;
+  form.state.receiveBuffer += platform::FromCodePage(std::string_view(buf, taken));
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string_view>
+
+namespace protocol {
+
+// What the dispatcher and the roster ask of the rest of the client: the console, the title, the
+// socket and the window that owns the remote avatars. The protocol code itself knows nothing of
+// windows or sockets, so it can be tested and fuzzed on its own.
+class ClientHooks {
+ public:
+  virtual ~ClientHooks() = default;
+
+  virtual void LogLine(std::u16string_view line) = 0;
+  virtual void RefreshStatusTitle() = 0;
+  virtual void SendLine(std::u16string_view line) = 0;
+  virtual void PumpReceive() = 0;
+  // The latency update for the "Pong" that was parsed last.
+  virtual void HandlePong() = 0;
+
+  // Remote avatars are looked up ignoring the case of A-Z, as window components are.
+  virtual bool AvatarExists(std::u16string_view player) = 0;
+  // Creates the hidden avatar "Player_" + player; false when the window refuses the name.
+  virtual bool CreateAvatar(std::u16string_view player) = 0;
+  virtual void DestroyAvatar(std::u16string_view player) = 0;
+};
+
+}  // namespace protocol

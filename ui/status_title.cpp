@@ -1,0 +1,28 @@
+#include "status_title.h"
+
+#include "game_form.h"
+#include "protocol/decimal_text.h"
+
+using protocol::DecimalText;
+
+std::u16string StatusTitle(const ClientState& state) {
+  std::u16string title = u"\U0001F3D3Ping: ";
+  title += DecimalText(state.ping);
+  title += u" | Status: ";
+  title += state.statusText;
+  title += u" | ID: ";
+  title += state.username;
+  title += u" | FPS: ";
+  title += DecimalText(state.fps);
+  title += u" | Players: ";
+  title += DecimalText(static_cast<std::int64_t>(state.playerNames.size()) + 1);
+  return title;
+}
+
+void RefreshStatusTitle(TForm3& form) { form.SetCaption(StatusTitle(form.state)); }
+
+void Timer1Timer(TForm3& form) {
+  form.state.fps = form.state.frameCount;
+  form.state.frameCount = 0;
+  RefreshStatusTitle(form);
+}

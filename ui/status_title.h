@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "app/client_state.h"
+
+class TForm3;
+
+// The whole heads-up display, one line:
+// 🏓Ping: <ping> | Status: <status> | ID: <name> | FPS: <fps> | Players: <roster + 1>
+std::u16string StatusTitle(const ClientState& state);
+
+// Writes the status title as the game window's caption; an unchanged title costs nothing, which
+// matters because every idle receive pump asks for a refresh.
+void RefreshStatusTitle(TForm3& form);
+
+// The frame-rate sampler: a plain count of the frames since the last sample, not divided by the
+// time that really passed.
+void Timer1Timer(TForm3& form);

@@ -1,0 +1,69 @@
+#include "update_form.h"
+
+#include <stdexcept>
+
+#include "platform/rounding.h"
+
+namespace {
+constexpr int kLabelHeight = 26;
+
+template <typename T>
+T* Require(const platform::Window& form, std::u16string_view name) {
+  auto* found = dynamic_cast<T*>(form.FindComponent(name));
+  if (found == nullptr) throw std::logic_error("the update window's layout is incomplete");
+  return found;
+}
+}  // namespace
+
+void TUpdateForm::ResolveComponents() {
+  Label1 = Require<platform::Label>(*this, u"Label1");
+  Button1 = Require<platform::Button>(*this, u"Button1");
+  Button2 = Require<platform::Button>(*this, u"Button2");
+}
+
+namespace ui {
+
+FormLayout UpdateFormLayout() {
+  FormLayout layout;
+  layout.window = {.caption = u"UpdateForm",
+                   .left = 0,
+                   .top = 0,
+                   .client_width = 337,
+                   .client_height = 80,
+                   .color = platform::kBtnFace,
+                   .border = platform::BorderStyle::kDialog};
+  layout.events = {{"OnCreate", "FormCreate"}};
+  layout.components = {
+      LabelLayout{.name = u"Label1",
+                  .caption = u"Multiplayer Prototype Has Recieved An Update Press Below To Continue:",
+                  .align = platform::Align::kTop,
+                  .centered = true,
+                  .word_wrap = true,
+                  .height = kLabelHeight},
+      ButtonLayout{.name = u"Button1",
+                   .caption = u"Exit",
+                   .align = platform::Align::kRight,
+                   .font = {.color = platform::kBlack, .bold = true, .underline = false},
+                   .is_default = false,
+                   .tab_order = 0,
+                   .width = 158},
+      ButtonLayout{.name = u"Button2",
+                   .caption = u"Update",
+                   .align = platform::Align::kLeft,
+                   .font = {.color = 0x008000, .bold = true, .underline = true},
+                   .is_default = true,
+                   .tab_order = 1,
+                   .width = 158},
+  };
+  return layout;
+}
+
+}  // namespace ui
+
+void UpdateFormCreate(TUpdateForm& form) {
+  const int below_label = form.ClientHeight() - kLabelHeight;
+  const int width1 = static_cast<int>(platform::RoundHalfEven(form.OuterWidth() / 2.0L));
+  form.Button1->SetBounds(form.ClientWidth() - width1, kLabelHeight, width1, below_label);
+  const int width2 = static_cast<int>(platform::RoundHalfEven(form.OuterWidth() / 2.0L));
+  form.Button2->SetBounds(0, kLabelHeight, width2, below_label);
+}

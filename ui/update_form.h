@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/control.h"
+#include "platform/window.h"
+#include "form_layout.h"
+
+// "An update has arrived": created at start-up, never shown, buttons without actions.
+class TUpdateForm : public platform::Window {
+ public:
+  explicit TUpdateForm(platform::EventLoop& loop) : platform::Window(nullptr, loop) {}
+  void ResolveComponents();
+
+  platform::Label* Label1 = nullptr;
+  platform::Button* Button1 = nullptr;
+  platform::Button* Button2 = nullptr;
+};
+
+namespace ui {
+FormLayout UpdateFormLayout();
+}
+
+// Both buttons take half the window's outer width, frame included, a half rounded to even; so
+// together they are wider than the client area and overlap in the middle.
+void UpdateFormCreate(TUpdateForm& form);
