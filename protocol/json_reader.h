@@ -1,19 +1,32 @@
 #pragma once
 
-// CONTRACT (to be implemented): the lenient JSON reader the client reads every received line with.
+// The lenient JSON reader the client reads every received line with.
+//
+// Besides standard JSON it accepts what the server's and older clients' lines may hold:
+//   {Type: 'Login'}                  unquoted member names (running to the colon), single quotes
+//   {"Type": Login}                  bare words, read as strings
+//   {"Type":"Login"} trailing words  the first complete value wins, the rest is ignored
+//   [1, 2,] /* c */ // c             trailing commas, comments, form feed and backspace as space
+//   "\x41" "\q"                      \x escapes, a backslash before any other character
+//   {"Type":"Ping","Type":"Login"}   a repeated member: the later value wins
+// and refuses (yields nullptr) unfinished values, a missing colon or comma, bad \u or \x escapes
+// and a / that begins no comment. The value model is in json_value.h; how numbers beyond range
+// are taken is decided in json_number.cpp (parsing) and json_integer.cpp (reading as integer).
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "protocol/json_value.h"
+
 namespace protocol {
 
-class JsonValue;
-class JsonObject;
 using JsonRef = std::shared_ptr<const JsonValue>;
 
 // Parses one line leniently and partially: the first complete value wins and the rest of the
 // line is ignored. The text ends at its first NUL. Yields nullptr when the reader refuses it.
+// An empty or blank line reads as empty text. Every input ends in a value or nullptr, at any
+// nesting depth.
 JsonRef ParseJson(std::u16string_view line);
 
 // The member table of an object; nullptr for any other value or for nullptr.
@@ -25,7 +38,12 @@ std::u16string MemberAsString(const JsonObject* object, std::u16string_view name
 std::int64_t MemberAsInteger(const JsonObject* object, std::u16string_view name);
 
 // Conversions of a whole value.
+// Text: null is empty, a string its text, true and false those words, a number its text (see
+// json_text.h for fractions), an array or object its compact JSON text.
 std::u16string AsString(const JsonValue& value);
+// Integer: null and false 0, true 1, fractions rounded halves to even, a string its whole number
+// (see json_integer.h) or 0, an array or object 0. A number beyond the signed 64-bit range reads
+// as 0, as does a string that holds one.
 std::int64_t AsInteger(const JsonValue& value);
 
 }  // namespace protocol
