@@ -14,7 +14,17 @@ namespace {
 
 // cairo keeps coordinates in 24.8 fixed point; text this far out cannot reach any buffer.
 constexpr int kFarAway = 1 << 22;
-constexpr double kMaxTextSize = 4096;
+constexpr double kMinTextSize = 1, kMaxTextSize = 4096;
+// A monospace glyph is 0.6 em wide; a quarter em per character overestimates what fits.
+constexpr double kNarrowestAdvance = 0.25;
+
+// The first `max_units` units of `text`, never ending on the first half of a surrogate pair.
+std::u16string_view Prefix(std::u16string_view text, std::size_t max_units) {
+  if (text.size() <= max_units) return text;
+  std::size_t length = max_units;
+  if (length > 0 && text[length - 1] >= 0xD800 && text[length - 1] <= 0xDBFF) --length;
+  return text.substr(0, length);
+}
 
 struct SurfaceDeleter {
   void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
@@ -41,10 +51,15 @@ SurfacePtr WrapPixels(const std::uint32_t* pixels, int width, int height) {
 
 void Canvas::DrawText(int x, int y, std::string_view utf8, Color color, double pixel_size) {
   ++generation_;
-  if (utf8.empty() || !(pixel_size > 0 && pixel_size <= kMaxTextSize)) return;
+  if (utf8.empty() || !(pixel_size >= kMinTextSize && pixel_size <= kMaxTextSize)) return;
   if (std::abs(static_cast<long long>(x)) > kFarAway || std::abs(static_cast<long long>(y)) > kFarAway) return;
   const raster::Box clip = raster::ClipBox(clip_, width_, height_);
-  if (clip.Empty()) return;
+  if (clip.Empty() || x >= clip.right) return;
+  // Only what can reach the clip's right edge is shaped, so a megabyte line from the network
+  // costs no more than a short one.
+  const auto fitting_units = static_cast<std::size_t>((clip.right - x) / (kNarrowestAdvance * pixel_size)) + 8;
+  // cairo refuses ill-formed UTF-8 outright; a round trip turns each bad byte into U+FFFD.
+  const std::string text = ToUtf8(Prefix(FromUtf8(utf8.substr(0, fitting_units * 4)), fitting_units));
   SurfacePtr surface = WrapPixels(pixels_.data(), width_, height_);
   if (!surface) return;
   ContextPtr cr(cairo_create(surface.get()));
@@ -58,8 +73,6 @@ void Canvas::DrawText(int x, int y, std::string_view utf8, Color color, double p
   cairo_font_extents(cr.get(), &extents);
   // (x, y) is the top-left corner of the line, so the baseline sits one ascent below it.
   cairo_move_to(cr.get(), x, y + extents.ascent);
-  // cairo refuses ill-formed UTF-8 outright; a round trip turns each bad byte into U+FFFD.
-  const std::string text = ToUtf8(FromUtf8(utf8));
   cairo_show_text(cr.get(), text.c_str());
   cairo_surface_flush(surface.get());
 }

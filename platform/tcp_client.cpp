@@ -1,0 +1,235 @@
+#include "tcp_client.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <string>
+
+#include "codepage.h"
+#include "socket_address.h"
+
+// What the game relies on, and how POSIX sockets are made to give it:
+//
+// - Every failing call fires OnError with a Winsock code and then returns its failure value.
+//   OnError may close the client; each step after a callback looks at the descriptor afresh,
+//   so a closed client answers 10038 and never touches a descriptor number the system may
+//   already have handed to someone else.
+// - A receive pump looks ahead at most 511 bytes at a time and takes up to and including the
+//   first line end inside one look-ahead window, so a line end split between two windows is
+//   not seen. One call moves at most kMaxPumpBytes, so a server that streams without line ends
+//   cannot hold the user-interface thread.
+// - Linux and Winsock name a dead connection differently. Once a background connect has failed,
+//   Linux gives its error (ECONNREFUSED, or ENOTCONN on some stacks) to the next data call only
+//   and then answers peeks with a bare end of stream and sends with EPIPE; after a reset it may
+//   do the same. Winsock says "not connected" (10057) on a socket whose connect failed and
+//   "reset" (10054) on one whose connection went down, and never a graceful end for either.
+//   So a data call that finds no connection reports 10054 if the connection has been seen up
+//   (data moved, or the socket had a peer address) and 10057 if not. A connection reset before
+//   the client has seen it up therefore reports 10057; the game treats both codes alike.
+// - While a background connect is pending, Linux answers a peek with EAGAIN, so the pump
+//   reports 10035 and the attempt goes on.
+// - Linux answers a repeated connect with success once the first completed in the background;
+//   Winsock answers 10056, and the connected flag stays clear.
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kLookAhead = 511;
+
+// Errors by which a data call says that the socket has no connection.
+bool MeansNoConnection(int posix_errno) {
+  return posix_errno == ENOTCONN || posix_errno == EPIPE || posix_errno == ECONNREFUSED;
+}
+
+bool HasPeer(int fd) {
+  sockaddr_in peer{};
+  socklen_t size = sizeof peer;
+  return getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) == 0;
+}
+
+// Offset of the first `eol` in `window`, looking no further than its first zero byte.
+std::size_t FindLineEnd(std::string_view window, std::string_view eol) {
+  if (eol.empty()) return std::string_view::npos;
+  return window.substr(0, window.find('\0')).find(eol);
+}
+
+}  // namespace
+
+TcpClient::TcpClient(Component* owner) : Component(owner) {}
+
+TcpClient::~TcpClient() { Close(); }
+
+bool TcpClient::Active() const { return fd_ >= 0; }
+
+void TcpClient::SetActive(bool active) {
+  if (active == Active()) return;
+  if (active) {
+    Open();
+  } else {
+    Close();
+  }
+}
+
+void TcpClient::Loaded() {
+  Component::Loaded();
+  if (stored_active_) Open();
+}
+
+bool TcpClient::Connect() {
+  Open();
+  return connected_;
+}
+
+void TcpClient::Open() {
+  if (fd_ < 0) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+      Fail();
+      return;
+    }
+    fd_ = fd;
+    connect_issued_ = false;
+    established_ = false;
+    if (NonBlocking) {
+      const int flags = fcntl(fd_, F_GETFL);
+      if (flags < 0 || fcntl(fd_, F_SETFL, flags | O_NONBLOCK) < 0) {
+        Fail();
+        if (fd_ < 0) return;
+      }
+    }
+    // Lines are small and each goes out in one send; waiting to merge them only adds latency.
+    // Without it the client still works, so a refusal is not worth an event.
+    const int on = 1;
+    setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  }
+  if (fd_ >= 0 && !connected_) StartConnect();
+}
+
+void TcpClient::StartConnect() {
+  const sockaddr_in server = ServerAddress(ToCodePage(RemoteHost), ToCodePage(RemotePort));
+  const bool again = connect_issued_;
+  connect_issued_ = true;
+  if (connect(fd_, reinterpret_cast<const sockaddr*>(&server), sizeof server) == 0) {
+    established_ = true;
+    if (again) {
+      Report(wsa::kIsConnected);
+      return;
+    }
+    connected_ = true;
+    if (OnConnect) OnConnect();
+    return;
+  }
+  const int error = errno;
+  if (error == EISCONN) established_ = true;
+  Report(WinsockCodeFromErrno(error));
+}
+
+void TcpClient::Close() {
+  if (connected_) {
+    shutdown(fd_, SHUT_RDWR);
+    connected_ = false;
+  }
+  if (fd_ >= 0) {
+    const int fd = fd_;
+    fd_ = -1;
+    ::close(fd);
+  }
+}
+
+int TcpClient::Sendln(std::string_view text, std::string_view eol) {
+  std::string line;
+  line.reserve(text.size() + eol.size());
+  line.append(text).append(eol);
+  if (fd_ < 0) {
+    Report(wsa::kNotSocket);
+    return -1;
+  }
+  // Winsock's send takes an int length; the rest of a longer line is dropped like any
+  // unaccepted rest.
+  const std::size_t size = std::min<std::size_t>(line.size(), INT_MAX);
+  const ssize_t sent = send(fd_, line.data(), size, MSG_NOSIGNAL);
+  if (sent < 0) {
+    ReportDataCallFailure(errno);
+    return -1;
+  }
+  NoteEstablishedIfPeered();
+  return static_cast<int>(sent);
+}
+
+std::string TcpClient::Receiveln(std::string_view eol) {
+  std::string taken;
+  char buffer[kLookAhead + 1];
+  std::size_t moved = 0;
+  while (moved < kMaxPumpBytes) {
+    if (fd_ < 0) {
+      Report(wsa::kNotSocket);
+      break;
+    }
+    const std::size_t window_size = std::min(kLookAhead, kMaxPumpBytes - moved);
+    const ssize_t looked = recv(fd_, buffer, window_size, MSG_PEEK);
+    if (looked < 0) {
+      const int error = errno;
+      if (WinsockCodeFromErrno(error) == wsa::kWouldBlock) NoteEstablishedIfPeered();
+      ReportDataCallFailure(error);
+      break;
+    }
+    if (looked == 0) {
+      // A graceful end keeps the peer's address; a connection that failed or was torn down
+      // has none, and Winsock would not call that an end of stream.
+      if (HasPeer(fd_)) {
+        established_ = true;
+      } else {
+        ReportDataCallFailure(ENOTCONN);
+      }
+      break;
+    }
+    established_ = true;
+    buffer[looked] = '\0';
+    const std::size_t line_end =
+        FindLineEnd(std::string_view(buffer, static_cast<std::size_t>(looked)), eol);
+    const bool ends_line = line_end != std::string_view::npos;
+    const std::size_t count = ends_line ? line_end + eol.size() : static_cast<std::size_t>(looked);
+    // Counted even when the receive below fails: the pump goes on as if the bytes were taken.
+    moved += count;
+
+    const ssize_t received = recv(fd_, buffer, count, 0);
+    if (received < 0) {
+      ReportDataCallFailure(errno);
+    } else {
+      taken.append(buffer, static_cast<std::size_t>(received));
+      std::int32_t len = static_cast<std::int32_t>(received);
+      if (OnReceive) OnReceive(buffer, len);
+    }
+    if (ends_line) {
+      if (taken.ends_with(eol)) taken.resize(taken.size() - eol.size());
+      break;
+    }
+  }
+  return taken;
+}
+
+void TcpClient::Fail() { Report(WinsockCodeFromErrno(errno)); }
+
+void TcpClient::Report(int winsock_code) {
+  if (OnError) OnError(winsock_code);
+}
+
+void TcpClient::ReportDataCallFailure(int posix_errno) {
+  if (MeansNoConnection(posix_errno)) {
+    Report(established_ ? wsa::kConnReset : wsa::kNotConnected);
+  } else {
+    Report(WinsockCodeFromErrno(posix_errno));
+  }
+}
+
+void TcpClient::NoteEstablishedIfPeered() {
+  if (!established_ && fd_ >= 0) established_ = HasPeer(fd_);
+}
+
+}  // namespace platform

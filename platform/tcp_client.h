@@ -1,6 +1,9 @@
 #pragma once
 
-// CONTRACT (to be implemented): the non-blocking IPv4 socket client of the game window.
+// The non-blocking IPv4 socket client of the game window, on POSIX sockets. It reports every
+// failure the way the Winsock client the game was written against did: as a Winsock code through
+// OnError, fired from inside the failing call, after which the call carries on with its failure
+// value.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -19,9 +22,12 @@ inline constexpr int kConnAborted = 10053;   // WSAECONNABORTED
 inline constexpr int kConnReset = 10054;     // WSAECONNRESET
 inline constexpr int kIsConnected = 10056;   // WSAEISCONN
 inline constexpr int kNotConnected = 10057;  // WSAENOTCONN
+// A failure Winsock has no closer name for.
+inline constexpr int kSysCallFailure = 10107;  // WSASYSCALLFAILURE
 }  // namespace wsa
 
-// Maps a POSIX errno onto the Winsock code the same failure has on Windows.
+// Maps a POSIX errno onto the Winsock code the same failure has on Windows; an errno with no
+// Winsock counterpart gives kSysCallFailure.
 int WinsockCodeFromErrno(int posix_errno);
 
 class TcpClient : public Component {
@@ -33,7 +39,10 @@ class TcpClient : public Component {
   std::u16string RemotePort;
   bool NonBlocking = true;
 
-  // Fired synchronously from inside the call that caused them.
+  // Fired synchronously from inside the call that caused them. A handler may Close or Connect
+  // this client, and the interrupted call then goes on with the socket as the handler left it;
+  // it must not destroy the client. OnReceive's buffer lives only for the call, and a change
+  // to its len is not seen by the client.
   std::function<void()> OnConnect;
   std::function<void(const char* buf, std::int32_t& len)> OnReceive;
   std::function<void(std::int32_t socket_error)> OnError;
@@ -58,13 +67,24 @@ class TcpClient : public Component {
   std::string Receiveln(std::string_view eol = "\r\n");
   static constexpr std::size_t kMaxPumpBytes = 64 * 1024;
 
+  // The descriptor of the open socket, -1 while closed.
   int Handle() const { return fd_; }
 
  private:
   void Open();
+  void StartConnect();
   void Fail();  // fires OnError with the Winsock code of errno
+  void Report(int winsock_code);
+  void ReportDataCallFailure(int posix_errno);
+  void NoteEstablishedIfPeered();
+
   int fd_ = -1;
+  // Set only when a connect succeeds at once; a background connect's completion is never
+  // noted here, as on Windows.
   bool connected_ = false;
+  bool connect_issued_ = false;  // on the open socket
+  // The connection has been seen up, so losing it now is a reset rather than "not connected".
+  bool established_ = false;
   bool stored_active_ = false;
 };
 

@@ -268,6 +268,17 @@ TEST_F(CanvasTest, TextLandsBelowAndRightOfItsCornerAndInsideTheClip) {
   canvas.DrawText(INT_MIN, INT_MAX, "far away", kBlack, 1e300);
 }
 
+TEST_F(CanvasTest, OverlongTextLineLooksLikeItsVisibleStart) {
+  Canvas whole(200, 40), start(200, 40);
+  Clear(whole, kWhite);
+  Clear(start, kWhite);
+  std::string line;
+  while (line.size() < 1'000'000) line += "0123456789 \xE2\x82\xAC\xF0\x9F\x98\x80 ";
+  whole.DrawText(3, 5, line, kBlack, 12);
+  start.DrawText(3, 5, line.substr(0, 100), kBlack, 12);
+  ExpectSameBlock(whole, 0, 0, start, 0, 0, 200, 40);
+}
+
 TEST_F(CanvasTest, WritesAPngFile) {
   UseAvatarLook(canvas);
   canvas.Ellipse(20, 10, 85, 75);
