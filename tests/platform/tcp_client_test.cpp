@@ -25,6 +25,7 @@
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/socket_address.h"
@@ -123,12 +124,14 @@ std::string ReadAvailable(int fd, std::size_t count) {
   return bytes;
 }
 
-// A client aimed at a loopback server, recording what its events carry.
-class TcpClientTest : public testing::Test {
- protected:
-  TcpClientTest() {
-    client.RemoteHost = u"127.0.0.1";
-    client.RemotePort = server.Port();
+using Codes = std::vector<int>;
+using Chunks = std::vector<std::string>;
+
+// A client that writes down what its events carry.
+struct RecordedClient {
+  RecordedClient(std::u16string host, std::u16string port) {
+    client.RemoteHost = std::move(host);
+    client.RemotePort = std::move(port);
     client.OnConnect = [this] { ++connects; };
     client.OnReceive = [this](const char* buf, std::int32_t& len) {
       chunks.emplace_back(buf, static_cast<std::size_t>(len));
@@ -136,6 +139,15 @@ class TcpClientTest : public testing::Test {
     client.OnError = [this](std::int32_t code) { errors.push_back(code); };
   }
 
+  TcpClient client{nullptr};
+  int connects = 0;
+  Chunks chunks;
+  Codes errors;
+};
+
+// A client aimed at a loopback server.
+class TcpClientTest : public testing::Test {
+ protected:
   // Connects, lets the server accept and waits until the client's connect has completed.
   int ConnectedPeer() {
     client.Connect();
@@ -152,14 +164,12 @@ class TcpClientTest : public testing::Test {
   }
 
   LoopbackServer server;
-  TcpClient client{nullptr};
-  int connects = 0;
-  std::vector<std::string> chunks;
-  std::vector<int> errors;
+  RecordedClient recorded{u"127.0.0.1", server.Port()};
+  TcpClient& client = recorded.client;
+  int& connects = recorded.connects;
+  Chunks& chunks = recorded.chunks;
+  Codes& errors = recorded.errors;
 };
-
-using Codes = std::vector<int>;
-using Chunks = std::vector<std::string>;
 
 TEST_F(TcpClientTest, ConnectStartsInTheBackgroundAndLinesThenFlowBothWays) {
   EXPECT_FALSE(client.Connect());
@@ -198,27 +208,20 @@ TEST(TcpClientPendingConnect, PeeksWouldBlockAndARepeatedConnectReportsAlready) 
   const sockaddr_in address = server.Address();
   ASSERT_EQ(connect(filler.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
 
-  TcpClient client(nullptr);
-  client.RemoteHost = u"127.0.0.1";
-  client.RemotePort = server.Port();
-  std::vector<int> errors;
-  client.OnError = [&](std::int32_t code) { errors.push_back(code); };
-  client.Connect();
-  client.Receiveln();
-  client.Connect();
-  EXPECT_EQ(errors, (Codes{wsa::kWouldBlock, wsa::kWouldBlock, wsa::kAlready}));
+  RecordedClient recorded(u"127.0.0.1", server.Port());
+  recorded.client.Connect();
+  recorded.client.Receiveln();
+  recorded.client.Connect();
+  EXPECT_EQ(recorded.errors, (Codes{wsa::kWouldBlock, wsa::kWouldBlock, wsa::kAlready}));
 }
 
 TEST(TcpClientImmediateConnect, ABlockingConnectSucceedsAtOnceAndFiresOnConnect) {
   LoopbackServer server;
-  TcpClient client(nullptr);
+  RecordedClient recorded(u"127.0.0.1", server.Port());
+  TcpClient& client = recorded.client;
   client.NonBlocking = false;
-  client.RemoteHost = u"127.0.0.1";
-  client.RemotePort = server.Port();
-  int connects = 0;
-  std::vector<int> errors;
-  client.OnConnect = [&] { ++connects; };
-  client.OnError = [&](std::int32_t code) { errors.push_back(code); };
+  const int& connects = recorded.connects;
+  const Codes& errors = recorded.errors;
 
   EXPECT_TRUE(client.Connect());
   EXPECT_EQ(connects, 1);
@@ -326,7 +329,7 @@ TEST_F(TcpClientTest, APumpMovesAtMost64KiBOfAnEndlessLine) {
 
 enum class Call { kPump, kSend };
 
-int ReportedCode(TcpClient& client, std::vector<int>& errors, Call call) {
+int ReportedCode(TcpClient& client, Codes& errors, Call call) {
   errors.clear();
   if (call == Call::kPump) {
     client.Receiveln();
@@ -374,11 +377,9 @@ TEST(TcpClientRefusedConnect, EveryLaterCallReportsNotConnected) {
   for (const Call first : {Call::kPump, Call::kSend}) {
     SCOPED_TRACE(first == Call::kPump ? "pump first" : "send first");
     const LoopbackServer bound_only(/*backlog=*/0, /*listening=*/false);
-    TcpClient client(nullptr);
-    client.RemoteHost = u"127.0.0.1";
-    client.RemotePort = bound_only.Port();
-    std::vector<int> errors;
-    client.OnError = [&](std::int32_t code) { errors.push_back(code); };
+    RecordedClient recorded(u"127.0.0.1", bound_only.Port());
+    TcpClient& client = recorded.client;
+    Codes& errors = recorded.errors;
     client.Connect();
     EXPECT_EQ(errors, Codes{wsa::kWouldBlock});
     ASSERT_TRUE(WaitConnectDone(client.Handle()));
@@ -394,17 +395,13 @@ TEST(TcpClientUnusableAddress, TheConnectFailsAtOnceAndThePumpFindsNoConnection)
   const char16_t* const hosts[] = {u"nonexistent.invalid", u"1.2.3.4.5", u"300.1.1.1"};
   for (const char16_t* host : hosts) {
     SCOPED_TRACE(testing::PrintToString(std::u16string(host)));
-    TcpClient client(nullptr);
-    client.RemoteHost = host;
-    client.RemotePort = u"8080";
-    int connects = 0;
-    std::vector<int> errors;
-    client.OnConnect = [&] { ++connects; };
-    client.OnError = [&](std::int32_t code) { errors.push_back(code); };
+    RecordedClient recorded(host, u"8080");
+    TcpClient& client = recorded.client;
+    Codes& errors = recorded.errors;
 
     EXPECT_FALSE(client.Connect());
     EXPECT_EQ(errors, Codes{10051}) << "255.255.255.255: network unreachable";
-    EXPECT_EQ(connects, 0);
+    EXPECT_EQ(recorded.connects, 0);
     EXPECT_EQ(ReportedCode(client, errors, Call::kPump), wsa::kNotConnected);
   }
 }
