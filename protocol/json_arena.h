@@ -37,7 +37,7 @@ class JsonArena {
   }
 
  private:
-  static constexpr std::size_t kInlineBytes = 1024;
+  static constexpr std::size_t kInlineBytes = 512;
   static constexpr std::size_t kFirstBlockBytes = 4096;
   static constexpr std::size_t kMaxBytes = std::size_t{1} << 40;
 
