@@ -1,6 +1,7 @@
 #include "protocol/json_text.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -38,7 +39,13 @@ void AppendDouble(std::u16string& out, double value) {
     return;
   }
   char digits[32];
-  AppendAscii(out, digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+  // Plain digits beyond the int64 range would read back as a bare word, so such values keep
+  // their exponent (the shortest form already does this for all but a few of them).
+  const auto written = std::fabs(value) >= 0x1p63
+                           ? std::to_chars(digits, digits + sizeof digits, value,
+                                           std::chars_format::scientific)
+                           : std::to_chars(digits, digits + sizeof digits, value);
+  AppendAscii(out, digits, written.ptr);
 }
 
 void AppendQuoted(std::u16string& out, std::u16string_view text) {

@@ -186,7 +186,7 @@ TEST(JsonReader, WritesTextThatReadsBackAlike) {
   for (const std::u16string_view line :
        {u"{Type: Login, 'X': [1, 2.5, 1e300, -0.00001, null, true, \"q\\\"\\\\\\u0001\"], "
         u"\"X\": {a: {}}}",
-        u"[12.34567, 123456.00000, 0.5e0, 5e-324, \"\\ud800\"]"}) {
+        u"[12.34567, 123456.00000, 0.5e0, 5e-324, 12345678901234567890.0e0, \"\\ud800\"]"}) {
     SCOPED_TRACE(Printable(line));
     const JsonRef first = ParseJson(line);
     ASSERT_NE(first, nullptr);
