@@ -2,7 +2,7 @@
 
 // The lenient JSON reader the client reads every received line with.
 //
-// Besides standard JSON it accepts what the server's and older clients' lines may hold:
+// Besides standard JSON it accepts:
 //   {Type: 'Login'}                  unquoted member names (running to the colon), single quotes
 //   {"Type": Login}                  bare words, read as strings
 //   {"Type":"Login"} trailing words  the first complete value wins, the rest is ignored
@@ -11,7 +11,7 @@
 //   {"Type":"Ping","Type":"Login"}   a repeated member: the later value wins
 // and refuses (yields nullptr) unfinished values, a missing colon or comma, bad \u or \x escapes
 // and a / that begins no comment. The value model is in json_value.h; how numbers beyond range
-// are taken is decided in json_number.cpp (parsing) and json_integer.cpp (reading as integer).
+// are taken is decided in json_number.cpp (parsing) and in AsInteger (reading as integer).
 #include <cstdint>
 #include <memory>
 #include <string>
