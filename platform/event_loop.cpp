@@ -66,14 +66,14 @@ bool EventLoop::RunOneInput() {
   return true;
 }
 
-bool EventLoop::RunOneDueTimer(std::int64_t now_tick) {
+bool EventLoop::RunOneDueTimer(std::int64_t due_by) {
   Timer* due = nullptr;
   for (Timer* t : timers_) {
-    if (!t->armed_ || t->due_tick_ > now_tick || t->running_depth_ >= kMaxTimerNesting) continue;
+    if (!t->armed_ || t->due_tick_ > due_by || t->running_depth_ >= kMaxTimerNesting) continue;
     if (due == nullptr || t->due_tick_ < due->due_tick_) due = t;
   }
   if (due == nullptr) return false;
-  due->Reload(now_tick);
+  due->Reload(LastTickAtOrBefore(clock_.Now()));
   const std::uint64_t serial = due->serial_;
   std::function<void()> handler = due->on_timer_;  // the handler may rebind or destroy its timer
   ++due->running_depth_;
@@ -84,11 +84,13 @@ bool EventLoop::RunOneDueTimer(std::int64_t now_tick) {
 
 void EventLoop::ProcessMessages() {
   ++depth_;
+  // Only ticks already due when the call began count as waiting: a handler slower than its own
+  // timer would otherwise find itself due again on every return and never let the call end.
+  const std::int64_t due_by = LastTickAtOrBefore(clock_.Now());
   while (!quit_) {
-    const Micros now = clock_.Now();
-    PumpSystemInput(now);
+    PumpSystemInput(clock_.Now());
     if (RunOneInput()) continue;
-    if (!RunOneDueTimer(LastTickAtOrBefore(now))) break;
+    if (!RunOneDueTimer(due_by)) break;
   }
   --depth_;
 }

@@ -76,7 +76,7 @@ class EventLoop {
   bool StillRegistered(const Timer* timer, std::uint64_t serial) const;
   void Dispatch(const std::function<void()>& handler);
   bool RunOneInput();
-  bool RunOneDueTimer(std::int64_t now_tick);
+  bool RunOneDueTimer(std::int64_t due_by);
   void PumpSystemInput(Micros now);
   Micros NextDueTime() const;
 
