@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# scripts/install-deps.sh play|test
+# Installs the Debian 12 packages that playing or testing needs, when any is missing.
+set -euo pipefail
+
+build=(cmake ninja-build g++ pkg-config libsdl2-dev libcairo2-dev libicu-dev libasio-dev fonts-dejavu-core)
+case "${1:-}" in
+  play) packages=("${build[@]}") ;;
+  test)
+    packages=("${build[@]}" googletest libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev
+      clang libclang-rt-14-dev xvfb xauth x11-utils xdotool imagemagick procps)
+    ;;
+  *) echo "usage: $0 play|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [[ $status == "install ok installed" ]] || missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+[[ $(id -u) -eq 0 ]] || sudo="sudo"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

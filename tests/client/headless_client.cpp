@@ -1,0 +1,30 @@
+#include "headless_client.h"
+
+#include "app/log_line.h"
+
+HeadlessClient::HeadlessClient() {
+  clock.Set(1'000'000'000);  // any start; timers only care about differences
+  loop.SetWindowSystem(&window_system);
+  loop.SetErrorReporter([this](const std::string& error) { errors.push_back(error); });
+  SetLogToStandardOutput(false);
+  SetLogSink([this](std::string_view line) { log.emplace_back(line); });
+  client = std::make_unique<GameClient>(loop, ClientSettings{.host = u"127.0.0.1", .port = server.PortText()});
+}
+
+HeadlessClient::~HeadlessClient() {
+  client.reset();
+  SetLogSink({});
+  SetLogToStandardOutput(true);
+}
+
+void HeadlessClient::Activate() {
+  form().Show();
+  form().Activate();
+}
+
+void HeadlessClient::RunForMs(std::int64_t ms) { loop.RunUntil(clock, clock.Now() + ms * 1000); }
+
+void HeadlessClient::WaitForClientSocket(int timeout_ms) {
+  const int fd = form().TcpClient1->Handle();
+  if (fd >= 0) WaitReadable(fd, timeout_ms);
+}

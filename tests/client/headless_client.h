@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game_client.h"
+#include "platform/clock.h"
+#include "platform/event_loop.h"
+#include "platform/headless_window_system.h"
+#include "tests/support/loopback_server.h"
+
+// The whole client without a display, on a virtual clock, connected to a scripted loopback
+// server. Log lines are captured instead of printed.
+class HeadlessClient {
+ public:
+  HeadlessClient();
+  ~HeadlessClient();
+
+  // Shows the game window and gives it the focus, as a desktop would at start-up.
+  void Activate();
+  // Advances the virtual clock, running everything that falls due on the way.
+  void RunForMs(std::int64_t ms);
+  // Accepts the client's connection on the scripted server.
+  bool AcceptConnection() { return server.Accept(); }
+
+  TForm3& form() { return client->form; }
+  ClientState& state() { return client->state; }
+  // Runs dispatch ticks until `predicate` holds or `max_ms` of virtual time went by; real
+  // bytes travel over loopback meanwhile, so each step also waits briefly on the socket.
+  template <typename Predicate>
+  bool RunUntil(Predicate predicate, std::int64_t max_ms = 5000) {
+    for (std::int64_t waited = 0; waited <= max_ms; waited += 17) {
+      if (predicate()) return true;
+      WaitForClientSocket(5);
+      RunForMs(17);
+    }
+    return predicate();
+  }
+  void WaitForClientSocket(int timeout_ms);
+
+  LoopbackServer server;
+  platform::VirtualClock clock;
+  platform::EventLoop loop{clock};
+  platform::HeadlessWindowSystem window_system{loop, &clock};
+  std::vector<std::string> log;
+  std::vector<std::string> errors;
+  std::unique_ptr<GameClient> client;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// A scripted server on 127.0.0.1 for tests: listens on a free port, accepts, sends whatever the
+// test says, reads what the client sent, and can reset or close the connection. Waiting is
+// done with poll() and a generous timeout, never with sleeps.
+class LoopbackServer {
+ public:
+  LoopbackServer();  // listening on a free port
+  ~LoopbackServer();
+  LoopbackServer(const LoopbackServer&) = delete;
+  LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+  std::uint16_t Port() const { return port_; }
+  std::u16string PortText() const;
+
+  // Waits for the client's connection; false when none came in time.
+  bool Accept(int timeout_ms = 5000);
+  bool Connected() const { return peer_ >= 0; }
+
+  // Sends all of `bytes`; false when the peer is gone.
+  bool Send(const std::string& bytes);
+  // Waits for one line from the client (CR LF stripped); empty optional-like: false when none.
+  bool ReadLine(std::string& line, int timeout_ms = 5000);
+  // Everything the client has sent so far, without waiting.
+  std::string ReadAvailable();
+
+  // Closes the connection with a reset (SO_LINGER 0), or in order.
+  void Reset();
+  void CloseConnection();
+  // Stops listening too, so that connects are refused.
+  void StopListening();
+
+ private:
+  int listener_ = -1;
+  int peer_ = -1;
+  std::uint16_t port_ = 0;
+  std::string pending_;
+};
+
+// Waits until `fd` is readable; false on timeout.
+bool WaitReadable(int fd, int timeout_ms);
