@@ -84,13 +84,7 @@ bool Canvas::WritePng(const std::string& path) const {
 
 }  // namespace platform
 
-#if defined(__SANITIZE_ADDRESS__)
-#define GAME_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GAME_LEAK_CHECKED 1
-#endif
-#endif
+#include "leak_check.h"
 
 #ifdef GAME_LEAK_CHECKED
 // fontconfig keeps its parsed configuration and the font patterns cairo asks it for until the

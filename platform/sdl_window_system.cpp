@@ -13,13 +13,7 @@
 #include "sdl_native_window.h"
 #include "window.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define GAME_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GAME_LEAK_CHECKED 1
-#endif
-#endif
+#include "leak_check.h"
 #ifdef GAME_LEAK_CHECKED
 #include <sanitizer/lsan_interface.h>
 #endif
