@@ -26,30 +26,39 @@ void ComputeSpeed(ClientState& state) {
   if (state.dashPending) state.speed += kDashBonus;
 }
 
+// The order matters: right works on left's result, and down on up's.
+struct Direction {
+  bool ClientState::*held;
+  bool horizontal;
+  int sign;
+};
+constexpr Direction kDirections[] = {
+    {&ClientState::moveLeft, true, -1},
+    {&ClientState::moveRight, true, +1},
+    {&ClientState::moveUp, false, -1},
+    {&ClientState::moveDown, false, +1},
+};
+
+// The distance of one frame at the measured frame rate: speed pixels at 60 fps.
+long double Step(const ClientState& state) {
+  // A second in which no frame finished gives fps 0; such a frame moves nothing.
+  if (state.fps == 0) return 0;
+  const std::int32_t distance = platform::Low32(static_cast<std::int64_t>(state.speed) * kReferenceRate);
+  return static_cast<long double>(distance) / state.fps;
+}
+
 void MoveLocalAvatar(TForm3& form) {
   ClientState& state = form.state;
   platform::Shape& avatar = *form.Shape1;
-  // Each direction reads speed, fps and the coordinate afresh: right works on left's result.
-  auto step = [&state]() -> long double {
-    // A second in which no frame finished gives fps 0; such a frame moves nothing.
-    if (state.fps == 0) return 0;
-    const std::int32_t distance = platform::Low32(static_cast<std::int64_t>(state.speed) * kReferenceRate);
-    return static_cast<long double>(distance) / state.fps;
-  };
-  if (state.moveLeft) {
-    avatar.SetLeft(Moved(avatar.Left(), -step()));
-    form.sendPosition->SetEnabled(true);
-  }
-  if (state.moveRight) {
-    avatar.SetLeft(Moved(avatar.Left(), step()));
-    form.sendPosition->SetEnabled(true);
-  }
-  if (state.moveUp) {
-    avatar.SetTop(Moved(avatar.Top(), -step()));
-    form.sendPosition->SetEnabled(true);
-  }
-  if (state.moveDown) {
-    avatar.SetTop(Moved(avatar.Top(), step()));
+  for (const Direction& direction : kDirections) {
+    if (!(state.*direction.held)) continue;
+    const long double step = direction.sign * Step(state);
+    if (direction.horizontal) {
+      avatar.SetLeft(Moved(avatar.Left(), step));
+    } else {
+      avatar.SetTop(Moved(avatar.Top(), step));
+    }
+    // Also when rounding left the coordinate where it was: the position keeps being reported.
     form.sendPosition->SetEnabled(true);
   }
 }
