@@ -1,0 +1,83 @@
+// How one frame moves the local avatar: the step speed * 60 / fps, rounded per coordinate with
+// halves to even, and when the position reports are switched on.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "headless_client.h"
+#include "play/frame_step.h"
+#include "play/keyboard.h"
+
+namespace {
+
+struct Keys {
+  bool left = false, right = false, up = false, down = false, shift = false, space = false;
+};
+
+struct MovementRow {
+  const char* what;
+  std::int32_t fps;
+  Keys keys;
+  int left, top;
+  // Shape1 after each frame; Space counts for the first frame only.
+  std::vector<int> lefts, tops;
+  bool reports_on;
+};
+
+const MovementRow kMovementRows[] = {
+    {"fps 60 moves 3 a frame", 60, {.right = true}, 100, 200, {103, 106}, {200, 200}, true},
+    {"Shift makes it 4", 60, {.right = true, .shift = true}, 100, 200, {104, 108}, {200, 200}, true},
+    {"a held diagonal moves the full step on both axes", 60, {.right = true, .up = true}, 100, 200, {103, 106}, {197, 194}, true},
+    {"down and left", 60, {.left = true, .down = true}, 100, 200, {97, 94}, {203, 206}, true},
+    {"step 2.5 from an even coordinate", 72, {.right = true}, 100, 200, {102, 104, 106}, {200, 200, 200}, true},
+    {"step 2.5 from an odd coordinate", 72, {.right = true}, 101, 200, {104, 106, 108}, {200, 200, 200}, true},
+    {"step 1.5 from an even coordinate", 120, {.right = true}, 100, 200, {102, 104, 106}, {200, 200, 200}, true},
+    {"Space with D held dashes one frame", 60, {.right = true, .space = true}, 100, 200, {203, 206}, {200, 200}, true},
+    {"Space with D and Shift held", 60, {.right = true, .shift = true, .space = true}, 100, 200, {204, 208}, {200, 200}, true},
+    {"Space alone is used up without moving", 60, {.space = true}, 100, 200, {100, 100}, {200, 200}, false},
+    {"fps 0 moves nothing yet reports", 0, {.right = true}, 100, 200, {100, 100}, {200, 200}, true},
+    {"fps above 360 is under half a pixel", 361, {.right = true}, 101, 200, {101, 101}, {200, 200}, true},
+    {"fps above 480 with Shift likewise", 481, {.right = true, .shift = true}, 101, 200, {101, 101}, {200, 200}, true},
+    {"fps 360 moves an odd coordinate once", 360, {.right = true}, 101, 200, {102, 102, 102}, {200, 200, 200}, true},
+    {"A and D cancel", 60, {.left = true, .right = true}, 100, 200, {100, 100}, {200, 200}, true},
+    {"A and D at a half step: odd shifts once to even", 72, {.left = true, .right = true}, 101, 200, {100, 100, 100}, {200, 200, 200}, true},
+    {"no key: no move, no reports", 60, {}, 100, 200, {100, 100}, {200, 200}, false},
+    {"past the window's edge nothing stops it", 60, {.left = true}, 1, 200, {-2, -5}, {200, 200}, true},
+};
+
+void Press(TForm3& form, std::uint16_t key) { FormKeyDown(form, key); }
+
+void HoldKeys(TForm3& form, const Keys& keys) {
+  if (keys.left) Press(form, 'A');
+  if (keys.right) Press(form, 'D');
+  if (keys.up) Press(form, 'W');
+  if (keys.down) Press(form, 'S');
+  if (keys.shift) Press(form, platform::kVkShift);
+  if (keys.space) Press(form, platform::kVkSpace);
+}
+
+TEST(FrameStep, MovesTheLocalAvatarByTheRoundedStep) {
+  for (const MovementRow& row : kMovementRows) {
+    SCOPED_TRACE(row.what);
+    HeadlessClient game;
+    TForm3& form = game.form();
+    form.Shape1->SetLeft(row.left);
+    form.Shape1->SetTop(row.top);
+    game.state().fps = row.fps;
+    HoldKeys(form, row.keys);
+
+    std::vector<int> lefts, tops;
+    for (std::size_t frame = 0; frame < row.lefts.size(); ++frame) {
+      gameTimerTimer(form);
+      lefts.push_back(form.Shape1->Left());
+      tops.push_back(form.Shape1->Top());
+    }
+    EXPECT_EQ(lefts, row.lefts);
+    EXPECT_EQ(tops, row.tops);
+    EXPECT_EQ(form.sendPosition->Enabled(), row.reports_on);
+    EXPECT_FALSE(game.state().dashPending);
+    EXPECT_EQ(game.state().frameCount, static_cast<std::int32_t>(row.lefts.size()));
+  }
+}
+
+}  // namespace

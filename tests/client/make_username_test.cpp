@@ -1,0 +1,29 @@
+// The player name: a lower-case letter, an upper-case letter and a digit, each drawn uniformly.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "app/make_username.h"
+
+namespace {
+
+TEST(MakeUsername, LowerUpperDigitAndEveryCharacterCanOccur) {
+  SeedRandom(20240601);
+  std::set<char16_t> lower, upper, digits;
+  for (int draw = 0; draw < 20000; ++draw) {
+    const std::u16string name = MakeUsername();
+    ASSERT_EQ(name.size(), 3u);
+    ASSERT_TRUE(name[0] >= u'a' && name[0] <= u'z');
+    ASSERT_TRUE(name[1] >= u'A' && name[1] <= u'Z');
+    ASSERT_TRUE(name[2] >= u'0' && name[2] <= u'9');
+    lower.insert(name[0]);
+    upper.insert(name[1]);
+    digits.insert(name[2]);
+  }
+  EXPECT_EQ(lower.size(), 26u);
+  EXPECT_EQ(upper.size(), 26u);
+  EXPECT_EQ(digits.size(), 10u);
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// The frame step's walk over the roster: how remote avatars approach their targets, how the walk
+// survives events that change the roster under it, and what one frame leaves on the canvas.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/form_hooks.h"
+#include "headless_client.h"
+#include "platform/codepage.h"
+#include "play/frame_step.h"
+#include "protocol/roster.h"
+
+namespace {
+
+constexpr std::uint32_t kBackground = 0xF0F0F0;
+// Canvas pixels are 0x00RRGGBB: the frame step's green 0x008000 stays, yellow 0x00FFFF turns.
+constexpr std::uint32_t kGreenPixel = 0x008000;
+constexpr std::uint32_t kYellowPixel = 0xFFFF00;
+
+protocol::RosterLists Roster(HeadlessClient& game) {
+  return {game.state().playerNames, game.state().playerPositions};
+}
+
+// A remote player announced and moved by the server, its avatar put at (left, top).
+platform::Shape& AddPlayer(HeadlessClient& game, std::u16string_view name, int left, int top, int target_x,
+                           int target_y) {
+  FormHooks hooks(game.form());
+  EXPECT_FALSE(protocol::AddRemotePlayer(name, Roster(game), hooks));
+  platform::Shape* avatar = FindAvatar(game.form(), name);
+  EXPECT_NE(avatar, nullptr);
+  avatar->SetLeft(left);
+  avatar->SetTop(top);
+  EXPECT_FALSE(protocol::RetargetRemotePlayer(name, target_x, target_y, Roster(game), hooks));
+  return *avatar;
+}
+
+void RemovePlayer(HeadlessClient& game, std::u16string_view name) {
+  FormHooks hooks(game.form());
+  EXPECT_FALSE(protocol::RemoveRemotePlayer(name, Roster(game), hooks));
+}
+
+std::uint32_t PixelAtCentre(HeadlessClient& game, int left, int top) {
+  return game.form().GetCanvas().PixelAt(left + 32, top + 32);
+}
+
+TEST(RemoteApproach, GlidesAnEighteenthOfTheGapAndRestsShortOfTheTarget) {
+  HeadlessClient game;
+  platform::Shape& avatar = AddPlayer(game, u"bob", 0, 0, 100, 0);
+  std::vector<int> steps;
+  int last_move = 0;
+  for (int frame = 1; frame <= 80; ++frame) {
+    const int before = avatar.Left();
+    gameTimerTimer(game.form());
+    if (avatar.Left() != before) last_move = frame;
+    if (frame <= 9) steps.push_back(avatar.Left() - before);
+  }
+  EXPECT_EQ(steps, (std::vector<int>{6, 5, 5, 5, 4, 4, 4, 4, 3}));
+  EXPECT_EQ(avatar.Left(), 92);
+  EXPECT_EQ(last_move, 41);
+  EXPECT_EQ(avatar.Top(), 0);
+}
+
+TEST(RemoteApproach, ShiftHeldSlowsItToATwentyFourth) {
+  HeadlessClient game;
+  platform::Shape& avatar = AddPlayer(game, u"bob", 0, 0, 100, 0);
+  game.state().sprintHeld = true;
+  for (int frame = 0; frame < 120; ++frame) gameTimerTimer(game.form());
+  EXPECT_EQ(avatar.Left(), 88);
+}
+
+struct ApproachRow {
+  const char* what;
+  bool shift, space;
+  int from, target, after_one_frame;
+};
+
+// A gap above 3 * speed moves; exactly 3 * speed lands on a half, which goes to the even pixel.
+const ApproachRow kApproachRows[] = {
+    {"gap 10 at speed 3 moves", false, false, 0, 10, 1},
+    {"gap 9 from an odd coordinate moves to even", false, false, 1, 10, 2},
+    {"gap 9 from an even coordinate stays", false, false, 0, 9, 0},
+    {"gap 8 stays", false, false, 0, 8, 0},
+    {"gap -9 from an odd coordinate moves to even", false, false, 101, 92, 100},
+    {"gap -9 from an even coordinate stays", false, false, 100, 91, 100},
+    {"gap 12 with Shift from an odd coordinate", true, false, 1, 13, 2},
+    {"gap 11 with Shift stays", true, false, 1, 12, 1},
+    {"dash frame: gap 309 from odd moves", false, true, 1, 310, 2},
+    {"dash frame: gap 308 stays", false, true, 1, 309, 1},
+    {"dash frame: gap 100 stays", false, true, 0, 100, 0},
+    {"far beyond the window", false, false, 2'000'000'000, -2'000'000'000, 1'777'777'778},
+};
+
+TEST(RemoteApproach, OneFrameMovesOnlyWhatTheRoundingLets) {
+  for (const ApproachRow& row : kApproachRows) {
+    SCOPED_TRACE(row.what);
+    HeadlessClient game;
+    platform::Shape& avatar = AddPlayer(game, u"bob", row.from, 0, row.target, 0);
+    game.state().sprintHeld = row.shift;
+    game.state().dashPending = row.space;
+    gameTimerTimer(game.form());
+    EXPECT_EQ(avatar.Left(), row.after_one_frame);
+  }
+}
+
+TEST(RosterWalk, AnEntryRemovedInsideTheWalkEndsItBeforeTheEntryThatMovedUp) {
+  HeadlessClient game;
+  AddPlayer(game, u"first", 0, 0, 100, 0);
+  platform::Shape& second = AddPlayer(game, u"second", 300, 50, 400, 50);
+  // Runs in the first avatar's ProcessMessages, as a dispatch tick with "PlayerRemove" would.
+  game.loop.PostInput([&game] { RemovePlayer(game, u"first"); });
+
+  gameTimerTimer(game.form());
+
+  EXPECT_EQ(game.state().playerNames, std::vector<std::u16string>{u"second"});
+  EXPECT_EQ(FindAvatar(game.form(), u"first"), nullptr);
+  EXPECT_EQ(second.Left(), 300) << "the entry that moved into index 0 waits for the next frame";
+  EXPECT_EQ(PixelAtCentre(game, 300, 50), kBackground) << "and is not drawn in this one";
+  EXPECT_EQ(game.state().frameCount, 1);
+
+  gameTimerTimer(game.form());
+  EXPECT_EQ(second.Left(), 306);
+  EXPECT_EQ(PixelAtCentre(game, 306, 50), kYellowPixel);
+}
+
+TEST(RosterWalk, AnEntryWithoutAnAvatarFreezesEveryEntryBehindIt) {
+  HeadlessClient game;
+  AddPlayer(game, u"ghost", 0, 0, 100, 0);
+  platform::Shape& behind = AddPlayer(game, u"behind", 300, 50, 400, 50);
+  game.form().Destroy(*FindAvatar(game.form(), u"ghost"));
+
+  for (int frame = 0; frame < 3; ++frame) gameTimerTimer(game.form());
+
+  EXPECT_EQ(behind.Left(), 300);
+  EXPECT_EQ(PixelAtCentre(game, 300, 50), kBackground);
+  EXPECT_EQ(game.state().frameCount, 3);
+}
+
+TEST(RosterWalk, ANestedFrameRunsItsOwnWalkAndTheOuterWalkGoesOn) {
+  HeadlessClient game;
+  std::vector<platform::Shape*> avatars;
+  for (const char16_t* name : {u"a", u"b", u"c"}) {
+    const int top = 80 * static_cast<int>(avatars.size());
+    avatars.push_back(&AddPlayer(game, name, 0, top, 100, top));
+  }
+  // Inside the first avatar's ProcessMessages the frame timer falls due; the second avatar's
+  // ProcessMessages then runs a whole frame step nested in this one.
+  game.loop.PostInput([&game] { game.clock.Advance(17'000); });
+
+  gameTimerTimer(game.form());
+
+  // Two frames, each moving every avatar once: 0 -> 6 -> 11.
+  for (const platform::Shape* avatar : avatars) EXPECT_EQ(avatar->Left(), 11) << platform::ToUtf8(avatar->Name());
+  EXPECT_EQ(game.state().frameCount, 2);
+}
+
+TEST(FrameDrawing, ClearsTheWindowAndDrawsBothKindsOfAvatar) {
+  HeadlessClient game;
+  TForm3& form = game.form();
+  platform::Shape& remote = AddPlayer(game, u"bob", 300, 50, 300, 50);
+  gameTimerTimer(form);
+  const platform::Canvas& canvas = form.GetCanvas();
+  EXPECT_EQ(PixelAtCentre(game, 56, 200), kGreenPixel);
+  EXPECT_EQ(PixelAtCentre(game, remote.Left(), remote.Top()), kYellowPixel);
+  EXPECT_EQ(canvas.PixelAt(600, 10), kBackground);
+  EXPECT_EQ(canvas.PixelAt(0, 0), kBackground);
+
+  form.Shape1->SetLeft(450);
+  gameTimerTimer(form);
+  EXPECT_EQ(PixelAtCentre(game, 56, 200), kBackground) << "the previous frame is cleared";
+  EXPECT_EQ(PixelAtCentre(game, 450, 200), kGreenPixel);
+}
+
+}  // namespace

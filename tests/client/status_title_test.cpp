@@ -1,0 +1,118 @@
+// The window title as the heads-up display, and the once-a-second frame-rate sampler behind it.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <string>
+
+#include "headless_client.h"
+#include "ui/status_title.h"
+
+namespace {
+
+struct TitleRow {
+  const char* what;
+  std::function<void(ClientState&)> set;
+  std::u16string title;
+};
+
+const TitleRow kTitleRows[] = {
+    {"the first title of a normal start",
+     [](ClientState& s) { s.statusText = u"Client Connected!"; },
+     u"\U0001F3D3Ping: 0 | Status: Client Connected! | ID:  | FPS: 60 | Players: 1"},
+    {"no status yet: Status: runs straight into ID:",
+     [](ClientState&) {},
+     u"\U0001F3D3Ping: 0 | Status:  | ID:  | FPS: 60 | Players: 1"},
+    {"three remote players make four",
+     [](ClientState& s) { s.playerNames = {u"a", u"b", u"c"}; },
+     u"\U0001F3D3Ping: 0 | Status:  | ID:  | FPS: 60 | Players: 4"},
+    {"every field set",
+     [](ClientState& s) {
+       s.ping = 38;
+       s.statusText = u"Client Disconnected!";
+       s.username = u"qX7";
+       s.fps = 240;
+       s.playerNames = {u"a"};
+     },
+     u"\U0001F3D3Ping: 38 | Status: Client Disconnected! | ID: qX7 | FPS: 240 | Players: 2"},
+    {"a negative ping and fps 0",
+     [](ClientState& s) {
+       s.ping = -5;
+       s.fps = 0;
+     },
+     u"\U0001F3D3Ping: -5 | Status:  | ID:  | FPS: 0 | Players: 1"},
+    {"32-bit extremes",
+     [](ClientState& s) {
+       s.ping = INT_MIN;
+       s.fps = INT_MAX;
+     },
+     u"\U0001F3D3Ping: -2147483648 | Status:  | ID:  | FPS: 2147483647 | Players: 1"},
+};
+
+TEST(StatusTitle, ConcatenatesTheTenPieces) {
+  for (const TitleRow& row : kTitleRows) {
+    SCOPED_TRACE(row.what);
+    ClientState state;
+    row.set(state);
+    EXPECT_EQ(StatusTitle(state), row.title);
+  }
+}
+
+TEST(StatusTitle, ARefreshWithNothingChangedLeavesTheWindowUntouched) {
+  HeadlessClient game;
+  TForm3& form = game.form();
+  game.state().ping = 12;
+  RefreshStatusTitle(form);
+  const std::uint64_t writes = form.CaptionWrites();
+  RefreshStatusTitle(form);
+  RefreshStatusTitle(form);
+  EXPECT_EQ(form.CaptionWrites(), writes);
+
+  // Every idle dispatch tick refreshes the title; between samples none of them writes it.
+  game.Activate();
+  game.RunForMs(1000);
+  const std::uint64_t after_sample = form.CaptionWrites();
+  game.RunForMs(900);
+  EXPECT_EQ(form.CaptionWrites(), after_sample);
+}
+
+TEST(FrameRateSampler, CountsTheFramesOfEachSecond) {
+  HeadlessClient game;
+  for (int second = 1; second <= 3; ++second) {
+    SCOPED_TRACE(second);
+    game.RunForMs(999);
+    EXPECT_EQ(game.state().frameCount, 59) << "no sample before the second is full";
+    game.RunForMs(1);
+    EXPECT_EQ(game.state().fps, 60);
+    EXPECT_EQ(game.state().frameCount, 0);
+    EXPECT_NE(game.form().Caption().find(u" | FPS: 60 | "), std::u16string::npos);
+  }
+}
+
+TEST(FrameRateSampler, AfterAStopTheFirstSampleCountsEveryFrameSinceTheLastOne) {
+  HeadlessClient game;
+  game.RunForMs(1000);
+  game.form().Timer1->SetEnabled(false);
+  game.RunForMs(3000);
+  EXPECT_EQ(game.state().fps, 60);
+  EXPECT_EQ(game.state().frameCount, 180) << "frames go on being counted while nothing samples them";
+
+  game.form().Timer1->SetEnabled(true);
+  game.RunForMs(999);
+  EXPECT_EQ(game.state().fps, 60) << "a restart starts a fresh full second";
+  game.RunForMs(1);
+  EXPECT_EQ(game.state().fps, 240);
+  EXPECT_EQ(game.state().frameCount, 0);
+}
+
+TEST(FrameRateSampler, SwitchingItOnWhileItRunsDoesNotMoveItsSamples) {
+  HeadlessClient game;
+  game.RunForMs(500);
+  game.form().Timer1->SetEnabled(true);
+  game.Activate();  // activation switches it on too
+  game.RunForMs(500);
+  EXPECT_EQ(game.state().frameCount, 0) << "sampled on the original second";
+  EXPECT_EQ(game.state().fps, 60);
+}
+
+}  // namespace

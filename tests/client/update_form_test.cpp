@@ -1,0 +1,69 @@
+// The hidden update notice: its layout, and buttons half as wide as the whole window.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "headless_client.h"
+#include "ui/form_layout.h"
+#include "ui/update_form.h"
+
+namespace {
+
+// A window system whose frames make the window `outer_width` wide.
+class FrameOfWidth final : public platform::NativeWindow {
+ public:
+  explicit FrameOfWidth(int outer_width) : outer_width_(outer_width) {}
+  void SetTitle(const std::u16string&) override {}
+  void Show() override {}
+  void Hide() override {}
+  int OuterWidth() const override { return outer_width_; }
+  int OuterHeight() const override { return 117; }
+
+ private:
+  int outer_width_;
+};
+
+struct WidthRow {
+  int outer_width, button_width;
+};
+
+// Halves go to the even neighbour: 175.5 and 176.5 both give 176.
+const WidthRow kWidthRows[] = {{351, 176}, {353, 176}, {352, 176}, {355, 178}, {357, 178}, {337, 168}};
+
+TEST(UpdateForm, EachButtonIsHalfTheOuterWidthRoundedToEven) {
+  for (const WidthRow& row : kWidthRows) {
+    SCOPED_TRACE(row.outer_width);
+    platform::VirtualClock clock;
+    platform::EventLoop loop(clock);
+    TUpdateForm form(loop);
+    form.AttachNative(std::make_unique<FrameOfWidth>(row.outer_width));
+    ui::HandlerTable handlers;
+    handlers.notify = {{"FormCreate", [&form] { UpdateFormCreate(form); }}};
+    ui::LoadForm(form, ui::UpdateFormLayout(), handlers, [&form] { form.ResolveComponents(); });
+    EXPECT_EQ(form.Button1->Width(), row.button_width);
+    EXPECT_EQ(form.Button2->Width(), row.button_width);
+  }
+}
+
+TEST(UpdateForm, IsCreatedAtStartUpFromItsLayoutAndStaysHidden) {
+  HeadlessClient game;
+  const TUpdateForm& form = game.client->update_form;
+  EXPECT_FALSE(form.Visible());
+  EXPECT_EQ(form.Caption(), u"UpdateForm");
+  EXPECT_EQ(form.ClientWidth(), 337);
+  EXPECT_EQ(form.ClientHeight(), 80);
+  EXPECT_EQ(form.Border(), platform::BorderStyle::kDialog);
+  EXPECT_EQ(form.Label1->caption, u"Multiplayer Prototype Has Recieved An Update Press Below To Continue:");
+  EXPECT_EQ(form.Button1->caption, u"Exit");
+  EXPECT_EQ(form.Button2->caption, u"Update");
+  EXPECT_TRUE(form.Button2->is_default);
+  // A dialog frame of 14 pixels makes the window 351 wide: both buttons 176, overlapping the
+  // 337-pixel client area in the middle.
+  EXPECT_EQ(form.Button1->Width(), 176);
+  EXPECT_EQ(form.Button2->Width(), 176);
+  EXPECT_LT(form.Button1->Left(), form.Button2->Left() + form.Button2->Width());
+  EXPECT_EQ(form.Button1->Left() + form.Button1->Width(), 337);
+  EXPECT_EQ(form.Button2->Left(), 0);
+}
+
+}  // namespace
