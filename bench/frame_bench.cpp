@@ -1,0 +1,190 @@
+// The frame step of the whole client, drawing included, with 0 to 1000 remote avatars gliding
+// over the window (goals: 100 avatars within 1 ms, 1000 within 8 ms, growing linearly), and one
+// idle ProcessMessages, which the frame step runs once per avatar (goal: under 1 µs), headless
+// and, when a DISPLAY is set, on SDL.
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/form_hooks.h"
+#include "app/game_client.h"
+#include "app/log_line.h"
+#include "platform/clock.h"
+#include "platform/event_loop.h"
+#include "platform/headless_window_system.h"
+#include "platform/sdl_window_system.h"
+#include "play/frame_step.h"
+#include "protocol/roster.h"
+
+namespace {
+
+// A port that accepts, so the client's socket sits connected and idle instead of failing.
+class Listener {
+ public:
+  Listener() : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd_, 4) != 0 ||
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      std::abort();
+    }
+    port_ = ntohs(address.sin_port);
+  }
+  ~Listener() { close(fd_); }
+  std::u16string PortText() const {
+    const std::string digits = std::to_string(port_);
+    return {digits.begin(), digits.end()};
+  }
+
+ private:
+  int fd_;
+  int port_ = 0;
+};
+
+// The whole client on a standing virtual clock: nothing falls due unless a benchmark says so.
+class HeadlessGame {
+ public:
+  HeadlessGame() {
+    SetLogToStandardOutput(false);
+    clock.Set(1'000'000'000);
+    loop.SetWindowSystem(&window_system);
+    client = std::make_unique<GameClient>(loop, ClientSettings{.host = u"127.0.0.1", .port = listener.PortText()});
+  }
+  ~HeadlessGame() {
+    client.reset();
+    SetLogToStandardOutput(true);
+  }
+
+  Listener listener;
+  platform::VirtualClock clock;
+  platform::EventLoop loop{clock};
+  platform::HeadlessWindowSystem window_system{loop, &clock};
+  std::unique_ptr<GameClient> client;
+};
+
+struct Point {
+  int x, y;
+};
+
+// Remote avatars that glide between two spots 450 pixels apart, turning every 32 frames: never
+// close enough to their targets to stop, and mostly inside the 635 x 299 window.
+class GlidingRoster {
+ public:
+  GlidingRoster(GameClient& client, int count) : state_(client.state) {
+    FormHooks hooks(client.form);
+    std::uint32_t seed = 12345;
+    auto next = [&seed](int range) {
+      seed = seed * 1664525u + 1013904223u;
+      return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range));
+    };
+    for (int i = 0; i < count; ++i) {
+      const std::u16string name = u"bot" + Decimal(i);
+      protocol::AddRemotePlayer(name, {state_.playerNames, state_.playerPositions}, hooks);
+      const Point from{next(180) - 30, next(330) - 30};
+      starts_.push_back(from);
+      platform::Shape* avatar = FindAvatar(client.form, name);
+      avatar->SetLeft(from.x);
+      avatar->SetTop(from.y);
+    }
+    Turn();
+  }
+
+  void Turn() {
+    toward_far_side_ = !toward_far_side_;
+    for (std::size_t i = 0; i < starts_.size(); ++i) {
+      state_.playerPositions[2 * i] = starts_[i].x + (toward_far_side_ ? kSpan : 0);
+      state_.playerPositions[2 * i + 1] = starts_[i].y;
+    }
+  }
+
+ private:
+  static constexpr int kSpan = 450;
+  static std::u16string Decimal(int i) {
+    const std::string digits = std::to_string(i);
+    return {digits.begin(), digits.end()};
+  }
+
+  ClientState& state_;
+  std::vector<Point> starts_;
+  bool toward_far_side_ = false;
+};
+
+void BM_FrameStep(benchmark::State& state) {
+  HeadlessGame game;
+  const int avatars = static_cast<int>(state.range(0));
+  GlidingRoster roster(*game.client, avatars);
+  std::int64_t frame = 0;
+  for (auto _ : state) {
+    gameTimerTimer(game.client->form);
+    if ((++frame & 31) == 0) roster.Turn();
+  }
+  state.counters["avatars"] = avatars;
+  state.SetComplexityN(avatars);
+}
+BENCHMARK(BM_FrameStep)->Arg(0)->Unit(benchmark::kMicrosecond);
+// Apart from the empty roster, which the fit of the growth cannot take.
+BENCHMARK(BM_FrameStep)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+
+void BM_IdleProcessMessagesHeadless(benchmark::State& state) {
+  HeadlessGame game;
+  for (auto _ : state) game.loop.ProcessMessages();
+}
+BENCHMARK(BM_IdleProcessMessagesHeadless);
+
+// On a real display the loop asks SDL for input at most once per 60 Hz clock tick; the other
+// calls in between cost what the headless ones do. The timers are switched off, so nothing
+// but that pump falls due while it runs.
+void BM_IdleProcessMessagesSdl(benchmark::State& state) {
+  SetLogToStandardOutput(false);
+  Listener listener;
+  platform::MonotonicClock clock;
+  platform::EventLoop loop(clock);
+  platform::SdlWindowSystem window_system(loop);
+  loop.SetWindowSystem(&window_system);
+  {
+    GameClient client(loop, ClientSettings{.host = u"127.0.0.1", .port = listener.PortText()});
+    window_system.AttachTo(client.form);
+    client.form.Show();
+    // Let the window map, take the focus and activate before the timers go off, so no
+    // activation switches any of them on again while the benchmark runs.
+    for (int i = 0; i < 20; ++i) {
+      loop.ProcessMessages();
+      window_system.PaintAndPresent();
+      window_system.WaitForInput(10'000);
+    }
+    for (platform::Timer* timer : {client.form.RecieveJSON, client.form.reconnectTimer, client.form.pingTimer,
+                                   client.form.gameTimer, client.form.Timer1, client.form.sendPosition}) {
+      timer->SetEnabled(false);
+    }
+    for (auto _ : state) loop.ProcessMessages();
+  }
+  SetLogToStandardOutput(true);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (std::getenv("DISPLAY") != nullptr) {
+    benchmark::RegisterBenchmark("BM_IdleProcessMessagesSdl", BM_IdleProcessMessagesSdl);
+  } else {
+    std::fprintf(stderr, "no DISPLAY: BM_IdleProcessMessagesSdl skipped\n");
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
