@@ -1,0 +1,123 @@
+// The connection's life: loss, the endless reconnect loop, and recovery, headless on a virtual clock.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "client_test_helpers.h"
+#include "net/line_transport.h"
+#include "platform/codepage.h"
+#include "play/keyboard.h"
+
+namespace {
+
+bool Contains(const std::u16string& text, std::u16string_view part) { return text.find(part) != std::u16string::npos; }
+
+std::string LoginReply(HeadlessClient& game) {
+  return "{\"Type\": \"PlayerConnect\", \"Username\": \"" + platform::ToUtf8(game.state().username) + "\"}";
+}
+
+// Resets the connection from the server's side and waits until the reset has reached the client.
+void ResetFromServer(HeadlessClient& game) {
+  game.server.Reset();
+  ASSERT_TRUE(WaitReadable(game.form().TcpClient1->Handle(), 5000));
+}
+
+struct LossCase {
+  const char* name;
+  std::function<void(TForm3&)> next_socket_call;
+};
+
+TEST(Connection, AResetMetByTheNextPumpOrSendClosesTheSocketAndStartsTheRetries) {
+  const LossCase cases[] = {
+      {"receive pump", [](TForm3& form) { PumpReceive(form); }},
+      {"send", [](TForm3& form) { SendLine(form, u"{\"Type\":\"Ping\", \"epoc\":\"1\"}"); }},
+  };
+  for (const LossCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    HeadlessClient game;
+    ASSERT_TRUE(game.AcceptConnection());
+    ASSERT_EQ(game.state().statusText, kConnected);
+    ASSERT_TRUE(game.form().Timer1->Enabled());
+    ResetFromServer(game);
+
+    test.next_socket_call(game.form());
+
+    EXPECT_EQ(game.state().statusText, kDisconnected);
+    EXPECT_TRUE(Contains(game.form().Caption(), u"| Status: Client Disconnected! |"));
+    EXPECT_FALSE(game.form().Timer1->Enabled()) << "the frame-rate sampler stops";
+    EXPECT_FALSE(game.form().TcpClient1->Active());
+    EXPECT_TRUE(game.form().reconnectTimer->Enabled());
+    EXPECT_EQ(CountLogged(game, kReconnecting), 0u) << "the first attempt waits its 3 s";
+  }
+}
+
+TEST(Connection, RetriesEveryThreeSecondsAndKeepsRetryingHarmlesslyOnceBack) {
+  HeadlessClient game;
+  game.Activate();
+  ASSERT_TRUE(game.AcceptConnection());
+  ResetFromServer(game);
+  ASSERT_GE(MsUntil(game, [&] { return !game.form().TcpClient1->Active(); }, 100), 0);
+  EXPECT_EQ(game.state().statusText, kDisconnected);
+
+  auto attempts_reach = [&](std::size_t n) { return [&game, n] { return CountLogged(game, kReconnecting) >= n; }; };
+  EXPECT_NEAR(MsUntil(game, attempts_reach(1), 4000), 3000, 1);
+  EXPECT_EQ(CountLogged(game, kReconnecting), 1u);
+  // The server still listens, so the first attempt is back at once.
+  EXPECT_TRUE(game.form().TcpClient1->Active());
+  EXPECT_EQ(game.state().statusText, kConnected);
+  EXPECT_TRUE(game.form().Timer1->Enabled());
+  ASSERT_TRUE(game.AcceptConnection());
+  ASSERT_TRUE(game.server.Send("{\"Type\":\"Login\"}\r\n"));
+  std::string reply;
+  ASSERT_TRUE(RunUntilServerReads(game, "{\"Type\": \"PlayerConnect\"", reply));
+  EXPECT_EQ(reply, LoginReply(game));
+
+  // From now on every 3 s an extra connect on the working socket: ignored, nothing disturbed.
+  const int socket = game.form().TcpClient1->Handle();
+  ASSERT_GE(MsUntil(game, attempts_reach(2), 3100), 0);
+  EXPECT_NEAR(MsUntil(game, attempts_reach(3), 3100), 3000, 1);
+  EXPECT_EQ(game.form().TcpClient1->Handle(), socket);
+  EXPECT_EQ(game.state().statusText, kConnected);
+  EXPECT_TRUE(game.form().reconnectTimer->Enabled());
+  EXPECT_FALSE(game.server.Accept(0)) << "no second connection reached the server";
+  ASSERT_TRUE(game.server.Send("{\"Type\":\"Login\"}\r\n"));
+  ASSERT_TRUE(RunUntilServerReads(game, "{\"Type\": \"PlayerConnect\"", reply));
+  EXPECT_EQ(reply, LoginReply(game));
+  EXPECT_TRUE(game.errors.empty());
+}
+
+TEST(Connection, WhileNobodyListensEachAttemptStartsAConnectThatEndsDisconnected) {
+  HeadlessClient game;
+  game.Activate();
+  ASSERT_TRUE(game.AcceptConnection());
+  game.server.StopListening();
+  ResetFromServer(game);
+  auto closed = [&] { return !game.form().TcpClient1->Active() && game.state().statusText == kDisconnected; };
+  ASSERT_GE(MsUntil(game, closed, 100), 0);
+  for (std::size_t attempt = 1; attempt <= 3; ++attempt) {
+    SCOPED_TRACE(attempt);
+    ASSERT_GE(MsUntil(game, [&] { return CountLogged(game, kReconnecting) == attempt; }, 3100), 0);
+    // The refused connect shows in the attempt's own pump or in the next tick's.
+    EXPECT_LE(MsUntil(game, closed, 100), 17);
+    EXPECT_FALSE(game.form().Timer1->Enabled());
+  }
+}
+
+TEST(Connection, TheEKeyMakesOneAttemptAtOnce) {
+  HeadlessClient game;
+  game.Activate();
+  ASSERT_TRUE(game.AcceptConnection());
+  ResetFromServer(game);
+  ASSERT_GE(MsUntil(game, [&] { return !game.form().TcpClient1->Active(); }, 100), 0);
+
+  std::uint16_t e = 0x45;
+  FormKeyDown(game.form(), e);
+
+  EXPECT_EQ(CountLogged(game, kReconnecting), 1u);
+  EXPECT_TRUE(game.form().TcpClient1->Active());
+  EXPECT_EQ(game.state().statusText, kConnected);
+  EXPECT_TRUE(game.AcceptConnection());
+}
+
+}  // namespace

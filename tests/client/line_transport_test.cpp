@@ -1,0 +1,143 @@
+// Lines between the socket and receiveBuffer: what one pump moves, and sends that cannot go.
+// Pumps and dispatch ticks are run by hand here, so each test says exactly how many there are.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/form_hooks.h"
+#include "client_test_helpers.h"
+#include "net/line_transport.h"
+#include "platform/codepage.h"
+#include "socket_events.h"
+
+namespace {
+
+constexpr int kWouldBlock = 10035;
+constexpr int kNotSocket = 10038;
+
+// A "Login" padded to exactly `size` bytes, so that where its line end falls is known.
+std::string LoginOfSize(std::size_t size) {
+  std::string line = "{\"Type\":\"Login\",\"pad\":\"";
+  line += std::string(size - line.size() - 2, 'x');
+  line += "\"}";
+  return line;
+}
+
+class LineTransport : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(game.AcceptConnection()); }
+
+  // Sends from the server and waits until the first of it has reached the client.
+  void ServerSends(const std::string& bytes) {
+    ASSERT_TRUE(game.server.Send(bytes));
+    ASSERT_TRUE(WaitReadable(game.form().TcpClient1->Handle(), 5000));
+  }
+  std::string Received() { return platform::ToCodePage(game.state().receiveBuffer); }
+
+  HeadlessClient game;
+};
+
+TEST_F(LineTransport, EachPumpMovesOneWaitingLineAndEachTickActsOnOne) {
+  ServerSends("{\"Type\":\"Login\"}\r\n{\"Type\":\"Pong\"}\r\n");
+  PumpReceive(game.form());
+  EXPECT_EQ(Received(), "{\"Type\":\"Login\"}\r\n");
+  PumpReceive(game.form());
+  EXPECT_EQ(Received(), "{\"Type\":\"Login\"}\r\n{\"Type\":\"Pong\"}\r\n");
+
+  game.state().receiveBuffer.clear();
+  ServerSends("{\"Type\":\"Login\"}\r\n{\"Type\":\"Login\"}\r\n");
+  RecieveJSONTimer(game.form());  // nothing to act on yet; its pump brings the first line
+  EXPECT_TRUE(game.log.empty());
+  RecieveJSONTimer(game.form());
+  EXPECT_EQ(game.log.size(), 1u);
+  RecieveJSONTimer(game.form());
+  EXPECT_EQ(game.log.size(), 2u);
+  std::string reply;
+  EXPECT_TRUE(game.server.ReadLine(reply));
+  EXPECT_TRUE(game.server.ReadLine(reply));
+}
+
+TEST_F(LineTransport, ALongLineArrivesWholeInWindowsOf511Bytes) {
+  SocketEvents events(*game.form().TcpClient1);
+  const std::string line = LoginOfSize(1200);
+  ServerSends(line + "\r\n");
+  PumpReceive(game.form());
+  EXPECT_EQ(Received(), line + "\r\n");
+  EXPECT_EQ(events.receives, (std::vector<std::int32_t>{511, 511, 180}));
+  EXPECT_TRUE(events.errors.empty()) << "the pump stops at the line end without another look";
+
+  RecieveJSONTimer(game.form());
+  ASSERT_EQ(game.log.size(), 1u);
+  EXPECT_EQ(game.log[0], line);
+}
+
+TEST_F(LineTransport, ALineEndSplitBetweenTwoWindowsIsNotSeenByThePump) {
+  // The CR is the 511th byte, the last of the first look-ahead; the LF starts the next one.
+  const std::string first = LoginOfSize(510);
+  const std::string second = "{\"Type\":\"Login\"}";
+  {
+    SCOPED_TRACE("both lines waiting: one pump moves both");
+    ServerSends(first + "\r\n" + second + "\r\n");
+    PumpReceive(game.form());
+    EXPECT_EQ(Received(), first + "\r\n" + second + "\r\n");
+  }
+  game.state().receiveBuffer.clear();
+  {
+    SCOPED_TRACE("the LF not yet sent: the pump ends after the CR, and the tick waits for it");
+    ServerSends(first + "\r");
+    PumpReceive(game.form());
+    EXPECT_EQ(Received(), first + "\r");
+    RecieveJSONTimer(game.form());
+    EXPECT_TRUE(game.log.empty()) << "a final CR may be half of a CR LF";
+    ServerSends("\n" + second + "\r\n");
+    RecieveJSONTimer(game.form());  // dispatches nothing new; its pump brings the LF and the next line
+    RecieveJSONTimer(game.form());
+    EXPECT_EQ(game.log, (std::vector<std::string>{first, second})) << "no empty line between them";
+  }
+}
+
+TEST_F(LineTransport, SendingWhileClosedLosesTheLineAndChangesNothingElse) {
+  game.server.Reset();
+  ASSERT_TRUE(WaitReadable(game.form().TcpClient1->Handle(), 5000));
+  PumpReceive(game.form());
+  ASSERT_FALSE(game.form().TcpClient1->Active());
+  const std::u16string title = game.form().Caption();
+  SocketEvents events(*game.form().TcpClient1);
+
+  SendLine(game.form(), u"{\"Type\":\"Ping\", \"epoc\":\"1\"}");
+
+  EXPECT_EQ(events.errors, std::vector<std::int32_t>{kNotSocket});
+  EXPECT_EQ(game.state().statusText, kDisconnected);
+  EXPECT_EQ(game.form().Caption(), title);
+  EXPECT_FALSE(game.form().TcpClient1->Active());
+  EXPECT_FALSE(game.form().Timer1->Enabled());
+  EXPECT_TRUE(game.form().reconnectTimer->Enabled());
+}
+
+TEST_F(LineTransport, AnOrderlyCloseByTheServerRaisesNoEventAndKeepsTheStatus) {
+  ServerSends("{\"Type\":\"Login\"}\r\n");
+  game.server.CloseConnection();
+  SocketEvents events(*game.form().TcpClient1);
+  PumpReceive(game.form());
+  EXPECT_EQ(Received(), "{\"Type\":\"Login\"}\r\n") << "what was sent before the close still comes";
+  ASSERT_TRUE(WaitReadable(game.form().TcpClient1->Handle(), 5000));
+  PumpReceive(game.form());
+  PumpReceive(game.form());
+
+  EXPECT_EQ(Received(), "{\"Type\":\"Login\"}\r\n");
+  EXPECT_TRUE(events.errors.empty());
+  EXPECT_EQ(game.state().statusText, kConnected);
+  EXPECT_TRUE(game.form().TcpClient1->Active());
+  EXPECT_FALSE(game.form().reconnectTimer->Enabled());
+}
+
+TEST_F(LineTransport, AnIdlePumpSaysConnectedAndAppendsNothing) {
+  SocketEvents events(*game.form().TcpClient1);
+  game.state().statusText.clear();
+  PumpReceive(game.form());
+  EXPECT_EQ(events.errors, std::vector<std::int32_t>{kWouldBlock});
+  EXPECT_EQ(game.state().statusText, kConnected);
+  EXPECT_TRUE(game.state().receiveBuffer.empty());
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+// Position reports on the virtual clock: every 200 ms while the avatar moves, once at every
+// release, and a fresh series when a frame moves it again.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <regex>
+#include <string>
+
+#include "client_test_helpers.h"
+
+namespace {
+
+constexpr std::uint16_t kD = 0x44, kW = 0x57;
+
+struct Report {
+  int x, y;
+};
+
+class PositionReports : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game.Activate();
+    ASSERT_TRUE(game.AcceptConnection());
+    game.state().username = u"xY1";
+    game.RunForMs(50);
+  }
+
+  // The next report the server has read within `timeout_ms` of real time; pings are passed over.
+  std::optional<Report> NextReport(int timeout_ms = 5000) {
+    static const std::regex report(R"re(\{"Type": "PlayerTick", "Username": "xY1", "X": (-?\d+), "Y": (-?\d+)\})re");
+    std::string line;
+    while (game.server.ReadLine(line, timeout_ms)) {
+      std::smatch m;
+      if (std::regex_match(line, m, report)) return Report{std::stoi(m[1]), std::stoi(m[2])};
+      EXPECT_TRUE(line.starts_with("{\"Type\":\"Ping\"")) << line;
+    }
+    return std::nullopt;
+  }
+  bool NoReportYet() { return !NextReport(0).has_value(); }
+
+  // Runs frames until one has moved the local avatar; false when none did.
+  bool UntilAFrameMoves() {
+    const int left = Shape1().Left(), top = Shape1().Top();
+    return MsUntil(game, [&] { return Shape1().Left() != left || Shape1().Top() != top; }, 50) >= 0;
+  }
+
+  platform::Shape& Shape1() { return *game.form().Shape1; }
+
+  HeadlessClient game;
+};
+
+TEST_F(PositionReports, WhileMovingEvery200MsAfterTheFirstMovingFrame) {
+  game.form().KeyDown(kD);
+  ASSERT_TRUE(UntilAFrameMoves());
+  EXPECT_TRUE(game.form().sendPosition->Enabled());
+  int last_x = 56;
+  for (int n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(n);
+    game.RunForMs(199);
+    EXPECT_TRUE(NoReportYet());
+    game.RunForMs(1);
+    const std::optional<Report> report = NextReport();
+    ASSERT_TRUE(report);
+    EXPECT_GT(report->x, last_x);
+    EXPECT_EQ(report->y, 200);
+    last_x = report->x;
+  }
+}
+
+TEST_F(PositionReports, AReleaseReportsAtOnceAndEndsTheSeriesUntilAFrameMovesAgain) {
+  game.form().KeyDown(kD);
+  ASSERT_TRUE(UntilAFrameMoves());
+  game.RunForMs(150);
+  game.form().KeyUp(kD);
+  std::optional<Report> report = NextReport();
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->x, Shape1().Left());
+  game.RunForMs(600);
+  EXPECT_TRUE(NoReportYet()) << "standing still: no series";
+
+  game.form().KeyDown(kW);
+  game.form().KeyDown(kD);
+  ASSERT_TRUE(UntilAFrameMoves());
+  game.RunForMs(199);
+  EXPECT_TRUE(NoReportYet());
+  game.RunForMs(1);
+  report = NextReport();
+  ASSERT_TRUE(report);
+  EXPECT_LT(report->y, 200);
+
+  // Releasing W while D is held: a report at once, then a fresh series from the next frame.
+  game.RunForMs(50);
+  game.form().KeyUp(kW);
+  report = NextReport();
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->x, Shape1().Left());
+  EXPECT_EQ(report->y, Shape1().Top());
+  ASSERT_GE(MsUntil(game, [&] { return game.form().sendPosition->Enabled(); }, 50), 0);
+  game.RunForMs(199);
+  EXPECT_TRUE(NoReportYet()) << "the old series' next tick, 150 ms after the release, is gone";
+  game.RunForMs(1);
+  EXPECT_TRUE(NextReport());
+}
+
+TEST_F(PositionReports, AHiddenAvatarStillMovesAndIsStillReported) {
+  const int x = Shape1().Left() + 30, y = Shape1().Top() + 30;
+  game.form().RightClick(x, y);
+  EXPECT_FALSE(Shape1().Visible());
+  game.form().RightClick(x, y);  // a hidden control gets no mouse input
+  EXPECT_FALSE(Shape1().Visible());
+
+  game.form().KeyDown(kD);
+  game.RunForMs(300);
+  EXPECT_GT(Shape1().Left(), 56);
+  game.form().KeyUp(kD);
+  ASSERT_TRUE(NextReport()) << "the series' report at 200 ms";
+  const std::optional<Report> report = NextReport();
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->x, Shape1().Left()) << "the release carries the hidden control's position";
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/component.h"
+#include "protocol/client_hooks.h"
+#include "protocol/dispatch.h"
+
+// The dispatcher's and roster's world without a window or socket: records what they ask for,
+// keeps the avatars as a list of names, and lets each pump bring the next scripted piece of text.
+class RecordingHooks final : public protocol::ClientHooks {
+ public:
+  void LogLine(std::u16string_view line) override { logged.push_back(platform::ToUtf8(line)); }
+  void RefreshStatusTitle() override { ++title_refreshes; }
+  void SendLine(std::u16string_view line) override { sent.push_back(platform::ToUtf8(line)); }
+  void PumpReceive() override {
+    ++pumps;
+    if (receive_buffer != nullptr && !arriving.empty()) {
+      *receive_buffer += arriving.front();
+      arriving.pop_front();
+    }
+  }
+  void HandlePong() override { ++pongs; }
+  bool AvatarExists(std::u16string_view player) override { return Find(player) != avatars.end(); }
+  bool CreateAvatar(std::u16string_view player) override {
+    avatars.emplace_back(player);
+    return true;
+  }
+  void DestroyAvatar(std::u16string_view player) override {
+    if (auto found = Find(player); found != avatars.end()) avatars.erase(found);
+  }
+
+  std::vector<std::string> logged, sent;
+  int pumps = 0, pongs = 0, title_refreshes = 0;
+  std::vector<std::u16string> avatars;
+  std::u16string* receive_buffer = nullptr;
+  std::deque<std::u16string> arriving;
+
+ private:
+  std::vector<std::u16string>::iterator Find(std::u16string_view player) {
+    const std::u16string key = platform::FoldComponentName(player);
+    return std::find_if(avatars.begin(), avatars.end(),
+                        [&](const std::u16string& a) { return platform::FoldComponentName(a) == key; });
+  }
+};
+
+// The fields one dispatch tick works on, with the hooks above.
+struct DispatchFixture {
+  DispatchFixture() { hooks.receive_buffer = &receiveBuffer; }
+  DispatchFixture(const DispatchFixture&) = delete;
+
+  void Tick() {
+    protocol::DispatchReceivedLines(
+        {.receiveBuffer = receiveBuffer, .lastMessage = lastMessage, .username = username, .roster = Roster()},
+        hooks);
+  }
+  protocol::RosterLists Roster() { return {playerNames, playerPositions}; }
+
+  std::u16string receiveBuffer;
+  protocol::JsonRef lastMessage;
+  std::u16string username = u"xY1";
+  std::vector<std::u16string> playerNames;
+  std::vector<std::int32_t> playerPositions;
+  RecordingHooks hooks;
+};

@@ -1,0 +1,277 @@
+// Remote players: "PlayerConnect", "PlayerRemove" and "PlayerTick" through whole dispatch ticks
+// of the headless client, and the roster's arithmetic and bounds on the protocol code alone.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/form_hooks.h"
+#include "client_test_helpers.h"
+#include "platform/codepage.h"
+#include "protocol/decimal_text.h"
+#include "protocol/roster.h"
+#include "recording_hooks.h"
+
+namespace {
+
+using Positions = std::vector<std::int32_t>;
+
+std::string Connect(const std::string& name) { return "{\"Type\":\"PlayerConnect\",\"Username\":\"" + name + "\"}"; }
+std::string Remove(const std::string& name) { return "{\"Type\":\"PlayerRemove\",\"Username\":\"" + name + "\"}"; }
+std::string Tick(const std::string& name, long long x, long long y) {
+  return "{\"Type\":\"PlayerTick\",\"Username\":\"" + name + "\",\"X\":" + std::to_string(x) +
+         ",\"Y\":" + std::to_string(y) + "}";
+}
+const std::string kLogin = "{\"Type\":\"Login\"}";
+
+// One dispatch tick of the whole client over `lines`, each given its CR LF.
+void Dispatch(HeadlessClient& game, const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  game.state().receiveBuffer = platform::FromUtf8(text);
+  RecieveJSONTimer(game.form());
+}
+
+std::vector<std::string> Names(const ClientState& state) {
+  std::vector<std::string> names;
+  for (const std::u16string& name : state.playerNames) names.push_back(platform::ToUtf8(name));
+  return names;
+}
+
+bool TitleCounts(HeadlessClient& game, int players) {
+  return game.form().Caption().ends_with(u"| Players: " + protocol::DecimalText(players));
+}
+
+TEST(Roster, AConnectAddsAHiddenAvatarAtTheTopLeftAndAnEntryAimedThere) {
+  HeadlessClient game;
+  const std::size_t components = game.form().ComponentCount();
+  Dispatch(game, {Connect("zK4")});
+
+  const platform::Shape* avatar = FindAvatar(game.form(), u"zK4");
+  ASSERT_NE(avatar, nullptr);
+  EXPECT_EQ(avatar->Name(), u"Player_zK4");
+  EXPECT_FALSE(avatar->Visible());
+  EXPECT_EQ(avatar->Parent(), &game.form());
+  EXPECT_EQ(avatar->Left(), 0);
+  EXPECT_EQ(avatar->Top(), 0);
+  EXPECT_EQ(avatar->Width(), 65);
+  EXPECT_EQ(avatar->Height(), 65);
+  EXPECT_EQ(game.form().ComponentCount(), components + 1);
+  EXPECT_EQ(Names(game.state()), std::vector<std::string>{"zK4"});
+  EXPECT_EQ(game.state().playerPositions, (Positions{0, 0}));
+  EXPECT_EQ(game.log, (std::vector<std::string>{Connect("zK4"), "PLAYER HAS CONNECTED: Player_zK4"}));
+  EXPECT_TRUE(TitleCounts(game, 2));
+}
+
+TEST(Roster, ASecondConnectForTheSameNameInAnyCaseIsRefusedSilently) {
+  for (const char* again : {"zK4", "ZK4", "zk4"}) {
+    SCOPED_TRACE(again);
+    HeadlessClient game;
+    ASSERT_TRUE(game.AcceptConnection());
+    Dispatch(game, {Connect("zK4")});
+    const std::size_t components = game.form().ComponentCount();
+    game.log.clear();
+
+    Dispatch(game, {Connect(again), kLogin});
+
+    EXPECT_EQ(game.log, std::vector<std::string>{Connect(again)}) << "no connect line, and the loop ends";
+    EXPECT_EQ(game.form().ComponentCount(), components);
+    EXPECT_EQ(Names(game.state()), std::vector<std::string>{"zK4"});
+    std::string reply;
+    EXPECT_FALSE(game.server.ReadLine(reply, 0)) << "the Login after the refusal is not answered: " << reply;
+  }
+}
+
+TEST(Roster, RemovingTheMiddleEntryKeepsTheOthersWithTheirOwnTargets) {
+  HeadlessClient game;
+  Dispatch(game, {Connect("aA1"), Connect("bB2"), Connect("cC3"), Tick("aA1", 10, 11), Tick("bB2", 20, 21),
+                  Tick("cC3", 30, 31)});
+  ASSERT_EQ(game.state().playerPositions, (Positions{10, 11, 20, 21, 30, 31}));
+
+  Dispatch(game, {Remove("bB2")});
+
+  EXPECT_EQ(Names(game.state()), (std::vector<std::string>{"aA1", "cC3"}));
+  EXPECT_EQ(game.state().playerPositions, (Positions{10, 11, 30, 31}));
+  EXPECT_EQ(FindAvatar(game.form(), u"bB2"), nullptr);
+  EXPECT_NE(FindAvatar(game.form(), u"cC3"), nullptr);
+  EXPECT_EQ(CountLogged(game, "PLAYER HAS DISCONNECTED: Player_bB2"), 1u);
+  EXPECT_TRUE(TitleCounts(game, 3));
+}
+
+TEST(Roster, RemovingANameWithoutAvatarIsLoggedAndRefused) {
+  HeadlessClient game;
+  Dispatch(game, {Connect("aA1")});
+  game.log.clear();
+  Dispatch(game, {Remove("nO0"), Remove("aA1")});
+  EXPECT_EQ(game.log, (std::vector<std::string>{Remove("nO0"), "PLAYER HAS DISCONNECTED: Player_nO0"}));
+  EXPECT_EQ(Names(game.state()), std::vector<std::string>{"aA1"});
+}
+
+TEST(Roster, AvatarsIgnoreTheCaseOfTheirNamesButEntriesDoNot) {
+  HeadlessClient game;
+  Dispatch(game, {Connect("zK4")});
+  Dispatch(game, {Remove("ZK4")});
+  EXPECT_EQ(FindAvatar(game.form(), u"zK4"), nullptr) << "the avatar goes";
+  EXPECT_EQ(Names(game.state()), std::vector<std::string>{"zK4"}) << "the entry is not ZK4's";
+  Dispatch(game, {Connect("zK4")});
+  EXPECT_EQ(Names(game.state()), (std::vector<std::string>{"zK4", "zK4"}));
+  Dispatch(game, {Tick("zK4", 7, 8)});
+  EXPECT_EQ(game.state().playerPositions, (Positions{7, 8, 7, 8})) << "every entry of the name is aimed";
+  Dispatch(game, {Remove("zK4")});
+  EXPECT_TRUE(game.state().playerNames.empty());
+  EXPECT_TRUE(game.state().playerPositions.empty());
+  EXPECT_TRUE(game.errors.empty());
+}
+
+TEST(Roster, ATickAimsItsPlayersEntryAndLogsItsPlace) {
+  HeadlessClient game;
+  Dispatch(game, {Connect("aA1"), Connect("bB2")});
+  game.log.clear();
+  const std::size_t title_writes = game.form().CaptionWrites();
+  Dispatch(game, {Tick("bB2", 300, 120)});
+  EXPECT_EQ(game.log, (std::vector<std::string>{Tick("bB2", 300, 120), "1 2"}));
+  EXPECT_EQ(game.state().playerPositions, (Positions{0, 0, 300, 120}));
+  const platform::Shape* avatar = FindAvatar(game.form(), u"bB2");
+  EXPECT_EQ(avatar->Left(), 0) << "only the frames move the avatar";
+  EXPECT_EQ(game.form().CaptionWrites(), title_writes) << "a tick leaves the title alone";
+}
+
+TEST(Roster, AnEmptyOrMissingNameMakesTheAvatarPlayer_) {
+  for (const std::string& line : {Connect(""), std::string("{\"Type\":\"PlayerConnect\"}")}) {
+    SCOPED_TRACE(line);
+    HeadlessClient game;
+    Dispatch(game, {line});
+    const platform::Shape* avatar = FindAvatar(game.form(), u"");
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_EQ(avatar->Name(), u"Player_");
+    EXPECT_EQ(Names(game.state()), std::vector<std::string>{""});
+    EXPECT_EQ(CountLogged(game, "PLAYER HAS CONNECTED: Player_"), 1u);
+  }
+}
+
+struct NameCase {
+  std::u16string name;
+  bool accepted;
+};
+
+// A name no window component could carry is refused like a name already taken: nothing is
+// created, so a server that repeats the line cannot pile anything up.
+TEST(Roster, ANameThatMakesNoComponentNameIsRefused) {
+  const std::size_t longest = kMaxComponentName - std::u16string(u"Player_").size();
+  const NameCase cases[] = {
+      {u"a b", false},
+      {u"a.b", false},
+      {u"a-b", false},
+      {u"x\"y", false},
+      {u"\u00e9t\u00e91", true},  // letters beyond ASCII are letters
+      {u"9lives", true},          // "Player_" comes first, so a digit may lead the name
+      {std::u16string(longest, u'a'), true},
+      {std::u16string(longest + 1, u'a'), false},
+  };
+  for (const NameCase& test : cases) {
+    SCOPED_TRACE(platform::ToUtf8(test.name).substr(0, 20) + " (" + std::to_string(test.name.size()) + ")");
+    HeadlessClient game;
+    const std::size_t components = game.form().ComponentCount();
+    std::u16string escaped;
+    for (char16_t c : test.name) {
+      if (c == u'"') escaped += u'\\';
+      escaped += c;
+    }
+    game.state().receiveBuffer =
+        u"{\"Type\":\"PlayerConnect\",\"Username\":\"" + escaped + u"\"}\r\n" + platform::FromUtf8(kLogin) + u"\r\n";
+    RecieveJSONTimer(game.form());
+
+    EXPECT_EQ(game.form().ComponentCount(), components + (test.accepted ? 1 : 0));
+    EXPECT_EQ(game.state().playerNames.size(), test.accepted ? 1u : 0u);
+    EXPECT_EQ(game.log.size(), test.accepted ? 3u : 1u) << "connect line and Login, or the refusal ends the loop";
+    EXPECT_TRUE(game.errors.empty());
+    if (test.accepted) {
+      EXPECT_NE(FindAvatar(game.form(), test.name), nullptr);
+    }
+  }
+}
+
+struct WrapCase {
+  std::int64_t value;
+  std::int32_t stored;
+};
+
+TEST(Roster, TargetsKeepTheLow32BitsOfTheCoordinates) {
+  constexpr std::int64_t kTwo32 = std::int64_t{1} << 32;
+  constexpr std::int64_t kTwo31 = std::int64_t{1} << 31;
+  const WrapCase cases[] = {
+      {kTwo32 + 100, 100},
+      {kTwo31, std::numeric_limits<std::int32_t>::min()},
+      {-1, -1},
+      {-kTwo31 - 1, std::numeric_limits<std::int32_t>::max()},
+      {std::numeric_limits<std::int64_t>::max(), -1},
+      {std::numeric_limits<std::int64_t>::min(), 0},
+  };
+  for (const WrapCase& test : cases) {
+    SCOPED_TRACE(test.value);
+    DispatchFixture d;
+    d.hooks.avatars = {u"zK4"};
+    d.playerNames = {u"zK4"};
+    d.playerPositions = {0, 0};
+    EXPECT_FALSE(protocol::RetargetRemotePlayer(u"zK4", test.value, test.value, d.Roster(), d.hooks));
+    EXPECT_EQ(d.playerPositions, (Positions{test.stored, test.stored}));
+  }
+}
+
+TEST(Roster, RefusesNewPlayersPastItsLimit) {
+  DispatchFixture d;
+  d.playerNames.assign(protocol::kMaxRemotePlayers - 1, u"aA1");
+  d.playerPositions.assign(2 * d.playerNames.size(), 0);
+  EXPECT_FALSE(protocol::AddRemotePlayer(u"bB2", d.Roster(), d.hooks));
+  EXPECT_EQ(d.playerNames.size(), protocol::kMaxRemotePlayers);
+  EXPECT_TRUE(protocol::AddRemotePlayer(u"cC3", d.Roster(), d.hooks));
+  EXPECT_EQ(d.playerNames.size(), protocol::kMaxRemotePlayers);
+  EXPECT_EQ(d.hooks.avatars, std::vector<std::u16string>{u"bB2"});
+  EXPECT_EQ(d.hooks.logged, std::vector<std::string>{"PLAYER HAS CONNECTED: Player_bB2"});
+}
+
+struct DeleteCase {
+  std::size_t length;
+  std::int64_t index;
+  const char* integer_failure;  // nullptr: no failure
+  const char* string_failure;
+};
+
+TEST(Roster, DeletesCheckTheirBoundsWithAssertions) {
+  const DeleteCase cases[] = {
+      {0, 0, "Assertion failure (Unit3, line 79)", "Assertion failure (Unit3, line 95)"},
+      {0, -1, "Assertion failure (Unit3, line 79)", "Assertion failure (Unit3, line 95)"},
+      {2, 2, "Assertion failure (Unit3, line 80)", "Assertion failure (Unit3, line 96)"},
+      {2, -1, "Assertion failure (Unit3, line 80)", "Assertion failure (Unit3, line 96)"},
+      {3, 1, nullptr, nullptr},
+  };
+  auto failure_of = [](auto remove) -> std::string {
+    try {
+      remove();
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "";
+  };
+  for (const DeleteCase& test : cases) {
+    SCOPED_TRACE(testing::Message() << test.length << " elements, index " << test.index);
+    std::vector<std::int32_t> integers{10, 20, 30};
+    std::vector<std::u16string> strings{u"a", u"b", u"c"};
+    integers.resize(test.length);
+    strings.resize(test.length);
+    EXPECT_EQ(failure_of([&] { protocol::DeleteInteger(integers, test.index); }),
+              test.integer_failure ? test.integer_failure : "");
+    EXPECT_EQ(failure_of([&] { protocol::DeleteString(strings, test.index); }),
+              test.string_failure ? test.string_failure : "");
+    if (test.integer_failure == nullptr) {
+      EXPECT_EQ(integers, (std::vector<std::int32_t>{10, 30}));
+      EXPECT_EQ(strings, (std::vector<std::u16string>{u"a", u"c"}));
+    } else {
+      EXPECT_EQ(integers.size(), test.length) << "a failed delete changes nothing";
+    }
+  }
+}
+
+}  // namespace
