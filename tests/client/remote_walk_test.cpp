@@ -9,6 +9,7 @@
 #include "headless_client.h"
 #include "platform/codepage.h"
 #include "play/frame_step.h"
+#include "play/keyboard.h"
 #include "protocol/roster.h"
 
 namespace {
@@ -123,6 +124,28 @@ TEST(RosterWalk, AnEntryRemovedInsideTheWalkEndsItBeforeTheEntryThatMovedUp) {
   EXPECT_EQ(PixelAtCentre(game, 306, 50), kYellowPixel);
 }
 
+TEST(RosterWalk, AnEntryAddedInsideTheWalkWaitsForTheNextFrame) {
+  HeadlessClient game;
+  AddPlayer(game, u"first", 0, 0, 100, 0);
+  game.loop.PostInput([&game] { AddPlayer(game, u"late", 300, 50, 400, 50); });
+
+  gameTimerTimer(game.form());
+
+  ASSERT_EQ(game.state().playerNames.size(), 2u);
+  EXPECT_EQ(FindAvatar(game.form(), u"late")->Left(), 300);
+  EXPECT_EQ(PixelAtCentre(game, 300, 50), kBackground);
+}
+
+TEST(RosterWalk, AnEmptyRosterLetsNoEventRun) {
+  HeadlessClient game;
+  bool ran = false;
+  game.loop.PostInput([&ran] { ran = true; });
+  gameTimerTimer(game.form());
+  EXPECT_FALSE(ran) << "events run only after a remote avatar is drawn";
+  game.loop.ProcessMessages();
+  EXPECT_TRUE(ran);
+}
+
 TEST(RosterWalk, AnEntryWithoutAnAvatarFreezesEveryEntryBehindIt) {
   HeadlessClient game;
   AddPlayer(game, u"ghost", 0, 0, 100, 0);
@@ -166,6 +189,7 @@ TEST(FrameDrawing, ClearsTheWindowAndDrawsBothKindsOfAvatar) {
   EXPECT_EQ(canvas.PixelAt(0, 0), kBackground);
 
   form.Shape1->SetLeft(450);
+  Shape1ContextPopup(form);  // hides the control; the frame step draws the avatar all the same
   gameTimerTimer(form);
   EXPECT_EQ(PixelAtCentre(game, 56, 200), kBackground) << "the previous frame is cleared";
   EXPECT_EQ(PixelAtCentre(game, 450, 200), kGreenPixel);
