@@ -13,8 +13,13 @@ namespace {
 constexpr std::chrono::milliseconds kAcceptRetryDelay{100};
 
 std::string DescribeClient(std::uint64_t id, const std::optional<Player>& player) {
-  std::string text = "client " + std::to_string(id);
-  if (player) text += " " + wire::QuoteJsonString(player->name);
+  // Appended piece by piece: GCC 12 at -O3 takes "literal" + temporary for an overlapping copy.
+  std::string text = "client ";
+  text += std::to_string(id);
+  if (player) {
+    text += ' ';
+    text += wire::QuoteJsonString(player->name);
+  }
   return text;
 }
 
