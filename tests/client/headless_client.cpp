@@ -2,13 +2,16 @@
 
 #include "app/log_line.h"
 
-HeadlessClient::HeadlessClient() {
+HeadlessClient::HeadlessClient() : HeadlessClient(ClientSettings{}) {}
+
+HeadlessClient::HeadlessClient(const ClientSettings& settings) {
   clock.Set(1'000'000'000);  // any start; timers only care about differences
   loop.SetWindowSystem(&window_system);
   loop.SetErrorReporter([this](const std::string& error) { errors.push_back(error); });
   SetLogToStandardOutput(false);
   SetLogSink([this](std::string_view line) { log.emplace_back(line); });
-  client = std::make_unique<GameClient>(loop, ClientSettings{.host = u"127.0.0.1", .port = server.PortText()});
+  client = std::make_unique<GameClient>(
+      loop, ClientSettings{.host = settings.host.value_or(u"127.0.0.1"), .port = settings.port.value_or(server.PortText())});
 }
 
 HeadlessClient::~HeadlessClient() {

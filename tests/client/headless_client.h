@@ -15,6 +15,8 @@
 class HeadlessClient {
  public:
   HeadlessClient();
+  // With settings of the test's own; what they leave out is the scripted server's address.
+  explicit HeadlessClient(const ClientSettings& settings);
   ~HeadlessClient();
 
   // Shows the game window and gives it the focus, as a desktop would at start-up.

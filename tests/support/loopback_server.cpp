@@ -19,20 +19,33 @@ bool WaitReadable(int fd, int timeout_ms) {
 }
 
 LoopbackServer::LoopbackServer() {
+  if (!Listen(0)) throw std::runtime_error("bind/listen");
+}
+
+LoopbackServer::LoopbackServer(std::uint16_t port) {
+  if (!Listen(port)) throw std::runtime_error("bind/listen on port " + std::to_string(port));
+}
+
+bool LoopbackServer::Listen(std::uint16_t port) {
   listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listener_ < 0) throw std::runtime_error("socket");
+  if (listener_ < 0) return false;
   const int one = 1;
   setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
   if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 8) != 0) {
-    throw std::runtime_error("bind/listen");
+    StopListening();
+    return false;
   }
   socklen_t length = sizeof address;
   getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
   port_ = ntohs(address.sin_port);
+  return true;
 }
+
+bool LoopbackServer::ListenAgain() { return listener_ >= 0 || Listen(port_); }
 
 LoopbackServer::~LoopbackServer() {
   CloseConnection();

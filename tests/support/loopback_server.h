@@ -9,6 +9,8 @@
 class LoopbackServer {
  public:
   LoopbackServer();  // listening on a free port
+  // Listening on `port`; throws when it is taken.
+  explicit LoopbackServer(std::uint16_t port);
   ~LoopbackServer();
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -32,8 +34,15 @@ class LoopbackServer {
   void CloseConnection();
   // Stops listening too, so that connects are refused.
   void StopListening();
+  // Listens on the same port again after StopListening; false when the port was taken meanwhile.
+  bool ListenAgain();
+
+  // The accepted connection's socket, -1 without one, for tests that tune it.
+  int PeerSocket() const { return peer_; }
 
  private:
+  bool Listen(std::uint16_t port);
+
   int listener_ = -1;
   int peer_ = -1;
   std::uint16_t port_ = 0;
