@@ -3,6 +3,7 @@
 #include "app/log_line.h"
 #include "line_transport.h"
 #include "platform/tcp_client.h"
+#include "protocol/dispatch.h"
 #include "ui/game_form.h"
 #include "ui/status_title.h"
 
@@ -17,6 +18,7 @@ void TcpClient1Error(TForm3& form, std::int32_t socket_error) {
     RefreshStatusTitle(form);
     form.Timer1->SetEnabled(false);
     form.TcpClient1->Close();
+    protocol::DropUnfinishedLine(form.state.receiveBuffer);
     form.reconnectTimer->SetEnabled(true);
   }
 }

@@ -17,5 +17,11 @@ void TcpClient1Receive(TForm3& form, const char* buf, std::int32_t& len) {
   const auto count = static_cast<std::size_t>(len);
   const void* nul = std::memchr(buf, 0, count);
   const std::size_t taken = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - buf) : count;
-  form.state.receiveBuffer += platform::FromCodePage(std::string_view(buf, taken));
+  std::u16string& received = form.state.receiveBuffer;
+  received += platform::FromCodePage(std::string_view(buf, taken));
+  // The bytes after a zero byte are lost with the rest of their window, and with them perhaps
+  // the end of the line. The line ends here, or the next one would run on into it.
+  if (nul != nullptr && !received.empty() && received.back() != u'\r' && received.back() != u'\n') {
+    received += u'\n';
+  }
 }

@@ -52,4 +52,10 @@ void DispatchReceivedLines(DispatchState state, ClientHooks& client) {
   client.PumpReceive();
 }
 
+void DropUnfinishedLine(std::u16string& receiveBuffer) {
+  // A final CR stays: nothing can follow it now, so it ends its line either way.
+  const std::size_t last_end = receiveBuffer.find_last_of(u"\r\n");
+  receiveBuffer.resize(last_end == std::u16string::npos ? 0 : last_end + 1);
+}
+
 }  // namespace protocol
