@@ -14,8 +14,10 @@ namespace server {
 inline constexpr std::int32_t kBotMaxX = 635 - 65;
 inline constexpr std::int32_t kBotMaxY = 299 - 65;
 
-// Beyond this the bots alone would swamp a client that takes one line per frame.
-inline constexpr int kMaxBots = 100;
+// A bound on the load one command line can make. From 12 bots on, the bots alone send as many
+// lines as a client that takes one line per frame can take; the cap is higher so that
+// scripts/lag-bench.sh can measure how far behind such a client falls.
+inline constexpr int kMaxBots = 500;
 
 // A name of the form real clients make: a lower-case letter, an upper-case letter and a digit.
 // Bots 0 to kMaxBots - 1 all get different names.
