@@ -1,0 +1,301 @@
+// lag_probe: how far behind the server the real client's picture of the other players falls.
+//
+//   lag_probe --port N [--seconds S] [--window W]
+//
+// Runs the whole client, headless on the real clock, against the development server on
+// 127.0.0.1:N for S seconds (default 30). Beside it an observer on a plain socket logs in too and
+// notes when each relayed "PlayerTick" arrives. Four times a second the probe compares each
+// remote avatar's target with those notes:
+//   age     now - arrival of the report the target came from (up to one report period even for a
+//           client that keeps up, since a target is only as new as the last report);
+//   behind  now - arrival of the oldest report the client has not applied yet, 0 when its target
+//           is the newest report: how long the newest position has been waiting for the client.
+// It prints one line of figures over the last W seconds (default 10): the avatars, median and
+// worst of both in milliseconds, the client's frame rate, the lines it dispatched per second
+// against the reports relayed per second, and its reconnect attempts.
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "app/game_client.h"
+#include "app/log_line.h"
+#include "platform/clock.h"
+#include "platform/codepage.h"
+#include "platform/event_loop.h"
+#include "platform/headless_window_system.h"
+#include "platform/timer.h"
+#include "protocol/json_reader.h"
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// Names outside the three-character pattern the bots use, so that nobody shares them.
+constexpr char16_t kClientName[] = u"lagProbe";
+constexpr char kObserverName[] = "lagObserver";
+
+double Millis(SteadyClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+struct Options {
+  std::uint16_t port = 0;
+  double seconds = 30;
+  double window = 10;
+};
+
+bool ParseNumber(std::string_view text, double& value) {
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() && value > 0;
+}
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string_view name = argv[i], value = argv[i + 1];
+    double number = 0;
+    if (!ParseNumber(value, number)) return false;
+    if (name == "--port" && number < 65536) {
+      options.port = static_cast<std::uint16_t>(number);
+    } else if (name == "--seconds") {
+      options.seconds = number;
+    } else if (name == "--window") {
+      options.window = number;
+    } else {
+      return false;
+    }
+  }
+  return argc % 2 == 1 && options.port != 0 && options.window <= options.seconds;
+}
+
+// A second player on a plain blocking socket that only listens, noting when each relayed
+// position arrives.
+class Observer {
+ public:
+  struct Report {
+    SteadyClock::time_point arrival;
+    std::int32_t x, y;
+  };
+  using History = std::unordered_map<std::u16string, std::vector<Report>>;
+
+  explicit Observer(std::uint16_t port) {
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    if (fd_ < 0 || connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return;
+    const int on = 1;
+    setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    thread_ = std::thread([this] { Read(); });
+  }
+  ~Observer() {
+    if (fd_ >= 0) shutdown(fd_, SHUT_RDWR);
+    if (thread_.joinable()) thread_.join();
+    if (fd_ >= 0) close(fd_);
+  }
+  Observer(const Observer&) = delete;
+  Observer& operator=(const Observer&) = delete;
+
+  // True once the server has asked for our name and we have answered.
+  bool WaitLoggedIn() {
+    std::unique_lock lock(mutex_);
+    return logged_in_changed_.wait_for(lock, std::chrono::seconds(5), [this] { return logged_in_; });
+  }
+
+  template <typename Use>
+  void WithHistory(Use use) {
+    std::lock_guard lock(mutex_);
+    use(static_cast<const History&>(history_));
+  }
+  std::size_t ReportCount() {
+    std::lock_guard lock(mutex_);
+    return reports_;
+  }
+
+ private:
+  void Read() {
+    std::string pending;
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+      if (n <= 0) return;
+      const SteadyClock::time_point arrival = SteadyClock::now();
+      pending.append(buffer, static_cast<std::size_t>(n));
+      std::size_t start = 0;
+      for (std::size_t end; (end = pending.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        OnLine(std::string_view(pending).substr(start, end - start), arrival);
+      }
+      pending.erase(0, start);
+    }
+  }
+
+  void OnLine(std::string_view line, SteadyClock::time_point arrival) {
+    const protocol::JsonRef message = protocol::ParseJson(platform::FromCodePage(line));
+    const protocol::JsonObject* object = protocol::AsObject(message);
+    const std::u16string kind = protocol::MemberAsString(object, u"Type");
+    if (kind == u"Login") {
+      const std::string reply = std::string("{\"Type\": \"PlayerConnect\", \"Username\": \"") + kObserverName + "\"}\r\n";
+      send(fd_, reply.data(), reply.size(), MSG_NOSIGNAL);
+      std::lock_guard lock(mutex_);
+      logged_in_ = true;
+      logged_in_changed_.notify_all();
+    } else if (kind == u"PlayerTick") {
+      const auto x = static_cast<std::int32_t>(protocol::MemberAsInteger(object, u"X"));
+      const auto y = static_cast<std::int32_t>(protocol::MemberAsInteger(object, u"Y"));
+      std::lock_guard lock(mutex_);
+      history_[protocol::MemberAsString(object, u"Username")].push_back({arrival, x, y});
+      ++reports_;
+    }
+  }
+
+  int fd_ = -1;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable logged_in_changed_;
+  bool logged_in_ = false;
+  History history_;
+  std::size_t reports_ = 0;
+};
+
+struct Spread {
+  double median = 0, worst = 0;
+};
+
+Spread SpreadOf(std::vector<double> values) {
+  if (values.empty()) return {};
+  std::sort(values.begin(), values.end());
+  return {values[values.size() / 2], values.back()};
+}
+
+// Matches each remote avatar's target with the observer's notes. Targets only move forward
+// through a player's reports, so each player's search goes on from where the last one matched.
+class LagSampler {
+ public:
+  LagSampler(Observer& observer, const ClientState& state) : observer_(observer), state_(state) {}
+
+  void Sample(bool counted) {
+    const SteadyClock::time_point now = SteadyClock::now();
+    observer_.WithHistory([&](const Observer::History& history) {
+      for (std::size_t j = 0; j < state_.playerNames.size() && 2 * j + 1 < state_.playerPositions.size(); ++j) {
+        const auto found = history.find(state_.playerNames[j]);
+        if (found == history.end()) continue;  // the observer itself, which never moves
+        const std::vector<Observer::Report>& reports = found->second;
+        const std::int32_t x = state_.playerPositions[2 * j], y = state_.playerPositions[2 * j + 1];
+        std::size_t& cursor = cursors_[state_.playerNames[j]];
+        std::size_t at = cursor;
+        while (at < reports.size() && (reports[at].x != x || reports[at].y != y)) ++at;
+        if (at == reports.size()) continue;  // no report applied yet
+        cursor = at;
+        if (!counted) continue;
+        ages_.push_back(Millis(now - reports[at].arrival));
+        behinds_.push_back(at + 1 < reports.size() ? Millis(now - reports[at + 1].arrival) : 0.0);
+      }
+    });
+    if (counted) {
+      frame_rates_.push_back(state_.fps);
+      avatars_ = std::max(avatars_, state_.playerNames.size());
+    }
+  }
+
+  Spread Age() const { return SpreadOf(ages_); }
+  Spread Behind() const { return SpreadOf(behinds_); }
+  Spread FrameRate() const {
+    if (frame_rates_.empty()) return {};
+    std::vector<double> rates = frame_rates_;
+    std::sort(rates.begin(), rates.end());
+    return {rates[rates.size() / 2], rates.front()};  // median and lowest
+  }
+  std::size_t Avatars() const { return avatars_; }
+  std::size_t Samples() const { return ages_.size(); }
+
+ private:
+  Observer& observer_;
+  const ClientState& state_;
+  std::unordered_map<std::u16string, std::size_t> cursors_;
+  std::vector<double> ages_, behinds_, frame_rates_;
+  std::size_t avatars_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, options)) {
+    std::fprintf(stderr, "usage: lag_probe --port N [--seconds S] [--window W<=S]\n");
+    return 2;
+  }
+
+  Observer observer(options.port);
+  if (!observer.WaitLoggedIn()) {
+    std::fprintf(stderr, "lag_probe: no login request from 127.0.0.1:%u\n", options.port);
+    return 1;
+  }
+
+  std::size_t dispatched = 0, reconnect_attempts = 0, errors = 0;
+  SetLogToStandardOutput(false);
+  SetLogSink([&](std::string_view line) {
+    if (line == "Attempting to Reconnect!") ++reconnect_attempts;
+    // Every line the server sends is an object; the roster's own lines are not.
+    if (line.starts_with('{')) ++dispatched;
+  });
+
+  platform::MonotonicClock clock;
+  platform::EventLoop loop(clock);
+  platform::HeadlessWindowSystem window_system(loop);
+  loop.SetWindowSystem(&window_system);
+  loop.SetErrorReporter([&](const std::string& error) {
+    if (errors++ == 0) std::fprintf(stderr, "lag_probe: the client reported: %s\n", error.c_str());
+  });
+  const std::string port_digits = std::to_string(options.port);
+  GameClient client(loop, ClientSettings{.host = u"127.0.0.1", .port = platform::FromUtf8(port_digits)});
+  client.form.Show();
+  client.form.Activate();
+  client.state.username = kClientName;
+
+  const SteadyClock::time_point start = SteadyClock::now();
+  const auto window_start = start + std::chrono::duration_cast<SteadyClock::duration>(
+                                        std::chrono::duration<double>(options.seconds - options.window));
+  const auto end = start + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(options.seconds));
+  std::size_t reports_at_window = 0, dispatched_at_window = 0;
+  bool window_open = false;
+  LagSampler lag(observer, client.state);
+  platform::Timer sampler(nullptr, loop);
+  sampler.SetInterval(250);
+  sampler.SetOnTimer([&] {
+    const SteadyClock::time_point now = SteadyClock::now();
+    if (!window_open && now >= window_start) {
+      window_open = true;
+      reports_at_window = observer.ReportCount();
+      dispatched_at_window = dispatched;
+    }
+    lag.Sample(window_open);
+    if (now >= end) loop.Quit();
+  });
+  loop.Run();
+
+  const double window_seconds = Millis(SteadyClock::now() - window_start) / 1000;
+  const Spread age = lag.Age(), behind = lag.Behind(), fps = lag.FrameRate();
+  std::printf(
+      "avatars %zu  age median %.0f ms worst %.0f ms  behind median %.0f ms worst %.0f ms  fps median %.0f lowest %.0f  "
+      "dispatched %.0f lines/s  relayed %.0f reports/s  reconnect attempts %zu  samples %zu\n",
+      lag.Avatars(), age.median, age.worst, behind.median, behind.worst, fps.median, fps.worst,
+      static_cast<double>(dispatched - dispatched_at_window) / window_seconds,
+      static_cast<double>(observer.ReportCount() - reports_at_window) / window_seconds, reconnect_attempts,
+      lag.Samples());
+  SetLogSink({});
+  return errors == 0 ? 0 : 1;
+}
