@@ -171,6 +171,8 @@ struct GarbageCase {
   const char* name;
   // "$me" stands for this client's own player name.
   std::string bytes;
+  // Remote players the lines leave behind: only well-formed announcements of valid names count.
+  std::size_t players = 0;
 };
 
 std::string WithOwnName(std::string bytes, const std::string& name) {
@@ -203,17 +205,17 @@ const GarbageCase kGarbage[] = {
             "{\"Type\":\"PlayerTick\",\"Username\":\"zK4\",\"X\":1000000000000000.5,\"Y\":\"99999999999999999999\"}",
             "{\"Type\":\"PlayerTick\",\"Username\":\"zK4\",\"X\":-9223372036854775808,\"Y\":9223372036854775807}",
             "{\"Type\":\"Pong\",\"epoc\":-9223372036854775808}", "{\"Type\":\"Pong\",\"epoc\":1e300}",
-            "{\"Type\":\"Pong\",\"epoc\":\"0x7FFFFFFFFFFFFFFF\"}", std::string(5000, '9')})},
+            "{\"Type\":\"Pong\",\"epoc\":\"0x7FFFFFFFFFFFFFFF\"}", std::string(5000, '9')}), 1},
     {"NulBytes", Lines({std::string("{\"Type\":\"Log\0in\"}", 17), std::string("\0\0\0", 3),
                         std::string("{\"Type\":\"PlayerConnect\",\"Username\":\"a\0b\"}", 41)})},
     {"HighBytes", Lines({AllHighBytes(), "{\"Type\":\"PlayerConnect\",\"Username\":\"\xC0\xE9\xFF\"}",
                          "{\"Type\":\"PlayerConnect\",\"Username\":\"\x81\x8D\x8F\x90\x9D\"}",
-                         "{\"Type\":\"PlayerConnect\",\"Username\":\"" + AllHighBytes() + "\"}"})},
+                         "{\"Type\":\"PlayerConnect\",\"Username\":\"" + AllHighBytes() + "\"}"}), 1},
     {"InvalidUsernames",
      Lines({"{\"Type\":\"PlayerConnect\",\"Username\":\" a b\"}", "{\"Type\":\"PlayerConnect\",\"Username\":\"x-y\"}",
             "{\"Type\":\"PlayerConnect\",\"Username\":\"\\\"\"}", "{\"Type\":\"PlayerConnect\",\"Username\":{}}",
             "{\"Type\":\"PlayerConnect\",\"Username\":\"" + std::string(249, 'a') + "\"}",
-            "{\"Type\":\"PlayerConnect\",\"Username\":\"" + std::string(248, 'b') + "\"}"})},
+            "{\"Type\":\"PlayerConnect\",\"Username\":\"" + std::string(248, 'b') + "\"}"}), 1},
     {"EnormousUsernames", Lines({"{\"Type\":\"PlayerConnect\",\"Username\":\"" + std::string(1'000'000, 'n') + "\"}",
                                  "{\"Type\":\"PlayerRemove\",\"Username\":\"" + std::string(300'000, 'r') + "\"}",
                                  "{\"Type\":\"PlayerTick\",\"Username\":\"" + std::string(300'000, 't') + "\"}"})},
@@ -224,17 +226,18 @@ const GarbageCase kGarbage[] = {
      Lines({"{\"Type\": \"PlayerTick\", \"Username\": \"$me\", \"X\": 56, \"Y\": 200}",
             "{\"Type\":\"Ping\", \"epoc\":\"1700000000000\"}", "{\"Type\": \"PlayerConnect\", \"Username\": \"$me\"}",
             "{\"Type\": \"PlayerTick\", \"Username\": \"$me\", \"X\": 57, \"Y\": 200}",
-            "{\"Type\": \"PlayerConnect\", \"Username\": \"$me\"}"})},
+            "{\"Type\": \"PlayerConnect\", \"Username\": \"$me\"}"}), 1},
 };
 
 class Garbage : public testing::TestWithParam<GarbageCase> {};
 
-TEST_P(Garbage, IsLoggedOrRefusedAndTheClientGoesOn) {
+TEST_P(Garbage, IsSkippedOrRefusedAndTheClientGoesOn) {
   Session session;
   ASSERT_TRUE(session.connected);
   HeadlessClient& game = session.game;
   const std::string bytes = WithOwnName(GetParam().bytes, platform::ToUtf8(game.state().username));
   ASSERT_TRUE(Stream(game, {bytes}, [] {}, 600'000));
+  EXPECT_EQ(game.state().playerNames.size(), GetParam().players);
   ExpectUnbroken(game, session.layout_components);
 }
 
