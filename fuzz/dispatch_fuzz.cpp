@@ -1,0 +1,130 @@
+// Any bytes through whole dispatch ticks, the way a server's stream reaches them: cut into
+// chunks, each chunk widened to UTF-16 and appended to receiveBuffer, then one tick. The hooks
+// stand in for the window: avatars are kept in a set whose names ignore the case of A-Z, as
+// window components do. After every tick the roster must be consistent and within its bounds.
+//
+// Input: the first byte is a header. Its low three bits give how many chunk sizes follow (each
+// byte one size, 1 to 256, used in turn; none: the rest is one chunk), and its top bit picks
+// Windows-1252 over plain widening. Seeds are text, so they start with '0' (one chunk, widened).
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "protocol/client_hooks.h"
+#include "protocol/dispatch.h"
+#include "protocol/roster.h"
+
+namespace {
+
+void Check(bool holds) {
+  if (!holds) __builtin_trap();
+}
+
+// Windows-1252 from 0x80 to 0x9F; the five bytes it leaves undefined keep their value, as
+// Windows maps them. Every other byte is its own code point.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char16_t Widen(std::uint8_t byte, bool cp1252) {
+  if (cp1252 && byte >= 0x80 && byte <= 0x9F) return kCp1252High[byte - 0x80];
+  return byte;
+}
+
+std::u16string Fold(std::u16string_view name) {
+  std::u16string folded(name);
+  for (char16_t& c : folded) {
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + (u'a' - u'A'));
+  }
+  return folded;
+}
+
+// The platform judges component names by Unicode category through ICU, which this build does
+// not have: ASCII letters, digits and underscores stand in for letters, digits and underscores.
+// It refuses more than the window would (every non-ASCII letter), never less.
+bool IsComponentNameApproximately(std::u16string_view name) {
+  if (name.size() > 255) return false;
+  for (char16_t c : name) {
+    const bool ok = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+class FakeWindow final : public protocol::ClientHooks {
+ public:
+  void LogLine(std::u16string_view) override { ++logged; }
+  void RefreshStatusTitle() override {}
+  void SendLine(std::u16string_view) override { ++sent; }
+  void PumpReceive() override {}
+  void HandlePong() override {}
+  bool AvatarExists(std::u16string_view player) override { return avatars.contains(Fold(player)); }
+  bool CreateAvatar(std::u16string_view player) override {
+    std::u16string name = u"Player_";
+    name += player;
+    if (!IsComponentNameApproximately(name)) return false;
+    return avatars.insert(Fold(player)).second;
+  }
+  void DestroyAvatar(std::u16string_view player) override { avatars.erase(Fold(player)); }
+
+  std::set<std::u16string> avatars;
+  std::size_t logged = 0;
+  std::size_t sent = 0;
+};
+
+// Every avatar belongs to at least one entry whose name folds to its own. (The reverse need not
+// hold: a "PlayerRemove" for ZK4 destroys zK4's avatar and leaves the entry zK4.)
+void CheckRoster(const std::vector<std::u16string>& names, const std::vector<std::int32_t>& positions,
+                 const FakeWindow& window) {
+  Check(positions.size() == 2 * names.size());
+  Check(names.size() <= protocol::kMaxRemotePlayers);
+  Check(window.avatars.size() <= names.size());
+  std::set<std::u16string> entries;
+  for (const std::u16string& name : names) entries.insert(Fold(name));
+  for (const std::u16string& avatar : window.avatars) Check(entries.contains(avatar));
+}
+
+}  // namespace
+
+// Each tick splits again the part of an endless line that has come so far, so an input's cost
+// grows with the square of its length; past this much the input is not used. Endless lines at
+// full size are the hostile-server tests' business.
+constexpr std::size_t kMaxInput = 8 * 1024;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  size = std::min(size, kMaxInput);
+  const std::uint8_t header = data[0];
+  const bool cp1252 = (header & 0x80) != 0;
+  std::size_t offset = 1;
+  std::vector<std::size_t> chunk_sizes;
+  for (std::size_t i = 0; i < (header & 7u) && offset < size; ++i) chunk_sizes.push_back(data[offset++] + 1u);
+
+  std::u16string receiveBuffer;
+  protocol::JsonRef lastMessage;
+  const std::u16string username = u"qH7";
+  std::vector<std::u16string> names;
+  std::vector<std::int32_t> positions;
+  FakeWindow window;
+
+  std::size_t next = 0;
+  while (offset < size) {
+    const std::size_t chunk = chunk_sizes.empty() ? size - offset : std::min(chunk_sizes[next++ % chunk_sizes.size()], size - offset);
+    for (std::size_t i = 0; i < chunk; ++i) receiveBuffer += Widen(data[offset + i], cp1252);
+    offset += chunk;
+
+    const std::size_t logged_before = window.logged;
+    const std::size_t sent_before = window.sent;
+    protocol::DispatchReceivedLines({receiveBuffer, lastMessage, username, {names, positions}}, window);
+    CheckRoster(names, positions, window);
+    Check(receiveBuffer.size() <= protocol::kMaxUnfinishedLine + chunk);
+    // A login reply answers a line that was logged first.
+    Check(window.sent - sent_before <= window.logged - logged_before);
+  }
+  return 0;
+}
