@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <regex>
 #include <set>
 #include <string>
@@ -228,6 +229,8 @@ const GarbageCase kGarbage[] = {
             "{\"Type\": \"PlayerTick\", \"Username\": \"$me\", \"X\": 57, \"Y\": 200}",
             "{\"Type\": \"PlayerConnect\", \"Username\": \"$me\"}"}), 1},
 };
+
+void PrintTo(const GarbageCase& garbage, std::ostream* out) { *out << garbage.name; }
 
 class Garbage : public testing::TestWithParam<GarbageCase> {};
 
@@ -461,6 +464,8 @@ const LossCase kLosses[] = {
      [](HeadlessClient& game) { game.form().TcpClient1->RemoteHost = u"127.0.0.1"; }},
 };
 
+void PrintTo(const LossCase& loss, std::ostream* out) { *out << loss.name; }
+
 class ConnectionLoss : public testing::TestWithParam<LossCase> {};
 
 TEST_P(ConnectionLoss, ShowsDisconnectedRetriesEveryThreeSecondsAndRecoversOnceTheServerIsBack) {
@@ -603,7 +608,8 @@ TEST(RealProgram, SurvivesGarbageUnderXvfbAndStillAnswersTheLogin) {
   real_programs::ChildProcess client(real_programs::ProgramPath("game-client"), {});
   ASSERT_TRUE(client.Started());
   ASSERT_TRUE(server.Accept(30'000)) << "the client never connected";
-  ASSERT_FALSE(real_programs::FindGameWindow(client.Pid(), 30'000).empty());
+  const std::string window = real_programs::FindGameWindow(client.Pid(), 30'000);
+  ASSERT_FALSE(window.empty()) << "the game window never appeared";
 
   std::string garbage = Lines({"hello", "[1,2]", "\"Login\"", "Login", "", std::string(100'000, '['),
                                std::string("{\"Type\":\"Log\0in\"}", 17), AllHighBytes(),
@@ -625,9 +631,7 @@ TEST(RealProgram, SurvivesGarbageUnderXvfbAndStillAnswersTheLogin) {
   while (!answered && server.ReadLine(line, 60'000)) answered = std::regex_match(line, reply);
   EXPECT_TRUE(answered) << "no login reply";
   EXPECT_TRUE(client.Running());
-  EXPECT_NE(real_programs::WindowTitle(real_programs::FindGameWindow(client.Pid(), 5'000)).find("| Players: 2"),
-            std::string::npos)
-      << "zK4 joined";
+  EXPECT_NE(real_programs::WindowTitle(window).find("| Players: 2"), std::string::npos) << "zK4 joined";
 
   // SIGTERM ends the event loop as closing the window does; under LeakSanitizer a leak would
   // make the exit code non-zero.
