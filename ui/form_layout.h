@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
@@ -81,6 +82,14 @@ struct HandlerTable {
   std::map<std::string, std::function<void(const char* buf, std::int32_t& len)>> receive;
   std::map<std::string, std::function<void(int x, int y, bool& handled)>> context_popup;
 };
+
+// A component the layout must have created; a layout without it is broken.
+template <typename T>
+T* RequireComponent(const platform::Window& form, std::u16string_view name) {
+  auto* found = dynamic_cast<T*>(form.FindComponent(name));
+  if (found == nullptr) throw std::logic_error("the window's layout lacks a component it needs");
+  return found;
+}
 
 // Builds the window from its layout: the settings, then each component in layout order with its
 // settings and events bound as it goes (so timers arm as their handlers are bound); then

@@ -1,24 +1,15 @@
 #include "update_form.h"
 
-#include <stdexcept>
-
 #include "platform/rounding.h"
 
 namespace {
 constexpr int kLabelHeight = 26;
-
-template <typename T>
-T* Require(const platform::Window& form, std::u16string_view name) {
-  auto* found = dynamic_cast<T*>(form.FindComponent(name));
-  if (found == nullptr) throw std::logic_error("the update window's layout is incomplete");
-  return found;
-}
 }  // namespace
 
 void TUpdateForm::ResolveComponents() {
-  Label1 = Require<platform::Label>(*this, u"Label1");
-  Button1 = Require<platform::Button>(*this, u"Button1");
-  Button2 = Require<platform::Button>(*this, u"Button2");
+  Label1 = ui::RequireComponent<platform::Label>(*this, u"Label1");
+  Button1 = ui::RequireComponent<platform::Button>(*this, u"Button1");
+  Button2 = ui::RequireComponent<platform::Button>(*this, u"Button2");
 }
 
 namespace ui {
