@@ -14,33 +14,10 @@ settle=${SETTLE:-10}
 window=${WINDOW:-10}
 [ -x "$build/game-client" ] || { echo "no $build/game-client: build it first" >&2; exit 1; }
 
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-}
-trap cleanup EXIT
-
-# A display number nobody holds.
-for n in $(seq 150 250); do [ -e "/tmp/.X$n-lock" ] || break; done
-export DISPLAY=:$n
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -noreset -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-
-listening() { (exec 3<>/dev/tcp/127.0.0.1/8080) 2>/dev/null; }
-if listening; then
-  echo "note: a server already listens on 8080; its players and bots count against the client" >&2
-else
-  [ -x "$server" ] || { echo "nothing listens on 8080 and there is no $server" >&2; exit 1; }
-  "$server" --port 8080 >/dev/null 2>&1 &
-  pids+=($!)
-  for _ in $(seq 50); do listening && break; sleep 0.1; done
-fi
-
-"$build/game-client" >/dev/null 2>&1 &
-client=$!
-pids+=("$client")
+source "$repo/scripts/lib/session.sh"
+start_private_display
+ensure_dev_server
+start_client
 sleep "$settle"
 
 # utime + stime in clock ticks: fields 14 and 15, counted after the ")" that ends the name.

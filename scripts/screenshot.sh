@@ -14,32 +14,10 @@ server=${SERVER:-$build/game-server}
 out=$repo/docs/screenshot.png
 [ -x "$build/game-client" ] || { echo "no $build/game-client: build it first" >&2; exit 1; }
 
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-}
-trap cleanup EXIT
-
-for n in $(seq 150 250); do [ -e "/tmp/.X$n-lock" ] || break; done
-export DISPLAY=:$n
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -noreset -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-
-listening() { (exec 3<>/dev/tcp/127.0.0.1/8080) 2>/dev/null; }
-if listening; then
-  echo "note: using the server that already listens on 8080" >&2
-else
-  [ -x "$server" ] || { echo "no $server" >&2; exit 1; }
-  "$server" --port 8080 --bots 3 >/dev/null 2>&1 &
-  pids+=($!)
-  for _ in $(seq 50); do listening && break; sleep 0.1; done
-fi
-
-"$build/game-client" >/dev/null 2>&1 &
-client=$!
-pids+=("$client")
+source "$repo/scripts/lib/session.sh"
+start_private_display
+ensure_dev_server --bots 3
+start_client
 window=
 for _ in $(seq 100); do
   window=$(xdotool search --all --pid "$client" --name 'Ping:' 2>/dev/null | head -n 1 || true)
