@@ -64,20 +64,14 @@ void Component::Destroy(Component& child) {
 std::size_t FoldedNameHash::operator()(std::u16string_view name) const {
   // FNV-1a over the folded units.
   std::size_t hash = 14695981039346656037ull;
-  for (char16_t unit : name) {
-    if (unit >= u'A' && unit <= u'Z') unit = static_cast<char16_t>(unit + (u'a' - u'A'));
-    hash = (hash ^ unit) * 1099511628211ull;
-  }
+  for (char16_t unit : name) hash = (hash ^ FoldNameUnit(unit)) * 1099511628211ull;
   return hash;
 }
 
 bool FoldedNameEqual::operator()(std::u16string_view a, std::u16string_view b) const {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    char16_t x = a[i], y = b[i];
-    if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x + (u'a' - u'A'));
-    if (y >= u'A' && y <= u'Z') y = static_cast<char16_t>(y + (u'a' - u'A'));
-    if (x != y) return false;
+    if (FoldNameUnit(a[i]) != FoldNameUnit(b[i])) return false;
   }
   return true;
 }

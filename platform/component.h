@@ -21,6 +21,9 @@ class ComponentError : public std::runtime_error {
 bool IsValidComponentName(std::u16string_view name);
 
 // Names compare ignoring the case of A-Z only.
+constexpr char16_t FoldNameUnit(char16_t unit) {
+  return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit - u'A' + u'a') : unit;
+}
 std::u16string FoldComponentName(std::u16string_view name);
 
 // Hash and equality that ignore the case of A-Z, for looking names up without copying them.

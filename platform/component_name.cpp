@@ -42,9 +42,7 @@ bool IsValidComponentName(std::u16string_view name) {
 
 std::u16string FoldComponentName(std::u16string_view name) {
   std::u16string folded(name);
-  for (char16_t& unit : folded) {
-    if (unit >= u'A' && unit <= u'Z') unit = static_cast<char16_t>(unit - u'A' + u'a');
-  }
+  for (char16_t& unit : folded) unit = FoldNameUnit(unit);
   return folded;
 }
 
