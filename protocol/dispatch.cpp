@@ -1,6 +1,7 @@
 #include "dispatch.h"
 
 #include <string>
+#include <vector>
 
 #include "decimal_text.h"
 #include "line_splitter.h"
@@ -28,26 +29,41 @@ bool ActOnMessage(DispatchState& state, ClientHooks& client) {
   return false;
 }
 
+// Moves the lines whose end has arrived out of the buffer and leaves only the start of a line
+// still arriving there, where a connection lost during this tick (a failed send) can drop it.
+// The returned views point into `taken`.
+std::vector<std::u16string_view> TakeCompleteLines(std::u16string& buffer, std::u16string& taken) {
+  const SplitText split = SplitLines(buffer);
+  const auto offset = [&buffer](std::u16string_view part) {
+    return static_cast<std::size_t>(part.data() - buffer.data());
+  };
+  const std::size_t consumed = offset(split.unfinished);
+  taken.assign(buffer, 0, consumed);
+  std::vector<std::u16string_view> lines;
+  lines.reserve(split.lines.size());
+  for (std::u16string_view line : split.lines) {
+    lines.push_back(std::u16string_view(taken).substr(offset(line), line.size()));
+  }
+  buffer.resize(consumed + split.unfinished.size());  // anything after a NUL goes
+  buffer.erase(0, consumed);
+  return lines;
+}
+
 }  // namespace
 
 void DispatchReceivedLines(DispatchState state, ClientHooks& client) {
-  // Handlers below may send, and a send may fail and close the socket, but nothing here lets
-  // the pump run before the end, so the buffer cannot change under the split.
-  const std::u16string received = std::move(state.receiveBuffer);
-  state.receiveBuffer.clear();
-  const SplitText split = SplitLines(received);
-  for (std::u16string_view line : split.lines) {
+  std::u16string taken;
+  for (std::u16string_view line : TakeCompleteLines(state.receiveBuffer, taken)) {
     client.LogLine(line);
     state.lastMessage = ParseJson(line);
     if (ActOnMessage(state, client)) break;
   }
-  // Lines after a refused one are discarded with the buffer; the start of a line still arriving
-  // is not one of them: it waits for the rest of its line.
-  if (split.unfinished.size() > kMaxUnfinishedLine) {
+  // Lines after a refused one are discarded; the start of a line still arriving is not one of
+  // them: it waits for the rest of its line, unless it has grown past all reason.
+  if (state.receiveBuffer.size() > kMaxUnfinishedLine) {
     client.LogLine(u"Dropped an unfinished line of " +
-                   DecimalText(static_cast<std::int64_t>(split.unfinished.size())) + u" characters");
-  } else {
-    state.receiveBuffer.assign(split.unfinished);
+                   DecimalText(static_cast<std::int64_t>(state.receiveBuffer.size())) + u" characters");
+    state.receiveBuffer.clear();
   }
   client.PumpReceive();
 }

@@ -163,6 +163,17 @@ struct UnfinishedCase {
   bool kept;
 };
 
+TEST(Dispatch, AConnectionLostDuringTheTickTakesTheUnfinishedLineWithIt) {
+  DispatchFixture f;
+  // The login reply fails and the connection is lost while the tick runs: the start of a line
+  // from the old connection must not run on into the first line of the next one.
+  f.hooks.on_send = [&f] { protocol::DropUnfinishedLine(f.receiveBuffer); };
+  f.receiveBuffer = u"{\"Type\":\"Login\"}\r\n{\"Type\":\"Pi";
+  f.Tick();
+  EXPECT_EQ(f.hooks.sent.size(), 1u);
+  EXPECT_EQ(f.receiveBuffer, u"");
+}
+
 TEST(Dispatch, AnUnfinishedLineBeyondAMebibyteIsDroppedWithALogLine) {
   const UnfinishedCase cases[] = {{protocol::kMaxUnfinishedLine, true}, {protocol::kMaxUnfinishedLine + 1, false}};
   for (const UnfinishedCase& test : cases) {

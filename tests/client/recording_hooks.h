@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,10 @@ class RecordingHooks final : public protocol::ClientHooks {
  public:
   void LogLine(std::u16string_view line) override { logged.push_back(platform::ToUtf8(line)); }
   void RefreshStatusTitle() override { ++title_refreshes; }
-  void SendLine(std::u16string_view line) override { sent.push_back(platform::ToUtf8(line)); }
+  void SendLine(std::u16string_view line) override {
+    sent.push_back(platform::ToUtf8(line));
+    if (on_send) on_send();
+  }
   void PumpReceive() override {
     ++pumps;
     if (receive_buffer != nullptr && !arriving.empty()) {
@@ -40,6 +44,8 @@ class RecordingHooks final : public protocol::ClientHooks {
   std::vector<std::u16string> avatars;
   std::u16string* receive_buffer = nullptr;
   std::deque<std::u16string> arriving;
+  // What a send sets off, such as the loss of the connection when it fails.
+  std::function<void()> on_send;
 
  private:
   std::vector<std::u16string>::iterator Find(std::u16string_view player) {
