@@ -1,19 +1,8 @@
 #include "protocol/message_formats.h"
 
-#include <charconv>
+#include "protocol/decimal_text.h"
 
 namespace protocol {
-namespace {
-
-// Decimal digits with a leading minus for negative values: no sign otherwise, no padding, no
-// group separators.
-void AppendDecimal(std::u16string& out, std::int64_t value) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, end);
-}
-
-}  // namespace
 
 std::u16string FormatPlayerTick(std::u16string_view name, std::int32_t x, std::int32_t y) {
   std::u16string text = u"{\"Type\": \"PlayerTick\", \"Username\": \"";
