@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "protocol/json_reader.h"
+#include "protocol/roster.h"
 
 // All client-wide mutable data, one record per process. Every handler reads and writes it
 // directly. The local player's position is not here: it is where the avatar control Shape1 is.
 struct ClientState {
   std::u16string receiveBuffer;
+  // The last line taken from receiveBuffer ended with a CR that was its last character then.
+  bool lastLineEndedWithCr = false;
   protocol::JsonRef lastMessage;
   std::u16string username;
   std::u16string statusText;
@@ -24,7 +27,11 @@ struct ClientState {
   bool moveRight = false;
   bool sprintHeld = false;
   bool dashPending = false;
-  // The roster: entry i owns playerNames[i] and the target pair playerPositions[2i], [2i + 1].
+  // The roster: entry i owns playerNames[i] and the target pair playerPositions[2i], [2i + 1];
+  // playerIndex finds an entry by name.
   std::vector<std::u16string> playerNames;
   std::vector<std::int32_t> playerPositions;
+  protocol::RosterIndex playerIndex;
+
+  protocol::RosterLists Roster() { return {playerNames, playerPositions, playerIndex}; }
 };

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/form_hooks.h"
+#include "ui/remote_avatars.h"
 #include "app/game_client.h"
 #include "app/log_line.h"
 #include "platform/clock.h"
@@ -84,7 +84,7 @@ struct Point {
 class GlidingRoster {
  public:
   GlidingRoster(GameClient& client, int count) : state_(client.state) {
-    FormHooks hooks(client.form);
+    WindowRoster hooks(client.form);
     std::uint32_t seed = 12345;
     auto next = [&seed](int range) {
       seed = seed * 1664525u + 1013904223u;
@@ -92,7 +92,7 @@ class GlidingRoster {
     };
     for (int i = 0; i < count; ++i) {
       const std::u16string name = u"bot" + Decimal(i);
-      protocol::AddRemotePlayer(name, {state_.playerNames, state_.playerPositions}, hooks);
+      protocol::AddRemotePlayer(name, state_.Roster(), hooks);
       const Point from{next(180) - 30, next(330) - 30};
       starts_.push_back(from);
       platform::Shape* avatar = FindAvatar(client.form, name);

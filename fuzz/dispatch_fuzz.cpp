@@ -38,9 +38,7 @@ char16_t Widen(std::uint8_t byte, bool cp1252) {
 
 std::u16string Fold(std::u16string_view name) {
   std::u16string folded(name);
-  for (char16_t& c : folded) {
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + (u'a' - u'A'));
-  }
+  for (char16_t& c : folded) c = platform::FoldNameUnit(c);
   return folded;
 }
 
@@ -56,12 +54,12 @@ bool IsComponentNameApproximately(std::u16string_view name) {
   return true;
 }
 
-class FakeWindow final : public protocol::ClientHooks {
+class FakeWindow final : public protocol::ClientHooks, public protocol::RosterHooks {
  public:
   void LogLine(std::u16string_view) override { ++logged; }
   void RefreshStatusTitle() override {}
   void SendLine(std::u16string_view) override { ++sent; }
-  void PumpReceive() override {}
+  std::size_t PumpReceive() override { return 0; }
   void HandlePong() override {}
   bool AvatarExists(std::u16string_view player) override { return avatars.contains(Fold(player)); }
   bool CreateAvatar(std::u16string_view player) override {
@@ -77,16 +75,15 @@ class FakeWindow final : public protocol::ClientHooks {
   std::size_t sent = 0;
 };
 
-// Every avatar belongs to at least one entry whose name folds to its own. (The reverse need not
-// hold: a "PlayerRemove" for ZK4 destroys zK4's avatar and leaves the entry zK4.)
+// Avatars and entries pair off: one entry for every avatar, under the same folded name.
 void CheckRoster(const std::vector<std::u16string>& names, const std::vector<std::int32_t>& positions,
                  const FakeWindow& window) {
   Check(positions.size() == 2 * names.size());
   Check(names.size() <= protocol::kMaxRemotePlayers);
-  Check(window.avatars.size() <= names.size());
   std::set<std::u16string> entries;
   for (const std::u16string& name : names) entries.insert(Fold(name));
-  for (const std::u16string& avatar : window.avatars) Check(entries.contains(avatar));
+  Check(entries.size() == names.size());
+  Check(entries == window.avatars);
 }
 
 }  // namespace
@@ -106,10 +103,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < (header & 7u) && offset < size; ++i) chunk_sizes.push_back(data[offset++] + 1u);
 
   std::u16string receiveBuffer;
+  bool lastLineEndedWithCr = false;
   protocol::JsonRef lastMessage;
   const std::u16string username = u"qH7";
   std::vector<std::u16string> names;
   std::vector<std::int32_t> positions;
+  protocol::RosterIndex index;
   FakeWindow window;
 
   std::size_t next = 0;
@@ -120,7 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::size_t logged_before = window.logged;
     const std::size_t sent_before = window.sent;
-    protocol::DispatchReceivedLines({receiveBuffer, lastMessage, username, {names, positions}}, window);
+    protocol::DispatchReceivedLines(
+        {receiveBuffer, lastLineEndedWithCr, lastMessage, username, {names, positions, index}}, window, window);
     CheckRoster(names, positions, window);
     Check(receiveBuffer.size() <= protocol::kMaxUnfinishedLine + chunk);
     // A login reply answers a line that was logged first.

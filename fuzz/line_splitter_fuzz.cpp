@@ -50,9 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     at += text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n' ? 2 : 1;
   }
   Check(text.substr(at) == split.unfinished);
-  // The rest holds no line end, but for a final CR that may yet be the first half of a CR LF.
-  for (std::size_t i = 0; i < split.unfinished.size(); ++i) {
-    Check(!IsLineEnd(split.unfinished[i]) || (split.unfinished[i] == u'\r' && i + 1 == split.unfinished.size()));
-  }
+  for (char16_t c : split.unfinished) Check(!IsLineEnd(c));
+  Check(split.ends_with_cr == (!text.empty() && text.back() == u'\r'));
   return 0;
 }

@@ -5,6 +5,7 @@
 #include "platform/tcp_client.h"
 #include "protocol/dispatch.h"
 #include "ui/game_form.h"
+#include "ui/remote_avatars.h"
 #include "ui/status_title.h"
 
 void TcpClient1Error(TForm3& form, std::int32_t socket_error) {
@@ -18,7 +19,8 @@ void TcpClient1Error(TForm3& form, std::int32_t socket_error) {
     RefreshStatusTitle(form);
     form.Timer1->SetEnabled(false);
     form.TcpClient1->Close();
-    protocol::DropUnfinishedLine(form.state.receiveBuffer);
+    protocol::DropUnfinishedLine(form.state.receiveBuffer, form.state.lastLineEndedWithCr);
+    ForgetRemotePlayers(form);
     form.reconnectTimer->SetEnabled(true);
   }
 }

@@ -10,7 +10,11 @@ void SendLine(TForm3& form, std::u16string_view text) {
   form.TcpClient1->Sendln(platform::ToCodePage(text), "\r\n");
 }
 
-void PumpReceive(TForm3& form) { form.TcpClient1->Receiveln("\r\n"); }
+std::size_t PumpReceive(TForm3& form) {
+  std::size_t taken = 0;
+  form.TcpClient1->Receiveln("\r\n", &taken);
+  return taken;
+}
 
 void TcpClient1Receive(TForm3& form, const char* buf, std::int32_t& len) {
   if (len <= 0) return;

@@ -61,19 +61,4 @@ void Component::Destroy(Component& child) {
   doomed.reset();
 }
 
-std::size_t FoldedNameHash::operator()(std::u16string_view name) const {
-  // FNV-1a over the folded units.
-  std::size_t hash = 14695981039346656037ull;
-  for (char16_t unit : name) hash = (hash ^ FoldNameUnit(unit)) * 1099511628211ull;
-  return hash;
-}
-
-bool FoldedNameEqual::operator()(std::u16string_view a, std::u16string_view b) const {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldNameUnit(a[i]) != FoldNameUnit(b[i])) return false;
-  }
-  return true;
-}
-
 }  // namespace platform

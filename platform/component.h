@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "name_fold.h"
+
 namespace platform {
 
 // Raised when a component is given a name the naming rules refuse, or one its owner already has.
@@ -20,21 +22,8 @@ class ComponentError : public std::runtime_error {
 // (an unnamed component).
 bool IsValidComponentName(std::u16string_view name);
 
-// Names compare ignoring the case of A-Z only.
-constexpr char16_t FoldNameUnit(char16_t unit) {
-  return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit - u'A' + u'a') : unit;
-}
+// The name with A-Z lowered: the form under which a name is compared.
 std::u16string FoldComponentName(std::u16string_view name);
-
-// Hash and equality that ignore the case of A-Z, for looking names up without copying them.
-struct FoldedNameHash {
-  using is_transparent = void;
-  std::size_t operator()(std::u16string_view name) const;
-};
-struct FoldedNameEqual {
-  using is_transparent = void;
-  bool operator()(std::u16string_view a, std::u16string_view b) const;
-};
 
 // Something a window owns. The owner destroys what it owns, last created first, and finds its
 // components by name in constant time, since the frame step looks up every remote avatar by

@@ -162,7 +162,7 @@ int TcpClient::Sendln(std::string_view text, std::string_view eol) {
   return static_cast<int>(sent);
 }
 
-std::string TcpClient::Receiveln(std::string_view eol) {
+std::string TcpClient::Receiveln(std::string_view eol, std::size_t* moved_out) {
   std::string taken;
   char buffer[kLookAhead + 1];
   std::size_t moved = 0;
@@ -211,6 +211,7 @@ std::string TcpClient::Receiveln(std::string_view eol) {
       break;
     }
   }
+  if (moved_out != nullptr) *moved_out = moved;
   return taken;
 }
 

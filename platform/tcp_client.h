@@ -63,8 +63,9 @@ class TcpClient : public Component {
   // after OnError).
   int Sendln(std::string_view text, std::string_view eol = "\r\n");
   // Looks ahead at most 511 bytes at a time and takes up to and including the first `eol`;
-  // returns the bytes taken without `eol`. One call moves at most kMaxPumpBytes.
-  std::string Receiveln(std::string_view eol = "\r\n");
+  // returns the bytes taken without `eol`, and their count with it in `moved` when given. One
+  // call moves at most kMaxPumpBytes.
+  std::string Receiveln(std::string_view eol = "\r\n", std::size_t* moved = nullptr);
   static constexpr std::size_t kMaxPumpBytes = 64 * 1024;
 
   // The descriptor of the open socket, -1 while closed.

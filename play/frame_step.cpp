@@ -87,7 +87,8 @@ void MoveRemoteAvatars(TForm3& form) {
   for (std::size_t j = 0; j < count; ++j) {
     if (j >= state.playerNames.size() || 2 * j + 1 >= state.playerPositions.size()) return;
     platform::Shape* avatar = FindAvatar(form, state.playerNames[j]);
-    if (avatar == nullptr) return;
+    // An entry without an avatar has nothing to move or draw; the players behind it still do.
+    if (avatar == nullptr) continue;
     const double t = static_cast<double>((1.0L / state.speed) / kInterpolationDivisor);
     avatar->SetLeft(platform::Low32(platform::RoundHalfEven(Lerp(avatar->Left(), state.playerPositions[2 * j], t))));
     avatar->SetTop(platform::Low32(platform::RoundHalfEven(Lerp(avatar->Top(), state.playerPositions[2 * j + 1], t))));

@@ -1,28 +1,39 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace protocol {
 
-// What the dispatcher and the roster ask of the rest of the client: the console, the title, the
-// socket and the window that owns the remote avatars. The protocol code itself knows nothing of
-// windows or sockets, so it can be tested and fuzzed on its own.
-class ClientHooks {
+// What the roster asks of the rest of the client: the console, the title and the window that
+// owns the remote avatars. The protocol code itself knows nothing of windows or sockets, so it
+// can be tested and fuzzed on its own.
+class RosterHooks {
  public:
-  virtual ~ClientHooks() = default;
+  virtual ~RosterHooks() = default;
 
   virtual void LogLine(std::u16string_view line) = 0;
   virtual void RefreshStatusTitle() = 0;
-  virtual void SendLine(std::u16string_view line) = 0;
-  virtual void PumpReceive() = 0;
-  // The latency update for the "Pong" that was parsed last.
-  virtual void HandlePong() = 0;
 
   // Remote avatars are looked up ignoring the case of A-Z, as window components are.
   virtual bool AvatarExists(std::u16string_view player) = 0;
   // Creates the hidden avatar "Player_" + player; false when the window refuses the name.
   virtual bool CreateAvatar(std::u16string_view player) = 0;
   virtual void DestroyAvatar(std::u16string_view player) = 0;
+};
+
+// What the dispatch tick asks of the connection and the console.
+class ClientHooks {
+ public:
+  virtual ~ClientHooks() = default;
+
+  virtual void LogLine(std::u16string_view line) = 0;
+  virtual void SendLine(std::u16string_view line) = 0;
+  // One receive pump: at most one line (or 64 KiB of a longer one) from the socket into the
+  // receive buffer. Returns how many bytes it took from the socket, 0 when none were waiting.
+  virtual std::size_t PumpReceive() = 0;
+  // The latency update for the "Pong" that was parsed last.
+  virtual void HandlePong() = 0;
 };
 
 }  // namespace protocol

@@ -11,29 +11,42 @@ namespace protocol {
 
 namespace {
 
-// Acts on one parsed line; true when a roster operation refused it.
-bool ActOnMessage(DispatchState& state, ClientHooks& client) {
+// Pumps until the socket has nothing more or the tick has taken its share.
+void TakeWaitingBytes(ClientHooks& client) {
+  std::size_t taken = 0;
+  while (taken < kMaxBytesPerTick) {
+    const std::size_t pumped = client.PumpReceive();
+    if (pumped == 0) break;
+    taken += pumped;
+  }
+}
+
+// Acts on one parsed line. A roster refusal changes nothing, so it needs no handling here.
+void ActOnMessage(DispatchState& state, ClientHooks& client, RosterHooks& roster) {
   const JsonObject* message = AsObject(state.lastMessage);
   // A line that holds no JSON object (refused, blank, an array, a string, a bare word) has been
-  // logged like any other and is skipped; the tick goes on with the next line.
-  if (message == nullptr) return false;
+  // logged like any other and is skipped.
+  if (message == nullptr) return;
   const std::u16string kind = MemberAsString(message, u"Type");
   if (kind == u"Pong") client.HandlePong();
   if (kind == u"Login") client.SendLine(FormatPlayerConnect(state.username));
-  if (kind == u"PlayerConnect") return AddRemotePlayer(MemberAsString(message, u"Username"), state.roster, client);
-  if (kind == u"PlayerRemove") return RemoveRemotePlayer(MemberAsString(message, u"Username"), state.roster, client);
+  if (kind == u"PlayerConnect") AddRemotePlayer(MemberAsString(message, u"Username"), state.roster, roster);
+  if (kind == u"PlayerRemove") RemoveRemotePlayer(MemberAsString(message, u"Username"), state.roster, roster);
   if (kind == u"PlayerTick") {
-    return RetargetRemotePlayer(MemberAsString(message, u"Username"), MemberAsInteger(message, u"X"),
-                                MemberAsInteger(message, u"Y"), state.roster, client);
+    RetargetRemotePlayer(MemberAsString(message, u"Username"), MemberAsInteger(message, u"X"),
+                         MemberAsInteger(message, u"Y"), state.roster, roster);
   }
-  return false;
 }
 
 // Moves the lines whose end has arrived out of the buffer and leaves only the start of a line
 // still arriving there, where a connection lost during this tick (a failed send) can drop it.
 // The returned views point into `taken`.
-std::vector<std::u16string_view> TakeCompleteLines(std::u16string& buffer, std::u16string& taken) {
+std::vector<std::u16string_view> TakeCompleteLines(DispatchState& state, std::u16string& taken) {
+  std::u16string& buffer = state.receiveBuffer;
+  if (buffer.empty()) return {};
+  if (state.lastLineEndedWithCr && buffer.front() == u'\n') buffer.erase(0, 1);
   const SplitText split = SplitLines(buffer);
+  state.lastLineEndedWithCr = split.ends_with_cr;
   const auto offset = [&buffer](std::u16string_view part) {
     return static_cast<std::size_t>(part.data() - buffer.data());
   };
@@ -51,27 +64,28 @@ std::vector<std::u16string_view> TakeCompleteLines(std::u16string& buffer, std::
 
 }  // namespace
 
-void DispatchReceivedLines(DispatchState state, ClientHooks& client) {
+void DispatchReceivedLines(DispatchState state, ClientHooks& client, RosterHooks& roster) {
+  TakeWaitingBytes(client);
   std::u16string taken;
-  for (std::u16string_view line : TakeCompleteLines(state.receiveBuffer, taken)) {
+  for (std::u16string_view line : TakeCompleteLines(state, taken)) {
     client.LogLine(line);
     state.lastMessage = ParseJson(line);
-    if (ActOnMessage(state, client)) break;
+    ActOnMessage(state, client, roster);
   }
-  // Lines after a refused one are discarded; the start of a line still arriving is not one of
-  // them: it waits for the rest of its line, unless it has grown past all reason.
+  // The start of a line still arriving waits for the rest of its line, unless it has grown past
+  // all reason.
   if (state.receiveBuffer.size() > kMaxUnfinishedLine) {
     client.LogLine(u"Dropped an unfinished line of " +
                    DecimalText(static_cast<std::int64_t>(state.receiveBuffer.size())) + u" characters");
     state.receiveBuffer.clear();
   }
-  client.PumpReceive();
 }
 
-void DropUnfinishedLine(std::u16string& receiveBuffer) {
-  // A final CR stays: nothing can follow it now, so it ends its line either way.
+void DropUnfinishedLine(std::u16string& receiveBuffer, bool& lastLineEndedWithCr) {
   const std::size_t last_end = receiveBuffer.find_last_of(u"\r\n");
   receiveBuffer.resize(last_end == std::u16string::npos ? 0 : last_end + 1);
+  // The next connection's bytes start a stream of their own.
+  lastLineEndedWithCr = false;
 }
 
 }  // namespace protocol

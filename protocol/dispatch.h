@@ -11,10 +11,19 @@ namespace protocol {
 // The client's fields one dispatch tick works on.
 struct DispatchState {
   std::u16string& receiveBuffer;
+  // The last line handled ended with a CR at the end of what had arrived: an LF that arrives
+  // first is the rest of that CR LF.
+  bool& lastLineEndedWithCr;
   JsonRef& lastMessage;
   const std::u16string& username;
   RosterLists roster;
 };
+
+// How much one tick takes from the socket. It keeps a server that streams as fast as loopback
+// allows from holding the user-interface thread: at about 60 bytes a line this is some 1,100
+// lines a tick, 65,000 a second, a few milliseconds of work; what is over waits, in order, for
+// the next tick. The last pump of a tick may finish its line (up to 64 KiB) beyond it.
+inline constexpr std::size_t kMaxBytesPerTick = 64 * 1024;
 
 // A line that never ends must not grow the buffer without bound: past this many characters the
 // unfinished line is dropped, with a log line.
@@ -23,11 +32,11 @@ inline constexpr std::size_t kMaxUnfinishedLine = 1 << 20;
 // When the connection is lost, the start of a line still arriving can never be finished: this
 // drops it and keeps the lines whose end has arrived. Left in the buffer, it would run on into
 // the first line of the next connection.
-void DropUnfinishedLine(std::u16string& receiveBuffer);
+void DropUnfinishedLine(std::u16string& receiveBuffer, bool& lastLineEndedWithCr);
 
-// One dispatch tick: every line whose end has arrived is logged, parsed and acted on, in order,
-// until a roster operation refuses one; the unfinished rest waits for its line end; then one
-// receive pump brings what the next tick will see.
-void DispatchReceivedLines(DispatchState state, ClientHooks& client);
+// One dispatch tick: receive pumps take what is waiting in the socket, up to kMaxBytesPerTick;
+// then every line whose end has arrived is logged, parsed and acted on, in arrival order. A
+// refusal by the roster ends only its own line. The unfinished rest waits for its line end.
+void DispatchReceivedLines(DispatchState state, ClientHooks& client, RosterHooks& roster);
 
 }  // namespace protocol

@@ -9,14 +9,12 @@ SplitText SplitLines(std::u16string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
     if (c != u'\r' && c != u'\n') continue;
-    // A CR at the very end may be the first half of a CR LF whose LF is still on its way;
-    // taking it as a line end now would turn that LF into an empty line of its own.
-    if (c == u'\r' && i + 1 == text.size()) break;
     split.lines.push_back(text.substr(start, i - start));
     if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
     start = i + 1;
   }
   split.unfinished = text.substr(start);
+  split.ends_with_cr = !text.empty() && text.back() == u'\r';
   return split;
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "app/form_hooks.h"
 #include "client_test_helpers.h"
 #include "net/line_transport.h"
 #include "platform/codepage.h"
@@ -28,7 +29,7 @@ struct LossCase {
   std::function<void(TForm3&)> next_socket_call;
 };
 
-TEST(Connection, AResetMetByTheNextPumpOrSendClosesTheSocketAndStartsTheRetries) {
+TEST(Connection, AResetMetByTheNextPumpOrSendClosesTheSocketForgetsThePlayersAndStartsTheRetries) {
   const LossCase cases[] = {
       {"receive pump", [](TForm3& form) { PumpReceive(form); }},
       {"send", [](TForm3& form) { SendLine(form, u"{\"Type\":\"Ping\", \"epoc\":\"1\"}"); }},
@@ -39,6 +40,11 @@ TEST(Connection, AResetMetByTheNextPumpOrSendClosesTheSocketAndStartsTheRetries)
     ASSERT_TRUE(game.AcceptConnection());
     ASSERT_EQ(game.state().statusText, kConnected);
     ASSERT_TRUE(game.form().Timer1->Enabled());
+    game.state().receiveBuffer = u"{\"Type\":\"PlayerConnect\",\"Username\":\"aA1\"}\r\n"
+                                 u"{\"Type\":\"PlayerConnect\",\"Username\":\"bB2\"}\r\n";
+    RecieveJSONTimer(game.form());
+    ASSERT_EQ(game.state().playerNames.size(), 2u);
+    const std::size_t components = game.form().ComponentCount();
     ResetFromServer(game);
 
     test.next_socket_call(game.form());
@@ -49,6 +55,14 @@ TEST(Connection, AResetMetByTheNextPumpOrSendClosesTheSocketAndStartsTheRetries)
     EXPECT_FALSE(game.form().TcpClient1->Active());
     EXPECT_TRUE(game.form().reconnectTimer->Enabled());
     EXPECT_EQ(CountLogged(game, kReconnecting), 0u) << "the first attempt waits its 3 s";
+    // The server that takes us back introduces the players of that moment and never removes
+    // the ones who left meanwhile.
+    EXPECT_TRUE(game.state().playerNames.empty());
+    EXPECT_TRUE(game.state().playerPositions.empty());
+    EXPECT_EQ(game.form().ComponentCount(), components - 2) << "both avatars are gone";
+    EXPECT_TRUE(Contains(game.form().Caption(), u"| Players: 1"));
+    EXPECT_EQ(CountLogged(game, "PLAYER HAS DISCONNECTED: Player_aA1"), 1u);
+    EXPECT_EQ(CountLogged(game, "PLAYER HAS DISCONNECTED: Player_bB2"), 1u);
   }
 }
 

@@ -2,6 +2,7 @@
 // order, and what happens to lines that are not whole objects or not whole lines yet.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -17,17 +18,45 @@ const std::string kReply = "{\"Type\": \"PlayerConnect\", \"Username\": \"xY1\"}
 
 std::u16string Text(const std::string& utf8) { return platform::FromUtf8(utf8); }
 
-TEST(Dispatch, ARefusalEndsTheTickAndDiscardsTheLinesAfterIt) {
+TEST(Dispatch, ARefusedLineCostsOnlyItself) {
   DispatchFixture d;
   const std::string refused = "{\"Type\":\"PlayerTick\",\"Username\":\"nobody\",\"X\":1,\"Y\":2}";
-  d.receiveBuffer = Text(kLogin + "\r\n" + refused + "\r\n" + kLogin + "\r\n");
+  const std::string echo = "{\"Type\": \"PlayerTick\", \"Username\": \"xY1\", \"X\": 56, \"Y\": 200}";
+  const std::string connect = "{\"Type\":\"PlayerConnect\",\"Username\":\"aA1\"}";
+  d.receiveBuffer = Text(kLogin + "\r\n" + refused + "\r\n" + echo + "\r\n" + connect + "\r\n" + connect + "\r\n" +
+                         kLogin + "\r\n");
   d.Tick();
-  EXPECT_EQ(d.hooks.logged, (Lines{kLogin, refused}));
-  EXPECT_EQ(d.hooks.sent, Lines{kReply});
+  EXPECT_EQ(d.hooks.logged,
+            (Lines{kLogin, refused, echo, connect, "PLAYER HAS CONNECTED: Player_aA1", connect, kLogin}));
+  EXPECT_EQ(d.hooks.sent, (Lines{kReply, kReply}));
+  EXPECT_EQ(d.playerNames, std::vector<std::u16string>{u"aA1"});
   EXPECT_TRUE(d.receiveBuffer.empty());
-  EXPECT_EQ(d.hooks.pumps, 1);
-  d.Tick();
-  EXPECT_EQ(d.hooks.sent, Lines{kReply}) << "the discarded line does not come back";
+}
+
+// `count` whole lines of `size` bytes each, one per pump, each a PlayerConnect numbered in turn.
+std::deque<std::u16string> NumberedLines(std::size_t count, std::size_t size) {
+  std::deque<std::u16string> lines;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string line = "{\"Type\":\"PlayerConnect\",\"Username\":\"p" + std::to_string(i) + "\",\"pad\":\"";
+    line += std::string(size - line.size() - 4, 'x') + "\"}\r\n";
+    lines.push_back(Text(line));
+  }
+  return lines;
+}
+
+TEST(Dispatch, ATickTakesWhatIsWaitingUpToItsShareAndTheRestWaitsInOrder) {
+  DispatchFixture d;
+  constexpr std::size_t kLineSize = 1000;
+  constexpr std::size_t kPerTick = (protocol::kMaxBytesPerTick + kLineSize - 1) / kLineSize;
+  d.hooks.arriving = NumberedLines(2 * kPerTick + 10, kLineSize);
+  for (std::size_t expected : {kPerTick, 2 * kPerTick, 2 * kPerTick + 10, 2 * kPerTick + 10}) {
+    d.Tick();
+    ASSERT_EQ(d.playerNames.size(), expected);
+  }
+  for (std::size_t i = 0; i < d.playerNames.size(); ++i) {
+    ASSERT_EQ(d.playerNames[i], u"p" + platform::FromUtf8(std::to_string(i))) << "in arrival order";
+  }
+  EXPECT_EQ(d.hooks.pumps, static_cast<int>(2 * kPerTick + 10 + 2)) << "a tick ends at its first empty pump";
 }
 
 struct LineEndCase {
@@ -51,14 +80,6 @@ TEST(Dispatch, LinesEndAtCrLfAtALoneCrOrAtALoneLf) {
     EXPECT_EQ(d.hooks.logged, test.logged);
     EXPECT_EQ(d.hooks.sent, (Lines{kReply, kReply}));
   }
-}
-
-TEST(Dispatch, EveryLoginOfATickIsAnsweredInThatTick) {
-  DispatchFixture d;
-  d.receiveBuffer = Text(kLogin + "\r\n" + kLogin + "\r\n" + kLogin + "\r\n");
-  d.Tick();
-  EXPECT_EQ(d.hooks.sent, (Lines{kReply, kReply, kReply}));
-  EXPECT_EQ(d.hooks.pumps, 1);
 }
 
 struct KindCase {
@@ -103,15 +124,6 @@ TEST(Dispatch, CoordinatesAreReadAsIntegersWhateverTheirJsonType) {
   EXPECT_EQ(d.playerPositions, (std::vector<std::int32_t>{120, 80}));
 }
 
-TEST(Dispatch, AnEchoOfOurOwnReportIsRefused) {
-  DispatchFixture d;
-  const std::string echo = "{\"Type\": \"PlayerTick\", \"Username\": \"xY1\", \"X\": 56, \"Y\": 200}";
-  d.receiveBuffer = Text(echo + "\r\n" + kLogin + "\r\n");
-  d.Tick();
-  EXPECT_EQ(d.hooks.logged, Lines{echo});
-  EXPECT_TRUE(d.hooks.sent.empty());
-}
-
 // What the tick does with lines that hold no JSON object: each is logged and skipped.
 TEST(Dispatch, ALineWithoutAnObjectIsLoggedAndSkipped) {
   const std::string lines[] = {"not json {", "", "   ", "[1, 2]", "\"Login\"", "42", "Login", "{\"Type\":", "\x01"};
@@ -137,25 +149,36 @@ TEST(Dispatch, AnUnfinishedLineWaitsForTheRestOfItAcrossPumps) {
   EXPECT_TRUE(d.receiveBuffer.empty());
 }
 
-TEST(Dispatch, AFinalCrWaitsToSeeWhetherAnLfFollows) {
-  DispatchFixture d;
-  d.receiveBuffer = Text(kLogin + "\r");
-  d.hooks.arriving = {Text("\n" + kLogin + "\r\n")};
-  d.Tick();
-  EXPECT_TRUE(d.hooks.logged.empty());
-  d.Tick();
-  EXPECT_EQ(d.hooks.logged, (Lines{kLogin, kLogin})) << "no empty line from the CR LF split between pumps";
+TEST(Dispatch, ALoneCrEndsItsLineAtOnceAndAnLfArrivingNextIsItsOtherHalf) {
+  const LineEndCase cases[] = {
+      {"CR LF split between pumps", "\n", {kLogin, kLogin}},
+      {"lone CRs only", "", {kLogin, kLogin}},
+      {"a CR LF after the lone CR ends an empty line", "\r\n", {kLogin, "", kLogin}},
+  };
+  for (const LineEndCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    DispatchFixture d;
+    d.receiveBuffer = Text(kLogin + "\r");
+    d.Tick();
+    EXPECT_EQ(d.hooks.logged, Lines{kLogin}) << "handled in the tick it arrived in";
+    d.hooks.arriving = {Text(test.between), u""};
+    d.Tick();
+    d.hooks.arriving = {Text(kLogin + "\r")};
+    d.Tick();
+    EXPECT_EQ(d.hooks.logged, test.logged);
+  }
 }
 
-TEST(Dispatch, TheStartOfALineStillArrivingOutlivesARefusal) {
+TEST(Dispatch, TheStartOfALineStillArrivingWaitsForItsEnd) {
   DispatchFixture d;
   const std::string refused = "{\"Type\":\"PlayerRemove\",\"Username\":\"nobody\"}";
   d.receiveBuffer = Text(refused + "\r\n" + kLogin + "\r\n{\"Type\":\"Lo");
-  d.hooks.arriving = {Text("gin\"}\r\n")};
-  d.Tick();
-  EXPECT_TRUE(d.hooks.sent.empty());
   d.Tick();
   EXPECT_EQ(d.hooks.sent, Lines{kReply});
+  d.hooks.arriving = {Text("gin\"}\r\n")};
+  d.Tick();
+  EXPECT_EQ(d.hooks.sent, (Lines{kReply, kReply}));
+  EXPECT_TRUE(d.receiveBuffer.empty());
 }
 
 struct UnfinishedCase {
@@ -167,7 +190,7 @@ TEST(Dispatch, AConnectionLostDuringTheTickTakesTheUnfinishedLineWithIt) {
   DispatchFixture f;
   // The login reply fails and the connection is lost while the tick runs: the start of a line
   // from the old connection must not run on into the first line of the next one.
-  f.hooks.on_send = [&f] { protocol::DropUnfinishedLine(f.receiveBuffer); };
+  f.hooks.on_send = [&f] { protocol::DropUnfinishedLine(f.receiveBuffer, f.lastLineEndedWithCr); };
   f.receiveBuffer = u"{\"Type\":\"Login\"}\r\n{\"Type\":\"Pi";
   f.Tick();
   EXPECT_EQ(f.hooks.sent.size(), 1u);

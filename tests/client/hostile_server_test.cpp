@@ -268,12 +268,12 @@ TEST(Flood, ThousandsOfPlayersAreHeldAndAFrameStillWalksThemAll) {
 }
 
 // The roster's cap, reached in one dispatch tick through the dispatcher alone.
-class CountingHooks final : public protocol::ClientHooks {
+class CountingHooks final : public protocol::ClientHooks, public protocol::RosterHooks {
  public:
   void LogLine(std::u16string_view) override { ++logged; }
   void RefreshStatusTitle() override {}
   void SendLine(std::u16string_view) override {}
-  void PumpReceive() override {}
+  std::size_t PumpReceive() override { return 0; }
   void HandlePong() override {}
   bool AvatarExists(std::u16string_view player) override { return avatars.contains(std::u16string(player)); }
   bool CreateAvatar(std::u16string_view player) override { return avatars.emplace(player).second; }
@@ -289,24 +289,26 @@ TEST(Flood, TheRosterRefusesPlayersBeyondItsCap) {
     buffer += u"{\"Type\":\"PlayerConnect\",\"Username\":\"p" + platform::FromUtf8(std::to_string(i)) + u"\"}\r\n";
   }
   buffer += u"{\"Type\":\"PlayerTick\",\"Username\":\"p0\",\"X\":5,\"Y\":6}\r\n";
+  bool ended_with_cr = false;
   protocol::JsonRef last;
   const std::u16string username = u"qH7";
   std::vector<std::u16string> names;
   std::vector<std::int32_t> positions;
+  protocol::RosterIndex index;
   CountingHooks hooks;
-  protocol::DispatchReceivedLines({buffer, last, username, {names, positions}}, hooks);
+  protocol::DispatchReceivedLines({buffer, ended_with_cr, last, username, {names, positions, index}}, hooks, hooks);
 
   EXPECT_EQ(names.size(), protocol::kMaxRemotePlayers);
   EXPECT_EQ(positions.size(), 2 * protocol::kMaxRemotePlayers);
   EXPECT_EQ(hooks.avatars.size(), protocol::kMaxRemotePlayers) << "the refused one got no avatar";
-  EXPECT_EQ(positions[0], 0) << "the refusal ended the tick before the tick after it";
+  EXPECT_EQ(positions[0], 5) << "the line after the refused one is handled";
 
   // Players already in still move and can leave, which makes room again.
-  buffer = u"{\"Type\":\"PlayerTick\",\"Username\":\"p0\",\"X\":5,\"Y\":6}\r\n"
+  buffer = u"{\"Type\":\"PlayerTick\",\"Username\":\"p0\",\"X\":7,\"Y\":8}\r\n"
            u"{\"Type\":\"PlayerRemove\",\"Username\":\"p1\"}\r\n"
            u"{\"Type\":\"PlayerConnect\",\"Username\":\"late\"}\r\n";
-  protocol::DispatchReceivedLines({buffer, last, username, {names, positions}}, hooks);
-  EXPECT_EQ(positions[0], 5);
+  protocol::DispatchReceivedLines({buffer, ended_with_cr, last, username, {names, positions, index}}, hooks, hooks);
+  EXPECT_EQ(positions[0], 7);
   EXPECT_EQ(names.size(), protocol::kMaxRemotePlayers);
   EXPECT_EQ(names.back(), u"late");
 }

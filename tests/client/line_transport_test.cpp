@@ -37,24 +37,43 @@ class LineTransport : public ::testing::Test {
   HeadlessClient game;
 };
 
-TEST_F(LineTransport, EachPumpMovesOneWaitingLineAndEachTickActsOnOne) {
+TEST_F(LineTransport, EachPumpMovesOneWaitingLine) {
   ServerSends("{\"Type\":\"Login\"}\r\n{\"Type\":\"Pong\"}\r\n");
   PumpReceive(game.form());
   EXPECT_EQ(Received(), "{\"Type\":\"Login\"}\r\n");
   PumpReceive(game.form());
   EXPECT_EQ(Received(), "{\"Type\":\"Login\"}\r\n{\"Type\":\"Pong\"}\r\n");
+}
 
-  game.state().receiveBuffer.clear();
-  ServerSends("{\"Type\":\"Login\"}\r\n{\"Type\":\"Login\"}\r\n");
-  RecieveJSONTimer(game.form());  // nothing to act on yet; its pump brings the first line
-  EXPECT_TRUE(game.log.empty());
+// A burst the server sent at once is handled in the next tick, in the order it was sent.
+TEST_F(LineTransport, OneTickHandlesEveryLineWaitingInTheSocket) {
+  std::string burst;
+  std::vector<std::string> lines;
+  for (int i = 0; i < 150; ++i) {
+    lines.push_back("{\"Type\":\"PlayerConnect\",\"Username\":\"p" + std::to_string(i) + "\"}");
+    lines.push_back("{\"Type\":\"Login\"}");
+  }
+  for (const std::string& line : lines) burst += line + "\r\n";
+  ServerSends(burst);
+  // Loopback delivers it in pieces: wait until all of it is there.
+  ASSERT_TRUE(WaitBytesWaiting(game.form().TcpClient1->Handle(), static_cast<int>(burst.size()), 5000));
+
   RecieveJSONTimer(game.form());
-  EXPECT_EQ(game.log.size(), 1u);
-  RecieveJSONTimer(game.form());
-  EXPECT_EQ(game.log.size(), 2u);
+
+  std::vector<std::string> handled;
+  for (const std::string& line : game.log) {
+    if (line.starts_with("{")) handled.push_back(line);
+  }
+  EXPECT_EQ(handled, lines);
+  ASSERT_EQ(game.state().playerNames.size(), 150u);
+  EXPECT_EQ(game.state().playerNames.back(), u"p149");
   std::string reply;
-  EXPECT_TRUE(game.server.ReadLine(reply));
-  EXPECT_TRUE(game.server.ReadLine(reply));
+  int replies = 0;
+  while (game.server.ReadLine(reply, 1000)) {
+    EXPECT_EQ(reply, "{\"Type\": \"PlayerConnect\", \"Username\": \"" + platform::ToUtf8(game.state().username) + "\"}");
+    if (++replies == 150) break;
+  }
+  EXPECT_EQ(replies, 150);
 }
 
 TEST_F(LineTransport, ALongLineArrivesWholeInWindowsOf511Bytes) {
@@ -83,16 +102,15 @@ TEST_F(LineTransport, ALineEndSplitBetweenTwoWindowsIsNotSeenByThePump) {
   }
   game.state().receiveBuffer.clear();
   {
-    SCOPED_TRACE("the LF not yet sent: the pump ends after the CR, and the tick waits for it");
+    SCOPED_TRACE("the LF not yet sent: the pump ends after the CR, and the tick acts on the line at once");
     ServerSends(first + "\r");
     PumpReceive(game.form());
     EXPECT_EQ(Received(), first + "\r");
     RecieveJSONTimer(game.form());
-    EXPECT_TRUE(game.log.empty()) << "a final CR may be half of a CR LF";
+    EXPECT_EQ(game.log, std::vector<std::string>{first});
     ServerSends("\n" + second + "\r\n");
-    RecieveJSONTimer(game.form());  // dispatches nothing new; its pump brings the LF and the next line
     RecieveJSONTimer(game.form());
-    EXPECT_EQ(game.log, (std::vector<std::string>{first, second})) << "no empty line between them";
+    EXPECT_EQ(game.log, (std::vector<std::string>{first, second})) << "the LF completes the CR LF: no empty line";
   }
 }
 

@@ -14,7 +14,7 @@
 
 // The dispatcher's and roster's world without a window or socket: records what they ask for,
 // keeps the avatars as a list of names, and lets each pump bring the next scripted piece of text.
-class RecordingHooks final : public protocol::ClientHooks {
+class RecordingHooks final : public protocol::ClientHooks, public protocol::RosterHooks {
  public:
   void LogLine(std::u16string_view line) override { logged.push_back(platform::ToUtf8(line)); }
   void RefreshStatusTitle() override { ++title_refreshes; }
@@ -22,12 +22,14 @@ class RecordingHooks final : public protocol::ClientHooks {
     sent.push_back(platform::ToUtf8(line));
     if (on_send) on_send();
   }
-  void PumpReceive() override {
+  // Each piece counts as that many bytes taken from the socket; an empty one ends the tick's pumps.
+  std::size_t PumpReceive() override {
     ++pumps;
-    if (receive_buffer != nullptr && !arriving.empty()) {
-      *receive_buffer += arriving.front();
-      arriving.pop_front();
-    }
+    if (receive_buffer == nullptr || arriving.empty()) return 0;
+    const std::size_t size = arriving.front().size();
+    *receive_buffer += arriving.front();
+    arriving.pop_front();
+    return size;
   }
   void HandlePong() override { ++pongs; }
   bool AvatarExists(std::u16string_view player) override { return Find(player) != avatars.end(); }
@@ -61,16 +63,21 @@ struct DispatchFixture {
   DispatchFixture(const DispatchFixture&) = delete;
 
   void Tick() {
-    protocol::DispatchReceivedLines(
-        {.receiveBuffer = receiveBuffer, .lastMessage = lastMessage, .username = username, .roster = Roster()},
-        hooks);
+    protocol::DispatchReceivedLines({.receiveBuffer = receiveBuffer,
+                                     .lastLineEndedWithCr = lastLineEndedWithCr,
+                                     .lastMessage = lastMessage,
+                                     .username = username,
+                                     .roster = Roster()},
+                                    hooks, hooks);
   }
-  protocol::RosterLists Roster() { return {playerNames, playerPositions}; }
+  protocol::RosterLists Roster() { return {playerNames, playerPositions, playerIndex}; }
 
   std::u16string receiveBuffer;
+  bool lastLineEndedWithCr = false;
   protocol::JsonRef lastMessage;
   std::u16string username = u"xY1";
   std::vector<std::u16string> playerNames;
   std::vector<std::int32_t> playerPositions;
+  protocol::RosterIndex playerIndex;
   RecordingHooks hooks;
 };

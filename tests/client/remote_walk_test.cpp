@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "app/form_hooks.h"
 #include "headless_client.h"
 #include "platform/codepage.h"
 #include "play/frame_step.h"
 #include "play/keyboard.h"
 #include "protocol/roster.h"
+#include "ui/remote_avatars.h"
 
 namespace {
 
@@ -19,26 +19,22 @@ constexpr std::uint32_t kBackground = 0xF0F0F0;
 constexpr std::uint32_t kGreenPixel = 0x008000;
 constexpr std::uint32_t kYellowPixel = 0xFFFF00;
 
-protocol::RosterLists Roster(HeadlessClient& game) {
-  return {game.state().playerNames, game.state().playerPositions};
-}
-
 // A remote player announced and moved by the server, its avatar put at (left, top).
 platform::Shape& AddPlayer(HeadlessClient& game, std::u16string_view name, int left, int top, int target_x,
                            int target_y) {
-  FormHooks hooks(game.form());
-  EXPECT_FALSE(protocol::AddRemotePlayer(name, Roster(game), hooks));
+  WindowRoster hooks(game.form());
+  EXPECT_FALSE(protocol::AddRemotePlayer(name, game.state().Roster(), hooks));
   platform::Shape* avatar = FindAvatar(game.form(), name);
   EXPECT_NE(avatar, nullptr);
   avatar->SetLeft(left);
   avatar->SetTop(top);
-  EXPECT_FALSE(protocol::RetargetRemotePlayer(name, target_x, target_y, Roster(game), hooks));
+  EXPECT_FALSE(protocol::RetargetRemotePlayer(name, target_x, target_y, game.state().Roster(), hooks));
   return *avatar;
 }
 
 void RemovePlayer(HeadlessClient& game, std::u16string_view name) {
-  FormHooks hooks(game.form());
-  EXPECT_FALSE(protocol::RemoveRemotePlayer(name, Roster(game), hooks));
+  WindowRoster hooks(game.form());
+  EXPECT_FALSE(protocol::RemoveRemotePlayer(name, game.state().Roster(), hooks));
 }
 
 std::uint32_t PixelAtCentre(HeadlessClient& game, int left, int top) {
@@ -146,7 +142,7 @@ TEST(RosterWalk, AnEmptyRosterLetsNoEventRun) {
   EXPECT_TRUE(ran);
 }
 
-TEST(RosterWalk, AnEntryWithoutAnAvatarFreezesEveryEntryBehindIt) {
+TEST(RosterWalk, AnEntryWithoutAnAvatarIsPassedOver) {
   HeadlessClient game;
   AddPlayer(game, u"ghost", 0, 0, 100, 0);
   platform::Shape& behind = AddPlayer(game, u"behind", 300, 50, 400, 50);
@@ -154,8 +150,8 @@ TEST(RosterWalk, AnEntryWithoutAnAvatarFreezesEveryEntryBehindIt) {
 
   for (int frame = 0; frame < 3; ++frame) gameTimerTimer(game.form());
 
-  EXPECT_EQ(behind.Left(), 300);
-  EXPECT_EQ(PixelAtCentre(game, 300, 50), kBackground);
+  EXPECT_EQ(behind.Left(), 316) << "300 -> 306 -> 311 -> 316";
+  EXPECT_EQ(PixelAtCentre(game, 316, 50), kYellowPixel);
   EXPECT_EQ(game.state().frameCount, 3);
 }
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/form_hooks.h"
+#include "play/frame_step.h"
+#include "ui/remote_avatars.h"
 #include "client_test_helpers.h"
 #include "platform/codepage.h"
 #include "protocol/decimal_text.h"
@@ -76,11 +78,11 @@ TEST(Roster, ASecondConnectForTheSameNameInAnyCaseIsRefusedSilently) {
 
     Dispatch(game, {Connect(again), kLogin});
 
-    EXPECT_EQ(game.log, std::vector<std::string>{Connect(again)}) << "no connect line, and the loop ends";
+    EXPECT_EQ(game.log, (std::vector<std::string>{Connect(again), kLogin})) << "no connect line";
     EXPECT_EQ(game.form().ComponentCount(), components);
     EXPECT_EQ(Names(game.state()), std::vector<std::string>{"zK4"});
     std::string reply;
-    EXPECT_FALSE(game.server.ReadLine(reply, 0)) << "the Login after the refusal is not answered: " << reply;
+    EXPECT_TRUE(game.server.ReadLine(reply)) << "the line after the refused one is still handled";
   }
 }
 
@@ -104,24 +106,34 @@ TEST(Roster, RemovingANameWithoutAvatarIsLoggedAndRefused) {
   HeadlessClient game;
   Dispatch(game, {Connect("aA1")});
   game.log.clear();
-  Dispatch(game, {Remove("nO0"), Remove("aA1")});
+  Dispatch(game, {Remove("nO0")});
   EXPECT_EQ(game.log, (std::vector<std::string>{Remove("nO0"), "PLAYER HAS DISCONNECTED: Player_nO0"}));
   EXPECT_EQ(Names(game.state()), std::vector<std::string>{"aA1"});
 }
 
-TEST(Roster, AvatarsIgnoreTheCaseOfTheirNamesButEntriesDoNot) {
+// Avatars are found ignoring the case of A-Z; an entry goes with its avatar, so a removal in
+// another case leaves no entry behind to be counted, refused or stop the frames drawing others.
+TEST(Roster, ARemovalInAnotherCaseTakesTheEntryWithTheAvatar) {
   HeadlessClient game;
-  Dispatch(game, {Connect("zK4")});
-  Dispatch(game, {Remove("ZK4")});
-  EXPECT_EQ(FindAvatar(game.form(), u"zK4"), nullptr) << "the avatar goes";
-  EXPECT_EQ(Names(game.state()), std::vector<std::string>{"zK4"}) << "the entry is not ZK4's";
-  Dispatch(game, {Connect("zK4")});
-  EXPECT_EQ(Names(game.state()), (std::vector<std::string>{"zK4", "zK4"}));
-  Dispatch(game, {Tick("zK4", 7, 8)});
-  EXPECT_EQ(game.state().playerPositions, (Positions{7, 8, 7, 8})) << "every entry of the name is aimed";
-  Dispatch(game, {Remove("zK4")});
-  EXPECT_TRUE(game.state().playerNames.empty());
-  EXPECT_TRUE(game.state().playerPositions.empty());
+  Dispatch(game, {Connect("abc"), Connect("Zoe"), Tick("Zoe", 300, 100), Remove("ABC")});
+  EXPECT_EQ(FindAvatar(game.form(), u"abc"), nullptr);
+  EXPECT_EQ(Names(game.state()), std::vector<std::string>{"Zoe"});
+  EXPECT_EQ(game.state().playerPositions, (Positions{300, 100}));
+  EXPECT_TRUE(TitleCounts(game, 2));
+
+  for (int frame = 0; frame < 60; ++frame) gameTimerTimer(game.form());
+  const platform::Shape* zoe = FindAvatar(game.form(), u"Zoe");
+  ASSERT_NE(zoe, nullptr);
+  EXPECT_GT(zoe->Left(), 250) << "Zoe glides towards her target";
+  EXPECT_EQ(game.form().GetCanvas().PixelAt(zoe->Left() + 32, zoe->Top() + 32), 0xFFFF00u) << "and is drawn";
+
+  game.log.clear();
+  Dispatch(game, {Connect("abc"), Tick("ABC", 7, 8), Tick("abc", 5, 6), Remove("abc")});
+  EXPECT_EQ(game.log, (std::vector<std::string>{Connect("abc"), "PLAYER HAS CONNECTED: Player_abc", Tick("ABC", 7, 8),
+                                                Tick("abc", 5, 6), "1 2", Remove("abc"),
+                                                "PLAYER HAS DISCONNECTED: Player_abc"}))
+      << "a position goes only to the entry of exactly its name";
+  EXPECT_EQ(Names(game.state()), std::vector<std::string>{"Zoe"});
   EXPECT_TRUE(game.errors.empty());
 }
 
@@ -185,7 +197,7 @@ TEST(Roster, ANameThatMakesNoComponentNameIsRefused) {
 
     EXPECT_EQ(game.form().ComponentCount(), components + (test.accepted ? 1 : 0));
     EXPECT_EQ(game.state().playerNames.size(), test.accepted ? 1u : 0u);
-    EXPECT_EQ(game.log.size(), test.accepted ? 3u : 1u) << "connect line and Login, or the refusal ends the loop";
+    EXPECT_EQ(game.log.size(), test.accepted ? 3u : 2u) << "the Login after it is handled either way";
     EXPECT_TRUE(game.errors.empty());
     if (test.accepted) {
       EXPECT_NE(FindAvatar(game.form(), test.name), nullptr);

@@ -18,6 +18,14 @@ bool WaitReadable(int fd, int timeout_ms) {
   return r > 0;
 }
 
+bool WaitBytesWaiting(int fd, int bytes, int timeout_ms) {
+  setsockopt(fd, SOL_SOCKET, SO_RCVLOWAT, &bytes, sizeof bytes);
+  const bool ready = WaitReadable(fd, timeout_ms);
+  const int one = 1;
+  setsockopt(fd, SOL_SOCKET, SO_RCVLOWAT, &one, sizeof one);
+  return ready;
+}
+
 LoopbackServer::LoopbackServer() {
   if (!Listen(0)) throw std::runtime_error("bind/listen");
 }

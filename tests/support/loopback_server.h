@@ -51,3 +51,5 @@ class LoopbackServer {
 
 // Waits until `fd` is readable; false on timeout.
 bool WaitReadable(int fd, int timeout_ms);
+// Waits until `fd` has at least `bytes` bytes to read (or an end or error to report).
+bool WaitBytesWaiting(int fd, int bytes, int timeout_ms);
