@@ -12,10 +12,12 @@
 //           is the newest report: how long the newest position has been waiting for the client.
 // It prints one line of figures over the last W seconds (default 10): the avatars, median and
 // worst of both in milliseconds, the client's frame rate, the lines it dispatched per second
-// against the reports relayed per second, and its reconnect attempts.
+// against the reports relayed per second, its reconnect attempts, and the processor time of the
+// client's thread (the observer's thread not included) as a share of one core.
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -51,6 +53,14 @@ constexpr char16_t kClientName[] = u"lagProbe";
 constexpr char kObserverName[] = "lagObserver";
 
 double Millis(SteadyClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Processor time (user and system) of the calling thread so far, in milliseconds.
+double ThreadCpuMillis() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_usec) / 1000; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
 struct Options {
   std::uint16_t port = 0;
@@ -271,6 +281,7 @@ int main(int argc, char** argv) {
                                         std::chrono::duration<double>(options.seconds - options.window));
   const auto end = start + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(options.seconds));
   std::size_t reports_at_window = 0, dispatched_at_window = 0;
+  double cpu_at_window = 0;
   bool window_open = false;
   LagSampler lag(observer, client.state);
   platform::Timer sampler(nullptr, loop);
@@ -281,6 +292,7 @@ int main(int argc, char** argv) {
       window_open = true;
       reports_at_window = observer.ReportCount();
       dispatched_at_window = dispatched;
+      cpu_at_window = ThreadCpuMillis();
     }
     lag.Sample(window_open);
     if (now >= end) loop.Quit();
@@ -288,14 +300,15 @@ int main(int argc, char** argv) {
   loop.Run();
 
   const double window_seconds = Millis(SteadyClock::now() - window_start) / 1000;
+  const double cpu_percent = (ThreadCpuMillis() - cpu_at_window) / 10 / window_seconds;
   const Spread age = lag.Age(), behind = lag.Behind(), fps = lag.FrameRate();
   std::printf(
       "avatars %zu  age median %.0f ms worst %.0f ms  behind median %.0f ms worst %.0f ms  fps median %.0f lowest %.0f  "
-      "dispatched %.0f lines/s  relayed %.0f reports/s  reconnect attempts %zu  samples %zu\n",
+      "dispatched %.0f lines/s  relayed %.0f reports/s  reconnect attempts %zu  samples %zu  cpu %.1f %%\n",
       lag.Avatars(), age.median, age.worst, behind.median, behind.worst, fps.median, fps.worst,
       static_cast<double>(dispatched - dispatched_at_window) / window_seconds,
       static_cast<double>(observer.ReportCount() - reports_at_window) / window_seconds, reconnect_attempts,
-      lag.Samples());
+      lag.Samples(), cpu_percent);
   SetLogSink({});
   return errors == 0 ? 0 : 1;
 }

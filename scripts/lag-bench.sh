@@ -9,9 +9,10 @@
 #   behind  how long the newest report of that player has been waiting for the client (0 when
 #           its target is the newest);
 # with the client's frame rate, the lines it dispatched and the reports the server relayed per
-# second, and its reconnect attempts (the server cuts off a client with over 1 MiB queued).
+# second, its reconnect attempts (the server cuts off a client with over 1 MiB queued), and the
+# processor time of the client's thread as a share of one core.
 # Environment: LAG_BUILD (build dir, default build-bench; configured Release with the benchmarks
-# when it does not exist), LAG_BOTS (default "10 50 200").
+# when it does not exist), LAG_BOTS (default "10 50 200 500").
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,7 +22,7 @@ if [[ ! $seconds =~ ^[0-9]+$ ]] || ((seconds < 10)); then
   exit 2
 fi
 build=${LAG_BUILD:-$repo/build-bench}
-bots_counts=${LAG_BOTS:-10 50 200}
+bots_counts=${LAG_BOTS:-10 50 200 500}
 
 if [[ ! -f $build/build.ninja ]]; then
   cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAME_BENCH=ON -DGAME_TESTS=OFF >/dev/null
@@ -36,10 +37,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-printf '%5s %8s | %8s %8s | %8s %8s | %4s %4s | %9s %9s | %9s\n' \
-  bots avatars 'age med' worst 'behind' worst fps low 'lines/s' 'relayed/s' reconnects
-printf '%5s %8s | %8s %8s | %8s %8s | %4s %4s | %9s %9s | %9s\n' \
-  '' '' ms ms 'med ms' ms med '' client server ''
+printf '%5s %8s | %8s %8s | %8s %8s | %4s %4s | %9s %9s | %9s | %6s\n' \
+  bots avatars 'age med' worst 'behind' worst fps low 'lines/s' 'relayed/s' reconnects cpu
+printf '%5s %8s | %8s %8s | %8s %8s | %4s %4s | %9s %9s | %9s | %6s\n' \
+  '' '' ms ms 'med ms' ms med '' client server '' '% core'''
 for bots in $bots_counts; do
   "$build/game-server" --port 0 --bots "$bots" >"$work/out" 2>"$work/err" &
   server=$!
@@ -59,7 +60,7 @@ for bots in $bots_counts; do
   wait "$server" 2>/dev/null || true
   server=
   # avatars N  age median A ms worst B ms  behind median C ms worst D ms  fps median E lowest F
-  # dispatched G lines/s  relayed H reports/s  reconnect attempts I  samples J
-  awk -v bots="$bots" '{ printf "%5s %8s | %8s %8s | %8s %8s | %4s %4s | %9s %9s | %9s\n",
-    bots, $2, $5, $8, $12, $15, $19, $21, $23, $26, $30 }' <<<"$result"
+  # dispatched G lines/s  relayed H reports/s  reconnect attempts I  samples J  cpu K %
+  awk -v bots="$bots" '{ printf "%5s %8s | %8s %8s | %8s %8s | %4s %4s | %9s %9s | %9s | %6s\n",
+    bots, $2, $5, $8, $12, $15, $19, $21, $23, $26, $30, $34 }' <<<"$result"
 done
