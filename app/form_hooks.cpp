@@ -11,7 +11,7 @@ void FormHooks::LogLine(std::u16string_view line) { ::LogLine(line); }
 
 void FormHooks::SendLine(std::u16string_view line) { ::SendLine(form_, line); }
 
-std::size_t FormHooks::PumpReceive() { return ::PumpReceive(form_); }
+std::size_t FormHooks::ReceiveWaitingLines(std::size_t budget) { return ::ReceiveWaitingLines(form_, budget); }
 
 void FormHooks::HandlePong() { ::HandlePong(form_); }
 

@@ -11,7 +11,7 @@ class FormHooks final : public protocol::ClientHooks {
 
   void LogLine(std::u16string_view line) override;
   void SendLine(std::u16string_view line) override;
-  std::size_t PumpReceive() override;
+  std::size_t ReceiveWaitingLines(std::size_t budget) override;
   void HandlePong() override;
 
  private:

@@ -75,7 +75,10 @@ class StandardOutputPipe {
   int ends_[2] = {-1, -1};
 };
 
-std::string PlayerName(int i) { return "p" + std::to_string(i); }
+std::string PlayerName(int i) {
+  std::string name = "p";  // appended, not "p" + ...: GCC 12 at -O3 misreads that pattern
+  return name.append(std::to_string(i));
+}
 
 // One batch: positions for the players in turn, each a little further on.
 std::string PositionBatch(int players, int& next) {

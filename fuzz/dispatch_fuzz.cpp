@@ -59,7 +59,7 @@ class FakeWindow final : public protocol::ClientHooks, public protocol::RosterHo
   void LogLine(std::u16string_view) override { ++logged; }
   void RefreshStatusTitle() override {}
   void SendLine(std::u16string_view) override { ++sent; }
-  std::size_t PumpReceive() override { return 0; }
+  std::size_t ReceiveWaitingLines(std::size_t) override { return 0; }
   void HandlePong() override {}
   bool AvatarExists(std::u16string_view player) override { return avatars.contains(Fold(player)); }
   bool CreateAvatar(std::u16string_view player) override {

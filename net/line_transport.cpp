@@ -10,10 +10,10 @@ void SendLine(TForm3& form, std::u16string_view text) {
   form.TcpClient1->Sendln(platform::ToCodePage(text), "\r\n");
 }
 
-std::size_t PumpReceive(TForm3& form) {
-  std::size_t taken = 0;
-  form.TcpClient1->Receiveln("\r\n", &taken);
-  return taken;
+void PumpReceive(TForm3& form) { form.TcpClient1->Receiveln("\r\n"); }
+
+std::size_t ReceiveWaitingLines(TForm3& form, std::size_t budget) {
+  return form.TcpClient1->ReceiveWaitingLines("\r\n", budget);
 }
 
 void TcpClient1Receive(TForm3& form, const char* buf, std::int32_t& len) {

@@ -13,7 +13,8 @@ class TForm3;
 //        pumps until the socket has nothing more or the tick has taken its share.
 
 void SendLine(TForm3& form, std::u16string_view text);
-// Returns how many bytes the pump took from the socket.
-std::size_t PumpReceive(TForm3& form);
+void PumpReceive(TForm3& form);
+// Pumps until the socket has nothing more or `budget` bytes have moved; returns the bytes moved.
+std::size_t ReceiveWaitingLines(TForm3& form, std::size_t budget);
 // The socket client's receive event: appends the bytes taken, up to a zero byte if one comes.
 void TcpClient1Receive(TForm3& form, const char* buf, std::int32_t& len);

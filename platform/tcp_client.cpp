@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <string>
 
 #include "codepage.h"
@@ -131,6 +132,8 @@ void TcpClient::StartConnect() {
 }
 
 void TcpClient::Close() {
+  looked_.clear();
+  delivered_ = 0;
   if (connected_) {
     shutdown(fd_, SHUT_RDWR);
     connected_ = false;
@@ -162,57 +165,105 @@ int TcpClient::Sendln(std::string_view text, std::string_view eol) {
   return static_cast<int>(sent);
 }
 
-std::string TcpClient::Receiveln(std::string_view eol, std::size_t* moved_out) {
+std::string TcpClient::Receiveln(std::string_view eol) {
   std::string taken;
+  Pump(eol, &taken);
+  TakeDelivered();
+  return taken;
+}
+
+std::size_t TcpClient::ReceiveWaitingLines(std::string_view eol, std::size_t budget) {
+  std::size_t total = 0;
+  while (total < budget) {
+    const PumpResult pump = Pump(eol, nullptr);
+    total += pump.moved;
+    if (pump.socket_drained) break;
+  }
+  TakeDelivered();
+  return total;
+}
+
+bool TcpClient::LookAheadFromCache(std::string_view eol, std::size_t window_size, std::string_view& window) const {
+  const std::string_view known = std::string_view(looked_).substr(delivered_);
+  if (known.size() >= window_size) {
+    window = known.substr(0, window_size);
+    return true;
+  }
+  // Fewer bytes known than a look-ahead would see: only a line end among them decides the pump
+  // as the look-ahead would.
+  if (FindLineEnd(known, eol) == std::string_view::npos) return false;
+  window = known;
+  return true;
+}
+
+bool TcpClient::LookAhead(std::string_view eol, std::size_t window_size, std::string_view& window) {
+  if (LookAheadFromCache(eol, window_size, window)) return true;
+  TakeDelivered();
+  if (fd_ < 0) {
+    Report(wsa::kNotSocket);
+    return false;
+  }
+  looked_.resize(kLookAheadCache);
+  const ssize_t looked = recv(fd_, looked_.data(), looked_.size(), MSG_PEEK);
+  looked_.resize(looked > 0 ? static_cast<std::size_t>(looked) : 0);
+  if (looked < 0) {
+    const int error = errno;
+    if (WinsockCodeFromErrno(error) == wsa::kWouldBlock) NoteEstablishedIfPeered();
+    ReportDataCallFailure(error);
+    return false;
+  }
+  if (looked == 0) {
+    // A graceful end keeps the peer's address; a connection that failed or was torn down
+    // has none, and Winsock would not call that an end of stream.
+    if (HasPeer(fd_)) {
+      established_ = true;
+    } else {
+      ReportDataCallFailure(ENOTCONN);
+    }
+    return false;
+  }
+  established_ = true;
+  window = std::string_view(looked_).substr(0, window_size);
+  return true;
+}
+
+TcpClient::PumpResult TcpClient::Pump(std::string_view eol, std::string* taken) {
   char buffer[kLookAhead + 1];
   std::size_t moved = 0;
   while (moved < kMaxPumpBytes) {
-    if (fd_ < 0) {
-      Report(wsa::kNotSocket);
-      break;
-    }
-    const std::size_t window_size = std::min(kLookAhead, kMaxPumpBytes - moved);
-    const ssize_t looked = recv(fd_, buffer, window_size, MSG_PEEK);
-    if (looked < 0) {
-      const int error = errno;
-      if (WinsockCodeFromErrno(error) == wsa::kWouldBlock) NoteEstablishedIfPeered();
-      ReportDataCallFailure(error);
-      break;
-    }
-    if (looked == 0) {
-      // A graceful end keeps the peer's address; a connection that failed or was torn down
-      // has none, and Winsock would not call that an end of stream.
-      if (HasPeer(fd_)) {
-        established_ = true;
-      } else {
-        ReportDataCallFailure(ENOTCONN);
-      }
-      break;
-    }
-    established_ = true;
-    buffer[looked] = '\0';
-    const std::size_t line_end =
-        FindLineEnd(std::string_view(buffer, static_cast<std::size_t>(looked)), eol);
+    std::string_view window;
+    if (!LookAhead(eol, std::min(kLookAhead, kMaxPumpBytes - moved), window)) return {moved, true};
+    const std::size_t line_end = FindLineEnd(window, eol);
     const bool ends_line = line_end != std::string_view::npos;
-    const std::size_t count = ends_line ? line_end + eol.size() : static_cast<std::size_t>(looked);
-    // Counted even when the receive below fails: the pump goes on as if the bytes were taken.
+    const std::size_t count = ends_line ? line_end + eol.size() : window.size();
     moved += count;
-
-    const ssize_t received = recv(fd_, buffer, count, 0);
-    if (received < 0) {
-      ReportDataCallFailure(errno);
-    } else {
-      taken.append(buffer, static_cast<std::size_t>(received));
-      std::int32_t len = static_cast<std::int32_t>(received);
-      if (OnReceive) OnReceive(buffer, len);
-    }
+    // The bytes are handed on now and taken out of the socket together later (TakeDelivered).
+    std::memcpy(buffer, window.data(), count);
+    buffer[count] = '\0';
+    delivered_ += count;
+    if (taken != nullptr) taken->append(buffer, count);
+    std::int32_t len = static_cast<std::int32_t>(count);
+    if (OnReceive) OnReceive(buffer, len);
     if (ends_line) {
-      if (taken.ends_with(eol)) taken.resize(taken.size() - eol.size());
+      if (taken != nullptr && taken->ends_with(eol)) taken->resize(taken->size() - eol.size());
       break;
     }
   }
-  if (moved_out != nullptr) *moved_out = moved;
-  return taken;
+  return {moved, false};
+}
+
+void TcpClient::TakeDelivered() {
+  const std::size_t count = delivered_;
+  delivered_ = 0;
+  if (count == 0) return;
+  // The socket holds these bytes (a look-ahead saw them), so one call takes them all; they
+  // land on the copy they came from.
+  const ssize_t received = fd_ >= 0 ? recv(fd_, looked_.data(), count, 0) : 0;
+  looked_.erase(0, count);
+  if (received < 0) {
+    looked_.clear();
+    ReportDataCallFailure(errno);
+  }
 }
 
 void TcpClient::Fail() { Report(WinsockCodeFromErrno(errno)); }

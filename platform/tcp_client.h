@@ -62,11 +62,13 @@ class TcpClient : public Component {
   // Appends `eol` and hands the whole to one send; returns what send returned (-1 on failure,
   // after OnError).
   int Sendln(std::string_view text, std::string_view eol = "\r\n");
-  // Looks ahead at most 511 bytes at a time and takes up to and including the first `eol`;
-  // returns the bytes taken without `eol`, and their count with it in `moved` when given. One
-  // call moves at most kMaxPumpBytes.
-  std::string Receiveln(std::string_view eol = "\r\n", std::size_t* moved = nullptr);
+  // One receive pump: looks ahead at most 511 bytes at a time and takes up to and including the
+  // first `eol`; returns the bytes taken without `eol`. One call moves at most kMaxPumpBytes.
+  std::string Receiveln(std::string_view eol = "\r\n");
   static constexpr std::size_t kMaxPumpBytes = 64 * 1024;
+  // Pump after pump, each exactly as Receiveln, until one finds the socket without more to give
+  // or `budget` bytes have moved; returns the bytes moved.
+  std::size_t ReceiveWaitingLines(std::string_view eol, std::size_t budget);
 
   // The descriptor of the open socket, -1 while closed.
   int Handle() const { return fd_; }
@@ -78,6 +80,26 @@ class TcpClient : public Component {
   void Report(int winsock_code);
   void ReportDataCallFailure(int posix_errno);
   void NoteEstablishedIfPeered();
+
+  // What one pump does; the bytes it hands on stay in the socket until TakeDelivered.
+  struct PumpResult {
+    std::size_t moved;
+    bool socket_drained;  // it ended because the socket had no more to give (or failed)
+  };
+  PumpResult Pump(std::string_view eol, std::string* taken);
+  // The next look-ahead window of at most `window_size` bytes; false when the socket has none
+  // (after reporting why).
+  bool LookAhead(std::string_view eol, std::size_t window_size, std::string_view& window);
+  bool LookAheadFromCache(std::string_view eol, std::size_t window_size, std::string_view& window) const;
+  void TakeDelivered();
+
+  // Bytes at the head of the socket's queue, seen by one large look: the socket only ever adds
+  // behind them, so they stay valid until taken, and the windows of many pumps come from one
+  // look. The first delivered_ of them have been handed on and are taken out of the socket in
+  // one call, before the next look and at the end of every Receiveln and ReceiveWaitingLines.
+  static constexpr std::size_t kLookAheadCache = 64 * 1024;
+  std::string looked_;
+  std::size_t delivered_ = 0;
 
   int fd_ = -1;
   // Set only when a connect succeeds at once; a background connect's completion is never

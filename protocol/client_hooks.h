@@ -29,9 +29,10 @@ class ClientHooks {
 
   virtual void LogLine(std::u16string_view line) = 0;
   virtual void SendLine(std::u16string_view line) = 0;
-  // One receive pump: at most one line (or 64 KiB of a longer one) from the socket into the
-  // receive buffer. Returns how many bytes it took from the socket, 0 when none were waiting.
-  virtual std::size_t PumpReceive() = 0;
+  // Receive pumps, each moving at most one line (or 64 KiB of a longer one) from the socket into
+  // the receive buffer, until one finds nothing waiting or `budget` bytes have moved. Returns
+  // the bytes moved.
+  virtual std::size_t ReceiveWaitingLines(std::size_t budget) = 0;
   // The latency update for the "Pong" that was parsed last.
   virtual void HandlePong() = 0;
 };

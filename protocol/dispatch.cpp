@@ -11,16 +11,6 @@ namespace protocol {
 
 namespace {
 
-// Pumps until the socket has nothing more or the tick has taken its share.
-void TakeWaitingBytes(ClientHooks& client) {
-  std::size_t taken = 0;
-  while (taken < kMaxBytesPerTick) {
-    const std::size_t pumped = client.PumpReceive();
-    if (pumped == 0) break;
-    taken += pumped;
-  }
-}
-
 // Acts on one parsed line. A roster refusal changes nothing, so it needs no handling here.
 void ActOnMessage(DispatchState& state, ClientHooks& client, RosterHooks& roster) {
   const JsonObject* message = AsObject(state.lastMessage);
@@ -65,7 +55,7 @@ std::vector<std::u16string_view> TakeCompleteLines(DispatchState& state, std::u1
 }  // namespace
 
 void DispatchReceivedLines(DispatchState state, ClientHooks& client, RosterHooks& roster) {
-  TakeWaitingBytes(client);
+  client.ReceiveWaitingLines(kMaxBytesPerTick);
   std::u16string taken;
   for (std::u16string_view line : TakeCompleteLines(state, taken)) {
     client.LogLine(line);

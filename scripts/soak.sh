@@ -2,7 +2,7 @@
 # scripts/soak.sh [MINUTES]  (default 30)
 #
 # Long play against a server that keeps going away: the real client under a private Xvfb
-# against build-soak/game-server --port 8080 --bots 50, which is killed and started again every
+# against build-soak/game-server --port 8080 --bots N (default 50), which is killed and started again every
 # minute (SIGTERM and SIGKILL by turns). Every few seconds it samples the client's resident
 # memory and its window title (frame rate, status, players). At the end it prints peak RSS,
 # RSS after the first minute against RSS at the end, the frame-rate range, how often the client
@@ -14,7 +14,8 @@
 # Runs in a private network namespace when it may, so it neither meets nor disturbs anything
 # else that uses port 8080.
 # Environment: SOAK_BUILD (build dir, default build-soak, built RelWithDebInfo),
-# SOAK_DISPLAY (default: the first free display from :140), SOAK_SAMPLE_SECONDS (default 5).
+# SOAK_DISPLAY (default: the first free display from :140), SOAK_SAMPLE_SECONDS (default 5),
+# SOAK_BOTS (the server's simulated players, default 50).
 set -euo pipefail
 
 # Port 8080 is the only one the client knows. Where we may (root), take a network namespace of
@@ -33,6 +34,7 @@ if [[ ! $minutes =~ ^[0-9]+$ ]] || ((minutes < 2)); then
 fi
 build=${SOAK_BUILD:-$repo/build-soak}
 sample_seconds=${SOAK_SAMPLE_SECONDS:-5}
+bots=${SOAK_BOTS:-50}
 
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_TESTS=ON >/dev/null
 ninja -C "$build" -j2 game-client game-server hostile_server_tests >/dev/null
@@ -59,7 +61,7 @@ fi
 [[ -n $display ]] || { echo "soak: no free X display" >&2; exit 1; }
 
 out=$(mktemp -d /tmp/soak.XXXXXX)
-echo "soak: ${minutes} min, display $display, logs in $out"
+echo "soak: ${minutes} min, $bots bots, display $display, logs in $out"
 
 server_pid=
 client_pid=
@@ -78,7 +80,7 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 server_runs=0
 start_server() {
   server_runs=$((server_runs + 1))
-  "$build/game-server" --port 8080 --bots 50 >"$out/server.$server_runs.out" 2>"$out/server.$server_runs.err" &
+  "$build/game-server" --port 8080 --bots "$bots" >"$out/server.$server_runs.out" 2>"$out/server.$server_runs.err" &
   server_pid=$!
 }
 stop_server() {

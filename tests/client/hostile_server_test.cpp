@@ -273,7 +273,7 @@ class CountingHooks final : public protocol::ClientHooks, public protocol::Roste
   void LogLine(std::u16string_view) override { ++logged; }
   void RefreshStatusTitle() override {}
   void SendLine(std::u16string_view) override {}
-  std::size_t PumpReceive() override { return 0; }
+  std::size_t ReceiveWaitingLines(std::size_t) override { return 0; }
   void HandlePong() override {}
   bool AvatarExists(std::u16string_view player) override { return avatars.contains(std::u16string(player)); }
   bool CreateAvatar(std::u16string_view player) override { return avatars.emplace(player).second; }

@@ -22,14 +22,19 @@ class RecordingHooks final : public protocol::ClientHooks, public protocol::Rost
     sent.push_back(platform::ToUtf8(line));
     if (on_send) on_send();
   }
-  // Each piece counts as that many bytes taken from the socket; an empty one ends the tick's pumps.
-  std::size_t PumpReceive() override {
-    ++pumps;
-    if (receive_buffer == nullptr || arriving.empty()) return 0;
-    const std::size_t size = arriving.front().size();
-    *receive_buffer += arriving.front();
-    arriving.pop_front();
-    return size;
+  // Each pump brings the next piece, as that many bytes; an empty piece, or none, ends the pumps.
+  std::size_t ReceiveWaitingLines(std::size_t budget) override {
+    std::size_t moved = 0;
+    while (moved < budget) {
+      ++pumps;
+      if (receive_buffer == nullptr || arriving.empty()) break;
+      const std::size_t size = arriving.front().size();
+      *receive_buffer += arriving.front();
+      arriving.pop_front();
+      if (size == 0) break;
+      moved += size;
+    }
+    return moved;
   }
   void HandlePong() override { ++pongs; }
   bool AvatarExists(std::u16string_view player) override { return Find(player) != avatars.end(); }

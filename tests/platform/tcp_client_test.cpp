@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -303,6 +304,32 @@ TEST_F(TcpClientTest, APumpMovesOneLineInLookAheadWindowsOf511Bytes) {
       for (const std::string& chunk : chunks) unread -= chunk.size();
     }
   }
+}
+
+// Many pumps in a row see the same windows as one pump at a time would, and leave in the socket
+// exactly what they did not move.
+TEST_F(TcpClientTest, PumpsInARowMoveWhatPumpsOneAtATimeWouldAndNoMore) {
+  const std::string stream = "first\r\n" + k1200 + "\r\n" + k510 + "\r\nnext\r\n" + std::string("a\0b\r\n", 5) + "par";
+  const Chunks one_at_a_time = {"first\r\n", k1200.substr(0, 511), k1200.substr(511, 511), k1200.substr(1022) + "\r\n",
+                                k510 + "\r", "\nnext\r\n", std::string("a\0b\r\npar", 8)};
+  const int peer = ConnectedPeer();
+  SendAll(peer, stream);
+  ASSERT_TRUE(WaitReadable(client.Handle(), static_cast<int>(stream.size())));
+
+  EXPECT_EQ(client.ReceiveWaitingLines("\r\n", 1 << 20), stream.size());
+  EXPECT_EQ(chunks, one_at_a_time);
+  EXPECT_EQ(errors, Codes{wsa::kWouldBlock}) << "the last pump found nothing waiting";
+  int left = -1;
+  ioctl(client.Handle(), FIONREAD, &left);
+  EXPECT_EQ(left, 0) << "every byte handed on was taken out of the socket";
+
+  ClearEvents();
+  SendAll(peer, "one\r\ntwo\r\n");
+  ASSERT_TRUE(WaitReadable(client.Handle(), 10));
+  EXPECT_EQ(client.ReceiveWaitingLines("\r\n", 1), 5u) << "a pump that reaches the budget is the last";
+  EXPECT_EQ(chunks, Chunks{"one\r\n"});
+  ioctl(client.Handle(), FIONREAD, &left);
+  EXPECT_EQ(left, 5) << "the rest waits in the socket";
 }
 
 TEST_F(TcpClientTest, APumpMovesAtMost64KiBOfAnEndlessLine) {
