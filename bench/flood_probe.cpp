@@ -14,7 +14,6 @@
 // client's log output a second (a line per received line), and the client thread's processor
 // time as a share of one core.
 
-#include <sys/resource.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -30,6 +29,7 @@
 #include <vector>
 
 #include "app/game_client.h"
+#include "bench/probe_clock.h"
 #include "app/log_line.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
@@ -41,16 +41,9 @@
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
-
-double Millis(SteadyClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double ThreadCpuMillis() {
-  rusage usage{};
-  getrusage(RUSAGE_THREAD, &usage);
-  const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_usec) / 1000; };
-  return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
+using probe::Millis;
+using probe::SteadyClock;
+using probe::ThreadCpuMillis;
 
 struct Spread {
   double median = 0, extreme = 0;

@@ -1,6 +1,6 @@
 // lag_probe: how far behind the server the real client's picture of the other players falls.
 //
-//   lag_probe --port N [--seconds S] [--window W]
+//   lag_probe --port N [--seconds S] [--window W] [--every E]
 //
 // Runs the whole client, headless on the real clock, against the development server on
 // 127.0.0.1:N for S seconds (default 30). Beside it an observer on a plain socket logs in too and
@@ -13,11 +13,11 @@
 // It prints one line of figures over the last W seconds (default 10): the avatars, median and
 // worst of both in milliseconds, the client's frame rate, the lines it dispatched per second
 // against the reports relayed per second, its reconnect attempts, and the processor time of the
-// client's thread (the observer's thread not included) as a share of one core.
+// client's thread (the observer's thread not included) as a share of one core. With --every E,
+// a line for each E seconds of the window instead, to see whether the figures drift in long play.
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "app/game_client.h"
+#include "bench/probe_clock.h"
 #include "app/log_line.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
@@ -46,26 +47,19 @@
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
+using probe::Millis;
+using probe::SteadyClock;
+using probe::ThreadCpuMillis;
 
 // Names outside the three-character pattern the bots use, so that nobody shares them.
 constexpr char16_t kClientName[] = u"lagProbe";
 constexpr char kObserverName[] = "lagObserver";
 
-double Millis(SteadyClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// Processor time (user and system) of the calling thread so far, in milliseconds.
-double ThreadCpuMillis() {
-  rusage usage{};
-  getrusage(RUSAGE_THREAD, &usage);
-  const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_usec) / 1000; };
-  return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
 struct Options {
   std::uint16_t port = 0;
   double seconds = 30;
   double window = 10;
+  double every = 0;  // 0: one line for the whole window
 };
 
 bool ParseNumber(std::string_view text, double& value) {
@@ -84,6 +78,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.seconds = number;
     } else if (name == "--window") {
       options.window = number;
+    } else if (name == "--every") {
+      options.every = number;
     } else {
       return false;
     }
@@ -209,6 +205,9 @@ class LagSampler {
         std::size_t at = cursor;
         while (at < reports.size() && (reports[at].x != x || reports[at].y != y)) ++at;
         if (at == reports.size()) continue;  // no report applied yet
+        // A player standing still repeats its position: the target is then as new as the last
+        // report of the run, not the first.
+        while (at + 1 < reports.size() && reports[at + 1].x == x && reports[at + 1].y == y) ++at;
         cursor = at;
         if (!counted) continue;
         ages_.push_back(Millis(now - reports[at].arrival));
@@ -231,6 +230,13 @@ class LagSampler {
   }
   std::size_t Avatars() const { return avatars_; }
   std::size_t Samples() const { return ages_.size(); }
+  // Starts a new period of figures; where each player's reports stand is kept.
+  void ClearFigures() {
+    ages_.clear();
+    behinds_.clear();
+    frame_rates_.clear();
+    avatars_ = 0;
+  }
 
  private:
   Observer& observer_;
@@ -245,7 +251,7 @@ class LagSampler {
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
-    std::fprintf(stderr, "usage: lag_probe --port N [--seconds S] [--window W<=S]\n");
+    std::fprintf(stderr, "usage: lag_probe --port N [--seconds S] [--window W<=S] [--every E]\n");
     return 2;
   }
 
@@ -280,35 +286,50 @@ int main(int argc, char** argv) {
   const auto window_start = start + std::chrono::duration_cast<SteadyClock::duration>(
                                         std::chrono::duration<double>(options.seconds - options.window));
   const auto end = start + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(options.seconds));
-  std::size_t reports_at_window = 0, dispatched_at_window = 0;
-  double cpu_at_window = 0;
-  bool window_open = false;
+
   LagSampler lag(observer, client.state);
+  // Figures of the period since `period_start`.
+  SteadyClock::time_point period_start{};
+  std::size_t reports_at_start = 0, dispatched_at_start = 0;
+  double cpu_at_start = 0;
+  bool window_open = false;
+  const auto start_period = [&](SteadyClock::time_point now) {
+    period_start = now;
+    reports_at_start = observer.ReportCount();
+    dispatched_at_start = dispatched;
+    cpu_at_start = ThreadCpuMillis();
+    lag.ClearFigures();
+  };
+  const auto print_period = [&](SteadyClock::time_point now) {
+    const double seconds = Millis(now - period_start) / 1000;
+    const double cpu_percent = (ThreadCpuMillis() - cpu_at_start) / 10 / seconds;
+    const Spread age = lag.Age(), behind = lag.Behind(), fps = lag.FrameRate();
+    std::printf(
+        "avatars %zu  age median %.0f ms worst %.0f ms  behind median %.0f ms worst %.0f ms  fps median %.0f lowest %.0f  "
+        "dispatched %.0f lines/s  relayed %.0f reports/s  reconnect attempts %zu  samples %zu  cpu %.1f %%\n",
+        lag.Avatars(), age.median, age.worst, behind.median, behind.worst, fps.median, fps.worst,
+        static_cast<double>(dispatched - dispatched_at_start) / seconds,
+        static_cast<double>(observer.ReportCount() - reports_at_start) / seconds, reconnect_attempts, lag.Samples(),
+        cpu_percent);
+    std::fflush(stdout);
+  };
   platform::Timer sampler(nullptr, loop);
   sampler.SetInterval(250);
   sampler.SetOnTimer([&] {
     const SteadyClock::time_point now = SteadyClock::now();
     if (!window_open && now >= window_start) {
       window_open = true;
-      reports_at_window = observer.ReportCount();
-      dispatched_at_window = dispatched;
-      cpu_at_window = ThreadCpuMillis();
+      start_period(now);
+    }
+    if (window_open && options.every > 0 && Millis(now - period_start) >= options.every * 1000) {
+      print_period(now);
+      start_period(now);
     }
     lag.Sample(window_open);
     if (now >= end) loop.Quit();
   });
   loop.Run();
-
-  const double window_seconds = Millis(SteadyClock::now() - window_start) / 1000;
-  const double cpu_percent = (ThreadCpuMillis() - cpu_at_window) / 10 / window_seconds;
-  const Spread age = lag.Age(), behind = lag.Behind(), fps = lag.FrameRate();
-  std::printf(
-      "avatars %zu  age median %.0f ms worst %.0f ms  behind median %.0f ms worst %.0f ms  fps median %.0f lowest %.0f  "
-      "dispatched %.0f lines/s  relayed %.0f reports/s  reconnect attempts %zu  samples %zu  cpu %.1f %%\n",
-      lag.Avatars(), age.median, age.worst, behind.median, behind.worst, fps.median, fps.worst,
-      static_cast<double>(dispatched - dispatched_at_window) / window_seconds,
-      static_cast<double>(observer.ReportCount() - reports_at_window) / window_seconds, reconnect_attempts,
-      lag.Samples(), cpu_percent);
+  if (options.every == 0 || lag.Samples() > 0) print_period(SteadyClock::now());
   SetLogSink({});
   return errors == 0 ? 0 : 1;
 }

@@ -101,6 +101,15 @@ void SendBatch(LoopbackServer& server, const std::string& batch, int fd) {
   if (!WaitBytesWaiting(fd, static_cast<int>(batch.size()), 5000)) Fail("batch did not arrive");
 }
 
+// Untimed: empties standard output and sends the next batch of positions.
+void PrepareBatch(benchmark::State& state, StandardOutputPipe& out, LoopbackServer& server, int players, int& next,
+                  int fd) {
+  state.PauseTiming();
+  out.Drain();
+  SendBatch(server, PositionBatch(players, next), fd);
+  state.ResumeTiming();
+}
+
 void ReportLines(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kLinesPerBatch);
   state.counters["lines/s"] =
@@ -131,10 +140,7 @@ void BM_WholeReceivePath(benchmark::State& state) {
 
   int next = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    out.Drain();
-    SendBatch(server, PositionBatch(players, next), fd);
-    state.ResumeTiming();
+    PrepareBatch(state, out, server, players, next, fd);
     while (BytesWaiting(fd) > 0) RecieveJSONTimer(client.form);
   }
   out.Drain();
@@ -161,10 +167,7 @@ void BM_PlainRecvSplitAndLog(benchmark::State& state) {
   std::string pending;
   int next = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    out.Drain();
-    SendBatch(server, PositionBatch(players, next), fd);
-    state.ResumeTiming();
+    PrepareBatch(state, out, server, players, next, fd);
     for (ssize_t n; (n = recv(fd, buffer.data(), buffer.size(), 0)) > 0;) {
       pending.append(buffer.data(), static_cast<std::size_t>(n));
       std::size_t start = 0;
