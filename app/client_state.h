@@ -13,6 +13,10 @@ struct ClientState {
   std::u16string receiveBuffer;
   // The last line taken from receiveBuffer ended with a CR that was its last character then.
   bool lastLineEndedWithCr = false;
+  // Outgoing bytes the socket could not take yet, whole lines but for the first, which may have
+  // gone out in part; and how many lines were dropped since the queue was last empty.
+  std::string unsentBytes;
+  std::int64_t droppedLines = 0;
   protocol::JsonRef lastMessage;
   std::u16string username;
   std::u16string statusText;

@@ -3,11 +3,12 @@
 #include "debug_console.h"
 #include "make_username.h"
 #include "ui/game_form.h"
+#include "ui/status_title.h"
 
 void FormCreate(TForm3& form) { form.DoubleBuffered = true; }
 
 void FormActivate(TForm3& form) {
-  form.Timer1->SetEnabled(true);
+  StartFrameRateSampler(form);
   AllocConsole();  // fails harmlessly on a later activation: the process keeps its console
   HideConsole();
   form.KeyPreview = true;

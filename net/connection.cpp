@@ -9,8 +9,10 @@
 #include "ui/status_title.h"
 
 void TcpClient1Error(TForm3& form, std::int32_t socket_error) {
-  if (socket_error == platform::wsa::kWouldBlock) {
-    form.Timer1->SetEnabled(true);
+  // Would-block also answers a connect still under way, and a peek while it is; the status
+  // says connected only once the connection is really up, and keeps what it said until then.
+  if (socket_error == platform::wsa::kWouldBlock && form.TcpClient1->ConnectionUp()) {
+    StartFrameRateSampler(form);
     form.state.statusText = u"Client Connected!";
     RefreshStatusTitle(form);
   }
@@ -20,13 +22,14 @@ void TcpClient1Error(TForm3& form, std::int32_t socket_error) {
     form.Timer1->SetEnabled(false);
     form.TcpClient1->Close();
     protocol::DropUnfinishedLine(form.state.receiveBuffer, form.state.lastLineEndedWithCr);
+    ForgetUnsentLines(form);
     ForgetRemotePlayers(form);
     form.reconnectTimer->SetEnabled(true);
   }
 }
 
 void TcpClient1Connect(TForm3& form) {
-  form.Timer1->SetEnabled(true);
+  StartFrameRateSampler(form);
   LogLine(u"SOCKET CONNECTED!");
 }
 

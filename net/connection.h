@@ -5,10 +5,10 @@
 class TForm3;
 
 // Everything the client learns about its connection arrives here, as a Winsock code, from
-// inside whichever socket call failed. 10035 (would block: a fresh connect, an idle pump) means
-// "Client Connected!"; 10054 and 10057 mean the connection is gone: close, stop the frame-rate
-// sampler, forget every remote player and retry every 3 s from then on. Every other code is
-// ignored.
+// inside whichever socket call failed. 10035 (would block: an idle pump, a connect under way)
+// means "Client Connected!" once the connection is up; 10054 and 10057 mean the connection is
+// gone: close, stop the frame-rate sampler, forget every remote player and every line still
+// waiting to go out, and retry every 3 s from then on. Every other code is ignored.
 void TcpClient1Error(TForm3& form, std::int32_t socket_error);
 
 // A connect that succeeded at once.

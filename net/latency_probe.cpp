@@ -1,6 +1,8 @@
 #include "latency_probe.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <ctime>
 
 #include "line_transport.h"
@@ -23,6 +25,12 @@ std::int64_t DaysFromEpoch(std::int64_t y, unsigned m, unsigned d) {
 
 constexpr double kUnixDay = 25569.0;  // 1970-01-01 counted from 1899-12-30
 constexpr double kMillisPerDay = 86'400'000.0;
+constexpr std::int64_t kMillisPerDayWhole = 86'400'000;
+
+// Digits only: our pings carry the clock as a plain count of milliseconds.
+bool IsWholeNumber(std::u16string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
 
 }  // namespace
 
@@ -46,8 +54,13 @@ std::int64_t EpochMillis() {
 void pingTimerTimer(TForm3& form) { SendLine(form, protocol::FormatPing(EpochMillis())); }
 
 void HandlePong(TForm3& form) {
-  const std::int64_t epoc = protocol::MemberAsInteger(protocol::AsObject(form.state.lastMessage), u"epoc");
+  const protocol::JsonObject* pong = protocol::AsObject(form.state.lastMessage);
+  const std::int64_t epoc = protocol::MemberAsInteger(pong, u"epoc");
   const std::int64_t now = EpochMillis();
+  // Only our own clock, sent back, makes a latency: an "epoc" that is missing, empty, not a
+  // whole number or more than a day from now would show as a nonsense ping.
+  if (!IsWholeNumber(protocol::MemberAsString(pong, u"epoc"))) return;
+  if (epoc < now - kMillisPerDayWhole || epoc > now + kMillisPerDayWhole) return;
   // Two's complement throughout, so an "epoc" at the ends of the range cannot overflow.
   std::uint64_t distance = static_cast<std::uint64_t>(epoc) - static_cast<std::uint64_t>(now);
   if (static_cast<std::int64_t>(distance) < 0) distance = 0 - distance;

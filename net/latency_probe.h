@@ -15,5 +15,6 @@ std::int64_t EpochMillis();
 
 // Once a second: a "Ping" carrying our clock; the server sends it back in a "Pong".
 void pingTimerTimer(TForm3& form);
-// The latency is the distance between the "Pong"'s "epoc" and now, whichever side it lies on.
+// The latency is the distance between the "Pong"'s "epoc" and now, whichever side it lies on. A
+// "Pong" whose "epoc" is not a whole number of milliseconds within a day of now is ignored.
 void HandlePong(TForm3& form);

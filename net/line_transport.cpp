@@ -1,31 +1,81 @@
 #include "line_transport.h"
 
-#include <cstring>
 #include <string>
 
+#include "app/log_line.h"
 #include "platform/codepage.h"
+#include "protocol/decimal_text.h"
 #include "ui/game_form.h"
 
-void SendLine(TForm3& form, std::u16string_view text) {
-  form.TcpClient1->Sendln(platform::ToCodePage(text), "\r\n");
+namespace {
+
+// Some 270 lines, most of a minute of reports and pings: enough to ride out a stall of the
+// server, small enough that a server which never reads costs nothing.
+constexpr std::size_t kMaxUnsentBytes = 16 * 1024;
+
+void ReportDroppedLines(ClientState& state) {
+  if (state.droppedLines == 0) return;
+  LogLine(u"Dropped " + protocol::DecimalText(state.droppedLines) + u" outgoing lines the server did not take");
+  state.droppedLines = 0;
 }
 
-void PumpReceive(TForm3& form) { form.TcpClient1->Receiveln("\r\n"); }
+// Sends what waits from earlier lines; true when nothing waits any more.
+bool SendUnsentBytes(TForm3& form) {
+  std::string& unsent = form.state.unsentBytes;
+  if (unsent.empty()) return true;
+  const int sent = form.TcpClient1->Sendln(unsent, "");
+  if (sent > 0) unsent.erase(0, static_cast<std::size_t>(sent));
+  if (!unsent.empty()) return false;
+  ReportDroppedLines(form.state);
+  return true;
+}
+
+}  // namespace
+
+void SendLine(TForm3& form, std::u16string_view text) {
+  ClientState& state = form.state;
+  const std::string bytes = platform::ToCodePage(text);
+  const std::string line = bytes + "\r\n";
+  if (SendUnsentBytes(form)) {
+    const int sent = form.TcpClient1->Sendln(bytes, "\r\n");
+    if (sent == static_cast<int>(line.size())) return;
+    // A failure that closed the socket loses the line; one that left it open (the socket cannot
+    // take more now) keeps it, like the rest of a line the socket took only in part.
+    if (sent < 0 && !form.TcpClient1->Active()) return;
+    state.unsentBytes = line.substr(sent < 0 ? 0 : static_cast<std::size_t>(sent));
+    return;
+  }
+  if (state.unsentBytes.size() + line.size() > kMaxUnsentBytes) {
+    ++state.droppedLines;
+    return;
+  }
+  state.unsentBytes += line;
+}
+
+void ForgetUnsentLines(TForm3& form) {
+  form.state.unsentBytes.clear();
+  ReportDroppedLines(form.state);
+}
+
+void PumpReceive(TForm3& form) {
+  SendUnsentBytes(form);
+  form.TcpClient1->Receiveln("\r\n");
+}
 
 std::size_t ReceiveWaitingLines(TForm3& form, std::size_t budget) {
+  SendUnsentBytes(form);
   return form.TcpClient1->ReceiveWaitingLines("\r\n", budget);
 }
 
 void TcpClient1Receive(TForm3& form, const char* buf, std::int32_t& len) {
   if (len <= 0) return;
-  const auto count = static_cast<std::size_t>(len);
-  const void* nul = std::memchr(buf, 0, count);
-  const std::size_t taken = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - buf) : count;
+  std::string_view bytes(buf, static_cast<std::size_t>(len));
   std::u16string& received = form.state.receiveBuffer;
-  received += platform::FromCodePage(std::string_view(buf, taken));
-  // The bytes after a zero byte are lost with the rest of their window, and with them perhaps
-  // the end of the line. The line ends here, or the next one would run on into it.
-  if (nul != nullptr && !received.empty() && received.back() != u'\r' && received.back() != u'\n') {
+  // A zero byte ends its line, and no more: the lines after it in the same window are kept. (The
+  // pump's search for a line end stops at a zero byte, so it takes whole windows of them.)
+  for (std::size_t nul; (nul = bytes.find('\0')) != std::string_view::npos; bytes.remove_prefix(nul + 1)) {
+    received += platform::FromCodePage(bytes.substr(0, nul));
     received += u'\n';
   }
+  received += platform::FromCodePage(bytes);
 }

@@ -1,5 +1,8 @@
 #include "control.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "codepage.h"
 #include "window.h"
 
@@ -28,8 +31,12 @@ void Control::SetParent(Window* parent) {
 }
 
 Rect Control::BoundsRect() const {
-  return {bounds_.left, bounds_.top, static_cast<int>(static_cast<std::int64_t>(bounds_.left) + width_),
-          static_cast<int>(static_cast<std::int64_t>(bounds_.top) + height_)};
+  // A control near the end of the coordinate range ends there: wrapped round, its far edge would
+  // land on the other side of the window and the control would cover all of it.
+  const auto end = [](int start, int extent) {
+    return static_cast<int>(std::clamp<std::int64_t>(static_cast<std::int64_t>(start) + extent, INT_MIN, INT_MAX));
+  };
+  return {bounds_.left, bounds_.top, end(bounds_.left, width_), end(bounds_.top, height_)};
 }
 
 void Control::Invalidate() const {

@@ -68,6 +68,11 @@ TcpClient::~TcpClient() { Close(); }
 
 bool TcpClient::Active() const { return fd_ >= 0; }
 
+bool TcpClient::ConnectionUp() {
+  NoteEstablishedIfPeered();
+  return fd_ >= 0 && established_;
+}
+
 void TcpClient::SetActive(bool active) {
   if (active == Active()) return;
   if (active) {

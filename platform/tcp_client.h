@@ -49,6 +49,9 @@ class TcpClient : public Component {
 
   // True from the creation of a socket until Close.
   bool Active() const;
+  // The connection is known to be up: the server's side answered, which a connect still under
+  // way (reported as would-block) has not.
+  bool ConnectionUp();
   // True opens when closed; false closes.
   void SetActive(bool active);
   // Stored `Active` true opens once the owning window's layout has loaded.

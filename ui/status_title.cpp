@@ -21,6 +21,12 @@ std::u16string StatusTitle(const ClientState& state) {
 
 void RefreshStatusTitle(TForm3& form) { form.SetCaption(StatusTitle(form.state)); }
 
+void StartFrameRateSampler(TForm3& form) {
+  if (form.Timer1->Enabled()) return;
+  form.state.frameCount = 0;
+  form.Timer1->SetEnabled(true);
+}
+
 void Timer1Timer(TForm3& form) {
   form.state.fps = form.state.frameCount;
   form.state.frameCount = 0;

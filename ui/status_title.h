@@ -17,3 +17,8 @@ void RefreshStatusTitle(TForm3& form);
 // The frame-rate sampler: a plain count of the frames since the last sample, not divided by the
 // time that really passed.
 void Timer1Timer(TForm3& form);
+
+// Switches the sampler on. When it was off, the count starts again: frames counted while it was
+// stopped would make the first sample after the pause several times the true rate, and slow
+// the local avatar, whose step is divided by the rate, for that second.
+void StartFrameRateSampler(TForm3& form);

@@ -29,6 +29,7 @@
 #include "platform/codepage.h"
 #include "platform/tcp_client.h"
 #include "protocol/client_hooks.h"
+#include "protocol/decimal_text.h"
 #include "protocol/dispatch.h"
 #include "protocol/roster.h"
 #include "ui/game_form.h"
@@ -59,7 +60,7 @@ int ReadLoginReplies(HeadlessClient& game, LoopbackServer* server = nullptr) {
 }
 
 // Sends a plain login and runs the client until its reply arrives. Whatever the server sent
-// before is dispatched first, one line per tick, so a long backlog needs a long `max_ms`.
+// before is dispatched first, up to 64 KiB a tick, so a long backlog needs a long `max_ms`.
 bool AnswersLogin(HeadlessClient& game, std::int64_t max_ms, LoopbackServer* server = nullptr) {
   LoopbackServer& to = server != nullptr ? *server : game.server;
   if (!to.Send(std::string(kLogin))) return false;
@@ -246,6 +247,70 @@ TEST_P(Garbage, IsSkippedOrRefusedAndTheClientGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, Garbage, testing::ValuesIn(kGarbage),
                          [](const testing::TestParamInfo<GarbageCase>& info) { return std::string(info.param.name); });
+
+// --- What hostile bytes leave on screen, in the roster and on the wire -------------------------
+
+struct TruthCase {
+  const char* name;
+  std::vector<std::string> sends;  // each one send, in turn
+  std::vector<std::u16string> players;
+  int login_replies;
+  bool avatars_seen;  // whether any yellow of a remote avatar is left on the canvas
+};
+
+std::string Utf16(std::string_view ascii) {
+  std::string wide;
+  for (char c : ascii) wide += std::string{c, '\0'};
+  return wide;
+}
+
+std::string Connect(std::string_view name) {
+  return "{\"Type\":\"PlayerConnect\",\"Username\":\"" + std::string(name) + "\"}\r\n";
+}
+
+const TruthCase kTruths[] = {
+    {"AZeroByteEndsOnlyItsOwnLine",
+     {std::string("{\"Type\":\"Pong\",\"epoc\":\"1\"}\0junk\r\n", 33) + Connect("Zed")}, {u"Zed"}, 0, true},
+    {"AUtf16LineLeavesTheNextLoginAnswered", {Utf16("{\"Type\":\"Login\"}\r\n") + std::string(kLogin)}, {}, 1, false},
+    {"AnAvatarNearTheCoordinateLimitIsNotSeen",
+     {Connect("Edge") + "{\"Type\":\"PlayerTick\",\"Username\":\"Edge\",\"X\":2147483647,\"Y\":2147483647}\r\n"},
+     {u"Edge"}, 0, false},
+    {"AnAvatarFarToTheRightDrawsNoBand",
+     {Connect("Edge") + "{\"Type\":\"PlayerTick\",\"Username\":\"Edge\",\"X\":2147483647,\"Y\":100}\r\n"},
+     {u"Edge"}, 0, false},
+};
+
+void PrintTo(const TruthCase& truth, std::ostream* out) { *out << truth.name; }
+
+bool AnyYellow(const platform::Canvas& canvas) {
+  for (int y = 0; y < 299; ++y) {
+    for (int x = 0; x < 635; ++x) {
+      if (canvas.PixelAt(x, y) == 0xFFFF00u) return true;
+    }
+  }
+  return false;
+}
+
+class HostileBytes : public testing::TestWithParam<TruthCase> {};
+
+TEST_P(HostileBytes, LeaveTheRosterTitleWireAndPictureTrue) {
+  Session session;
+  ASSERT_TRUE(session.connected);
+  HeadlessClient& game = session.game;
+  ASSERT_TRUE(Stream(game, GetParam().sends, [] {}, 10'000));
+  // Long enough for an avatar to glide from the corner to within a pixel of its far target.
+  game.RunForMs(8000);
+
+  EXPECT_EQ(game.state().playerNames, GetParam().players);
+  EXPECT_TRUE(game.form().Caption().ends_with(u"Players: " + protocol::DecimalText(
+                                                                 static_cast<std::int64_t>(GetParam().players.size()) + 1)));
+  EXPECT_EQ(ReadLoginReplies(game), GetParam().login_replies);
+  EXPECT_EQ(AnyYellow(game.form().GetCanvas()), GetParam().avatars_seen);
+  ExpectUnbroken(game, session.layout_components);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, HostileBytes, testing::ValuesIn(kTruths),
+                         [](const testing::TestParamInfo<TruthCase>& info) { return std::string(info.param.name); });
 
 TEST(Flood, ThousandsOfPlayersAreHeldAndAFrameStillWalksThemAll) {
   Session session;
@@ -515,7 +580,7 @@ std::shared_ptr<std::vector<int>> RecordSocketErrors(HeadlessClient& game) {
   return codes;
 }
 
-TEST(ConnectionFaults, AServerThatNeverReadsLosesOurLinesButBlocksNothing) {
+TEST(ConnectionFaults, AServerThatNeverReadsGetsOnlyWholeLinesAndBlocksNothing) {
   Session session;
   ASSERT_TRUE(session.connected);
   HeadlessClient& game = session.game;
@@ -541,13 +606,29 @@ TEST(ConnectionFaults, AServerThatNeverReadsLosesOurLinesButBlocksNothing) {
   EXPECT_TRUE(TitleSays(game, kConnected));
   EXPECT_FALSE(game.form().reconnectTimer->Enabled());
 
-  // The server reads at last: it finds lines cut short, and nothing was queued for later.
+  // The server reads at last: whatever the socket did not take went out later, after the part
+  // that did, and what did not fit the queue was dropped in whole lines, with a console line.
   std::string arrived;
   game.RunUntil([&] {
     arrived += game.server.ReadAvailable();
     return false;
-  }, 500);
+  }, 2000);
   EXPECT_LT(arrived.size(), static_cast<std::size_t>(kLines) * (long_line.size() + 2));
+  const std::string whole_long_line(long_line.size(), 'z');
+  std::size_t start = 0;
+  int lines = 0;
+  for (std::size_t end; (end = arrived.find("\r\n", start)) != std::string::npos; start = end + 2, ++lines) {
+    const std::string_view line = std::string_view(arrived).substr(start, end - start);
+    EXPECT_TRUE(line == whole_long_line || (line.starts_with("{\"Type\":") && line.ends_with("}")))
+        << "line " << lines << " is torn: " << line.substr(0, 80);
+  }
+  EXPECT_GE(lines, 1);
+  EXPECT_EQ(start, arrived.size()) << "everything that was queued has gone out";
+  EXPECT_GE(std::count_if(game.log.begin(), game.log.end(),
+                          [](const std::string& line) {
+                            return std::regex_match(line, std::regex("Dropped [0-9]+ outgoing lines the server did not take"));
+                          }),
+            1);
   ExpectUnbroken(game, session.layout_components);
 }
 
@@ -583,7 +664,7 @@ TEST(ConnectionFaults, AServerThatNeverAcceptsLeavesTheConnectPendingAndBlocksNo
   game.state().moveDown = false;
 
   EXPECT_TRUE(FramesRun(game));
-  EXPECT_TRUE(TitleSays(game, kConnected)) << "a pending connect reads as connected";
+  EXPECT_FALSE(TitleSays(game, kConnected)) << "a connect still pending is no connection";
   EXPECT_FALSE(game.form().reconnectTimer->Enabled());
   EXPECT_TRUE(game.errors.empty());
 
@@ -596,6 +677,7 @@ TEST(ConnectionFaults, AServerThatNeverAcceptsLeavesTheConnectPendingAndBlocksNo
   for (int fd : queued) close(fd);
   ASSERT_TRUE(accepted);
   ExpectUnbroken(game, layout_components, &stalled);
+  EXPECT_TRUE(TitleSays(game, kConnected)) << "once it is up, it says so";
 }
 
 // --- The real program -------------------------------------------------------------------------

@@ -95,33 +95,51 @@ TEST(Ping, APongEchoingOurPingGivesTheRoundTrip) {
 struct PongCase {
   const char* name;
   std::string (*message)(std::int64_t now);
-  // The latency it gives when handled at `now`; the real clock moves on a little meanwhile.
+  // The latency it gives when handled at `now` (the real clock moves on a little meanwhile), or
+  // kIgnored when the Pong changes nothing.
   std::int64_t (*latency)(std::int64_t now);
 };
 
-std::string Pong(std::int64_t epoc) { return "{\"Type\":\"Pong\",\"epoc\":\"" + std::to_string(epoc) + "\"}"; }
+constexpr std::int64_t kIgnored = -1;
+constexpr std::int32_t kEarlierPing = 77;
 
-TEST(Pong, TheLatencyIsTheDistanceToTheEpocEitherWay) {
+std::string Pong(std::int64_t epoc) { return "{\"Type\":\"Pong\",\"epoc\":\"" + std::to_string(epoc) + "\"}"; }
+std::string PongWith(const char* epoc_member) { return std::string("{\"Type\":\"Pong\"") + epoc_member + "}"; }
+
+TEST(Pong, TheLatencyIsTheDistanceToOurOwnClockEitherWayAndAnythingElseIsIgnored) {
+  constexpr std::int64_t kDay = 86'400'000;
+  const auto ignored = [](std::int64_t) { return kIgnored; };
   const PongCase cases[] = {
       {"sent 40 ms ago", [](std::int64_t now) { return Pong(now - 40); }, [](std::int64_t) -> std::int64_t { return 40; }},
       {"ahead of our clock", [](std::int64_t now) { return Pong(now + 100'000); },
        [](std::int64_t) -> std::int64_t { return 100'000; }},
       {"epoc as a JSON number", [](std::int64_t now) { return "{\"Type\":\"Pong\",\"epoc\":" + std::to_string(now - 7) + "}"; },
        [](std::int64_t) -> std::int64_t { return 7; }},
-      // Without an epoc the distance is to 1970: the time itself, cut to 32 bits.
-      {"no epoc", [](std::int64_t) -> std::string { return "{\"Type\":\"Pong\"}"; },
-       [](std::int64_t now) -> std::int64_t { return static_cast<std::int32_t>(static_cast<std::uint32_t>(now)); }},
+      {"almost a day behind", [](std::int64_t now) { return Pong(now - kDay + 5000); },
+       [](std::int64_t) -> std::int64_t { return kDay - 5000; }},
+      {"no epoc", [](std::int64_t) { return PongWith(""); }, ignored},
+      {"empty epoc", [](std::int64_t) { return PongWith(",\"epoc\":\"\""); }, ignored},
+      {"zero", [](std::int64_t) { return PongWith(",\"epoc\":\"0\""); }, ignored},
+      {"words", [](std::int64_t) { return PongWith(",\"epoc\":\"soon\""); }, ignored},
+      {"a fraction", [](std::int64_t now) { return PongWith((",\"epoc\":\"" + std::to_string(now) + ".5\"").c_str()); },
+       ignored},
+      {"the largest 64-bit number", [](std::int64_t) { return PongWith(",\"epoc\":\"9223372036854775807\""); }, ignored},
+      {"the smallest 64-bit number", [](std::int64_t) { return PongWith(",\"epoc\":\"-9223372036854775808\""); }, ignored},
+      {"over a day behind", [](std::int64_t now) { return Pong(now - kDay - 5000); }, ignored},
+      {"over a day ahead", [](std::int64_t now) { return Pong(now + kDay + 5000); }, ignored},
   };
   for (const PongCase& test : cases) {
     SCOPED_TRACE(test.name);
     HeadlessClient game;
+    game.state().ping = kEarlierPing;
     const std::int64_t now = EpochMillis();
     game.state().lastMessage = protocol::ParseJson(platform::FromUtf8(test.message(now)));
     HandlePong(game.form());
-    // 32-bit differences, so that the cut-down time of "no epoc" compares across a wrap.
-    const auto off = static_cast<std::int32_t>(static_cast<std::uint32_t>(game.state().ping) -
-                                                static_cast<std::uint32_t>(test.latency(now)));
-    EXPECT_LE(std::abs(off), 1000) << "ping " << game.state().ping;
+    if (test.latency(now) == kIgnored) {
+      EXPECT_EQ(game.state().ping, kEarlierPing);
+      continue;
+    }
+    EXPECT_LE(std::abs(game.state().ping - test.latency(now)), 1000) << "ping " << game.state().ping;
     EXPECT_NE(game.form().Caption().find(u"Ping: " + protocol::DecimalText(game.state().ping) + u" |"),
               std::u16string::npos);
   }

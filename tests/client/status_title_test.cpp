@@ -6,6 +6,9 @@
 #include <string>
 
 #include "headless_client.h"
+#include "net/connection.h"
+#include "platform/tcp_client.h"
+#include "play/frame_step.h"
 #include "ui/status_title.h"
 
 namespace {
@@ -89,20 +92,28 @@ TEST(FrameRateSampler, CountsTheFramesOfEachSecond) {
   }
 }
 
-TEST(FrameRateSampler, AfterAStopTheFirstSampleCountsEveryFrameSinceTheLastOne) {
+// Stopped while the connection is down, the sampler starts its count afresh when the connection
+// is back: otherwise the first sample would count every frame of the pause, and the local
+// avatar, whose step is divided by the rate, would crawl for that second.
+TEST(FrameRateSampler, AfterAPauseTheFirstSampleIsATrueRate) {
   HeadlessClient game;
+  ASSERT_TRUE(game.AcceptConnection());
   game.RunForMs(1000);
   game.form().Timer1->SetEnabled(false);
   game.RunForMs(3000);
-  EXPECT_EQ(game.state().fps, 60);
   EXPECT_EQ(game.state().frameCount, 180) << "frames go on being counted while nothing samples them";
 
-  game.form().Timer1->SetEnabled(true);
+  TcpClient1Error(game.form(), platform::wsa::kWouldBlock);  // an idle pump on the live connection
+  EXPECT_TRUE(game.form().Timer1->Enabled());
   game.RunForMs(999);
   EXPECT_EQ(game.state().fps, 60) << "a restart starts a fresh full second";
   game.RunForMs(1);
-  EXPECT_EQ(game.state().fps, 240);
-  EXPECT_EQ(game.state().frameCount, 0);
+  EXPECT_EQ(game.state().fps, 60);
+
+  const int left = game.form().Shape1->Left();
+  game.state().moveRight = true;
+  gameTimerTimer(game.form());
+  EXPECT_EQ(game.form().Shape1->Left(), left + 3) << "the avatar keeps its full speed";
 }
 
 TEST(FrameRateSampler, SwitchingItOnWhileItRunsDoesNotMoveItsSamples) {
