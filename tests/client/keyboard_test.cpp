@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/debug_console.h"
+#include "platform/console_window.h"
+#include "play/keyboard.h"
 #include "client_test_helpers.h"
 #include "platform/codepage.h"
 
@@ -56,7 +58,6 @@ TEST(Keyboard, KeyDownsSetTheirFlagsAndRunTheirActions) {
       {"Shift+W sprints up", {kShift, kW}, {.up = true, .sprint = true}},
       {"auto-repeat of a held W", {kW, kW, kW}, {.up = true}},
       {"both Shift keys, same code", {kShift, kShift}, {.sprint = true}},
-      {"T shows the console", {kT}, {}},
       {"E makes a reconnect attempt", {kE}, {}, 1},
       {"auto-repeat of a held E attempts again", {kE, kE, kE}, {}, 3},
   };
@@ -73,7 +74,20 @@ TEST(Keyboard, KeyDownsSetTheirFlagsAndRunTheirActions) {
     EXPECT_EQ(game.server.ReadAvailable(), "") << "a key-down sends nothing";
     EXPECT_TRUE(game.errors.empty());
   }
-  EXPECT_TRUE(HasConsole()) << "activation gave the process its console, which T shows";
+}
+
+TEST(Keyboard, TShowsTheConsoleThatActivationHid) {
+  HeadlessClient game;
+  platform::ConsoleWindow console(game.loop);
+  InstallConsoleWindow(&console);
+  console.Show();
+  game.Activate();
+  EXPECT_TRUE(HasConsole());
+  EXPECT_FALSE(console.Visible()) << "the first activation hides the console";
+  std::uint16_t t = kT;
+  FormKeyDown(game.form(), t);
+  EXPECT_TRUE(console.Visible());
+  InstallConsoleWindow(nullptr);
 }
 
 struct KeyUpCase {
