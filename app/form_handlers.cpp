@@ -5,13 +5,10 @@
 #include "ui/game_form.h"
 #include "ui/status_title.h"
 
-void FormCreate(TForm3& form) { form.DoubleBuffered = true; }
-
 void FormActivate(TForm3& form) {
   StartFrameRateSampler(form);
   AllocConsole();  // fails harmlessly on a later activation: the process keeps its console
   HideConsole();
-  form.KeyPreview = true;
   form.TcpClient1->SetActive(true);
   form.RecieveJSON->SetEnabled(true);
   // The title shows the new name only at its next refresh.

@@ -18,7 +18,6 @@ ui::HandlerTable GameFormHandlers(TForm3& form) {
   auto on = [&form](void (*handler)(TForm3&)) { return [&form, handler] { handler(form); }; };
   ui::HandlerTable table;
   table.notify = {
-      {"FormCreate", on(FormCreate)},
       {"FormActivate", on(FormActivate)},
       {"TcpClient1Connect", on(TcpClient1Connect)},
       {"RecieveJSONTimer", on(RecieveJSONTimer)},

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "line_transport.h"
+#include "platform/rounding.h"
 #include "protocol/json_reader.h"
 #include "protocol/message_formats.h"
 #include "ui/game_form.h"
@@ -64,6 +65,6 @@ void HandlePong(TForm3& form) {
   // Two's complement throughout, so an "epoc" at the ends of the range cannot overflow.
   std::uint64_t distance = static_cast<std::uint64_t>(epoc) - static_cast<std::uint64_t>(now);
   if (static_cast<std::int64_t>(distance) < 0) distance = 0 - distance;
-  form.state.ping = static_cast<std::int32_t>(static_cast<std::uint32_t>(distance));
+  form.state.ping = platform::Low32(static_cast<std::int64_t>(distance));
   RefreshStatusTitle(form);
 }

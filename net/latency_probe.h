@@ -8,8 +8,9 @@ struct UtcTime {
   int year, month, day, hour, minute, second, millisecond;
 };
 
-// UTC milliseconds since 1970, computed the way the original toolkit does it, through a day
-// count in doubles: often one below the exact count, never above it.
+// UTC milliseconds since 1970, computed through a day count held in a double (days since
+// 1899-12-30, the fraction of the day after the point): often one below the exact count, never
+// above it.
 std::int64_t EpochMillisAt(const UtcTime& time);
 std::int64_t EpochMillis();
 

@@ -13,8 +13,8 @@ Component::~Component() { DestroyComponents(); }
 
 void Component::DestroyComponents() {
   by_name_.clear();
-  // Last created first, as the toolkit does; a component may still look its siblings up while
-  // it goes, so each leaves the list before it is destroyed.
+  // Last created first; a component may still look its siblings up while it goes, so each
+  // leaves the list before it is destroyed.
   while (!owned_.empty()) {
     std::unique_ptr<Component> last = std::move(owned_.back());
     owned_.pop_back();

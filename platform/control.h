@@ -28,7 +28,7 @@ class Control : public Component {
   void SetLeft(int left);
   void SetTop(int top);
   void SetBounds(int left, int top, int width, int height);
-  // Right and bottom wrap around at the ends of the 32-bit range, as the toolkit's arithmetic does.
+  // Right and bottom stop at the end of the 32-bit range rather than wrap round to the other side.
   Rect BoundsRect() const;
 
   bool Visible() const { return visible_; }
@@ -56,7 +56,7 @@ class Shape : public Control {
   ShapeType shape = ShapeType::kRectangle;
   Pen pen;
   Brush brush;
-  // Arguments of the toolkit's event: mouse position and Handled; neither is used here.
+  // The mouse position and a Handled flag; the game uses neither.
   std::function<void(int x, int y, bool& handled)> OnContextPopup;
 
   void Paint(Canvas& canvas) const override;

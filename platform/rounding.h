@@ -5,8 +5,9 @@
 
 namespace platform {
 
-// To the nearest integer, a half going to the even neighbour (2.5 gives 2, 3.5 gives 4), in the
-// x87 extended precision the toolkit computes in. Values beyond the 64-bit range saturate.
+// To the nearest integer, a half going to the even neighbour (2.5 gives 2, 3.5 gives 4), from
+// x87 extended precision, in which the movement arithmetic is done. Values beyond the 64-bit
+// range saturate.
 inline std::int64_t RoundHalfEven(long double value) {
   if (!(value == value)) return 0;
   if (value >= 9223372036854775807.0L) return INT64_MAX;

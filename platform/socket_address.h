@@ -1,7 +1,7 @@
 #pragma once
 
 // Where the socket client connects to: the server's IPv4 address and port, worked out from the
-// host and port texts of its settings the way the Winsock client of the original did.
+// host and port texts of its settings.
 #include <netinet/in.h>
 
 #include <cstdint>

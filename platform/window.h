@@ -41,7 +41,7 @@ inline constexpr std::uint16_t kVkShift = 0x10;
 inline constexpr std::uint16_t kVkSpace = 0x20;
 
 // A top-level window: owns its components, paints its background and visible controls in its
-// paint cycle, and raises the toolkit's window events.
+// paint cycle, and raises its events: creation, activation, keys.
 class Window : public Component {
  public:
   Window(Component* owner, EventLoop& loop);
@@ -72,9 +72,6 @@ class Window : public Component {
 
   Canvas& GetCanvas() { return canvas_; }
   const Canvas& GetCanvas() const { return canvas_; }
-
-  bool KeyPreview = false;
-  bool DoubleBuffered = false;
 
   std::function<void()> OnCreate;
   std::function<void()> OnActivate;

@@ -2,7 +2,7 @@
 
 // Bump storage for one parse: the copy of the line, every container's elements and members.
 // Nothing in it is freed one by one; the whole arena goes with the document that owns it. The
-// first kilobyte lives inside the arena itself, so a typical protocol line (about 60 characters,
+// first 512 bytes live inside the arena itself, so a typical protocol line (about 60 characters,
 // four members) costs no allocation beyond the document's own.
 #include <cstddef>
 #include <cstdint>

@@ -9,6 +9,7 @@
 //   [1, 2,] /* c */ // c             trailing commas, comments, form feed and backspace as space
 //   "\x41" "\q"                      \x escapes, a backslash before any other character
 //   {"Type":"Ping","Type":"Login"}   a repeated member: the later value wins
+//   ({"Type":"Login"}                a ( where a value begins is skipped
 // and refuses (yields nullptr) unfinished values, a missing colon or comma, bad \u or \x escapes
 // and a / that begins no comment. The value model is in json_value.h; how numbers beyond range
 // are taken is decided in json_number.cpp (parsing) and in AsInteger (reading as integer).

@@ -1,6 +1,7 @@
 #include "roster.h"
 
 #include "decimal_text.h"
+#include "platform/rounding.h"
 
 #include <stdexcept>
 #include <string>
@@ -104,9 +105,8 @@ bool RetargetRemotePlayer(std::u16string_view name, std::int64_t x, std::int64_t
   // accepted and changes nothing.
   if (j == kNoEntry || roster.playerNames[j] != name) return false;
   client.LogLine(DecimalText(static_cast<std::int64_t>(j)) + u" " + DecimalText(static_cast<std::int64_t>(j + 1)));
-  // Coordinates keep their low 32 bits.
-  roster.playerPositions[2 * j] = static_cast<std::int32_t>(static_cast<std::uint32_t>(x));
-  roster.playerPositions[2 * j + 1] = static_cast<std::int32_t>(static_cast<std::uint32_t>(y));
+  roster.playerPositions[2 * j] = platform::Low32(x);
+  roster.playerPositions[2 * j + 1] = platform::Low32(y);
   return false;
 }
 

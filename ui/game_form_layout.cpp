@@ -17,8 +17,7 @@ FormLayout GameFormLayout() {
                    .client_height = 299,
                    .color = platform::kBtnFace,
                    .border = platform::BorderStyle::kSizeable};
-  layout.events = {{"OnCreate", "FormCreate"},
-                   {"OnActivate", "FormActivate"},
+  layout.events = {{"OnActivate", "FormActivate"},
                    {"OnKeyDown", "FormKeyDown"},
                    {"OnKeyUp", "FormKeyUp"}};
   layout.components = {

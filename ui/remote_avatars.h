@@ -26,5 +26,5 @@ class WindowRoster final : public protocol::RosterHooks {
 // Every remote player goes, avatars and entries, each logged as a removal.
 void ForgetRemotePlayers(TForm3& form);
 
-// Component names are identifiers, which the toolkit keeps to 255 characters.
+// Component names are identifiers, kept to 255 characters.
 inline constexpr std::size_t kMaxComponentName = 255;
