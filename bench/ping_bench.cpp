@@ -28,6 +28,7 @@
 
 #include "app/game_client.h"
 #include "app/log_line.h"
+#include "net/connection.h"
 #include "net/latency_probe.h"
 #include "net/line_transport.h"
 #include "platform/codepage.h"
@@ -250,7 +251,7 @@ void BM_IdlePumpWholeClient(benchmark::State& state) {
     PumpReceive(client.form);
   }
   for (auto _ : state) PumpReceive(client.form);
-  if (client_state.statusText != u"Client Connected!") state.SkipWithError("the connection was lost");
+  if (client_state.statusText != kConnectedStatus) state.SkipWithError("the connection was lost");
   SetLogToStandardOutput(true);
 }
 BENCHMARK(BM_IdlePumpWholeClient);

@@ -13,11 +13,11 @@ void TcpClient1Error(TForm3& form, std::int32_t socket_error) {
   // says connected only once the connection is really up, and keeps what it said until then.
   if (socket_error == platform::wsa::kWouldBlock && form.TcpClient1->ConnectionUp()) {
     StartFrameRateSampler(form);
-    form.state.statusText = u"Client Connected!";
+    form.state.statusText = kConnectedStatus;
     RefreshStatusTitle(form);
   }
   if (socket_error == platform::wsa::kConnReset || socket_error == platform::wsa::kNotConnected) {
-    form.state.statusText = u"Client Disconnected!";
+    form.state.statusText = kDisconnectedStatus;
     RefreshStatusTitle(form);
     form.Timer1->SetEnabled(false);
     form.TcpClient1->Close();

@@ -2,7 +2,13 @@
 
 #include <cstdint>
 
+#include <string_view>
+
 class TForm3;
+
+// What the title shows of the connection.
+inline constexpr std::u16string_view kConnectedStatus = u"Client Connected!";
+inline constexpr std::u16string_view kDisconnectedStatus = u"Client Disconnected!";
 
 // Everything the client learns about its connection arrives here, as a Winsock code, from
 // inside whichever socket call failed. 10035 (would block: an idle pump, a connect under way)

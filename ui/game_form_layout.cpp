@@ -2,8 +2,9 @@
 
 #include "platform/codepage.h"
 
+// The build gives the host (CMake's GAME_SERVER_HOST, localhost unless set).
 #ifndef GAME_SERVER_HOST
-#define GAME_SERVER_HOST "localhost"
+#error "GAME_SERVER_HOST must name the server host"
 #endif
 
 namespace ui {

@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "headless_client.h"
+#include "net/connection.h"
+#include "platform/codepage.h"
 
 // Steps the virtual clock one millisecond at a time until `done` holds; how many milliseconds
 // that took, or -1 when it did not happen within `max_ms`.
@@ -40,6 +42,11 @@ inline bool RunUntilServerReads(HeadlessClient& game, std::string_view start, st
       max_ms);
 }
 
-inline constexpr std::u16string_view kConnected = u"Client Connected!";
-inline constexpr std::u16string_view kDisconnected = u"Client Disconnected!";
+inline constexpr std::u16string_view kConnected = kConnectedStatus;
+inline constexpr std::u16string_view kDisconnected = kDisconnectedStatus;
+
+// The login reply this client sends, as the server reads it.
+inline std::string LoginReply(HeadlessClient& game) {
+  return "{\"Type\": \"PlayerConnect\", \"Username\": \"" + platform::ToUtf8(game.state().username) + "\"}";
+}
 inline constexpr std::string_view kReconnecting = "Attempting to Reconnect!";

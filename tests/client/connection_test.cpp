@@ -14,10 +14,6 @@ namespace {
 
 bool Contains(const std::u16string& text, std::u16string_view part) { return text.find(part) != std::u16string::npos; }
 
-std::string LoginReply(HeadlessClient& game) {
-  return "{\"Type\": \"PlayerConnect\", \"Username\": \"" + platform::ToUtf8(game.state().username) + "\"}";
-}
-
 // Resets the connection from the server's side and waits until the reset has reached the client.
 void ResetFromServer(HeadlessClient& game) {
   game.server.Reset();

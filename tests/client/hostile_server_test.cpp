@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "headless_client.h"
+#include "client_test_helpers.h"
 #include "real_programs.h"
 #include "net/line_transport.h"
 #include "play/frame_step.h"
@@ -37,15 +37,8 @@
 namespace {
 
 constexpr std::string_view kLogin = "{\"Type\":\"Login\"}\r\n";
-constexpr std::u16string_view kDisconnected = u"Client Disconnected!";
-constexpr std::u16string_view kConnected = u"Client Connected!";
-constexpr std::string_view kReconnecting = "Attempting to Reconnect!";
 constexpr std::int64_t kRetryMs = 3000;
 constexpr std::int64_t kGridMs = 17;  // one tick of the window system's 60 Hz clock, rounded up
-
-std::string LoginReply(HeadlessClient& game) {
-  return "{\"Type\": \"PlayerConnect\", \"Username\": \"" + platform::ToUtf8(game.state().username) + "\"}";
-}
 
 // Login replies `server` (the fixture's own unless given) has read so far. A reply may arrive
 // glued to the rest of a line that an earlier send cut short, so it is looked for at the end of
@@ -474,10 +467,6 @@ TEST(Framing, OneBytePerSendStillMakesTwoLines) {
 // --- Connection faults ------------------------------------------------------------------------
 
 using platform::Micros;
-
-std::size_t CountLogged(const HeadlessClient& game, std::string_view line) {
-  return static_cast<std::size_t>(std::count(game.log.begin(), game.log.end(), line));
-}
 
 // Runs until `count` reconnect attempts have been logged and returns when each came; each must
 // leave the title disconnected, since the server is away.

@@ -21,7 +21,7 @@ struct TitleRow {
 
 const TitleRow kTitleRows[] = {
     {"the first title of a normal start",
-     [](ClientState& s) { s.statusText = u"Client Connected!"; },
+     [](ClientState& s) { s.statusText = kConnectedStatus; },
      u"\U0001F3D3Ping: 0 | Status: Client Connected! | ID:  | FPS: 60 | Players: 1"},
     {"no status yet: Status: runs straight into ID:",
      [](ClientState&) {},
@@ -32,7 +32,7 @@ const TitleRow kTitleRows[] = {
     {"every field set",
      [](ClientState& s) {
        s.ping = 38;
-       s.statusText = u"Client Disconnected!";
+       s.statusText = kDisconnectedStatus;
        s.username = u"qX7";
        s.fps = 240;
        s.playerNames = {u"a"};
