@@ -11,7 +11,8 @@ namespace protocol {
 
 namespace {
 
-// Acts on one parsed line. A roster refusal changes nothing, so it needs no handling here.
+// Acts on one parsed line. What the roster did needs no handling here: a refusal changes nothing
+// and costs only its own line.
 void ActOnMessage(DispatchState& state, ClientHooks& client, RosterHooks& roster) {
   const JsonObject* message = AsObject(state.lastMessage);
   // A line that holds no JSON object (refused, blank, an array, a string, a bare word) has been

@@ -68,12 +68,12 @@ void DeleteInteger(std::vector<std::int32_t>& sequence, std::int64_t index) { De
 
 void DeleteString(std::vector<std::u16string>& sequence, std::int64_t index) { DeleteAt(sequence, index, 95, 96); }
 
-bool AddRemotePlayer(std::u16string_view name, RosterLists roster, RosterHooks& client) {
-  if (client.AvatarExists(name)) return true;
-  if (roster.playerNames.size() >= kMaxRemotePlayers) return true;
-  // A name the window cannot give a component is refused like an existing one: nothing is
-  // created, so nothing can pile up from a line the server keeps sending.
-  if (!client.CreateAvatar(name)) return true;
+RosterResult AddRemotePlayer(std::u16string_view name, RosterLists roster, RosterHooks& client) {
+  if (client.AvatarExists(name)) return RosterResult::kExists;
+  if (roster.playerNames.size() >= kMaxRemotePlayers) return RosterResult::kFull;
+  // Nothing is created for a name the window cannot give a component, so nothing can pile up
+  // from a line the server keeps sending.
+  if (!client.CreateAvatar(name)) return RosterResult::kInvalidName;
   client.LogLine(ConnectedLine(name));
   // An entry can outlive its avatar only when something other than a removal destroyed the
   // avatar; it goes now, so that one name never has two entries.
@@ -83,31 +83,31 @@ bool AddRemotePlayer(std::u16string_view name, RosterLists roster, RosterHooks& 
   roster.playerPositions.push_back(0);
   roster.index.insert_or_assign(std::u16string(name), roster.playerNames.size() - 1);
   client.RefreshStatusTitle();
-  return false;
+  return RosterResult::kAdded;
 }
 
-bool RemoveRemotePlayer(std::u16string_view name, RosterLists roster, RosterHooks& client) {
+RosterResult RemoveRemotePlayer(std::u16string_view name, RosterLists roster, RosterHooks& client) {
   client.LogLine(DisconnectedLine(name));
-  if (!client.AvatarExists(name)) return true;
+  if (!client.AvatarExists(name)) return RosterResult::kMissing;
   client.DestroyAvatar(name);
   // The entry goes with its avatar, whatever the case of A-Z in the name that removed it; the
   // ones behind keep their order and their own targets.
   if (const std::size_t entry = FindEntry(name, roster); entry != kNoEntry) RemoveEntry(entry, roster);
   client.RefreshStatusTitle();
-  return false;
+  return RosterResult::kRemoved;
 }
 
-bool RetargetRemotePlayer(std::u16string_view name, std::int64_t x, std::int64_t y, RosterLists roster,
-                          RosterHooks& client) {
-  if (!client.AvatarExists(name)) return true;
+RosterResult RetargetRemotePlayer(std::u16string_view name, std::int64_t x, std::int64_t y, RosterLists roster,
+                                  RosterHooks& client) {
+  if (!client.AvatarExists(name)) return RosterResult::kMissing;
   const std::size_t j = FindEntry(name, roster);
   // Positions go to the entry of exactly that name: one for "ZK4" while the roster holds zK4 is
   // accepted and changes nothing.
-  if (j == kNoEntry || roster.playerNames[j] != name) return false;
+  if (j == kNoEntry || roster.playerNames[j] != name) return RosterResult::kRetargeted;
   client.LogLine(DecimalText(static_cast<std::int64_t>(j)) + u" " + DecimalText(static_cast<std::int64_t>(j + 1)));
   roster.playerPositions[2 * j] = platform::Low32(x);
   roster.playerPositions[2 * j + 1] = platform::Low32(y);
-  return false;
+  return RosterResult::kRetargeted;
 }
 
 void RemoveEveryRemotePlayer(RosterLists roster, RosterHooks& client) {

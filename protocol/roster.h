@@ -29,12 +29,22 @@ struct RosterLists {
 // A hostile server could announce players without end; past this many the roster refuses more.
 inline constexpr std::size_t kMaxRemotePlayers = 10'000;
 
-// Each returns true when it refuses. A refusal changes nothing but the log line of a refused
-// removal; the dispatch goes on with the next line.
-bool AddRemotePlayer(std::u16string_view name, RosterLists roster, RosterHooks& client);
-bool RemoveRemotePlayer(std::u16string_view name, RosterLists roster, RosterHooks& client);
-bool RetargetRemotePlayer(std::u16string_view name, std::int64_t x, std::int64_t y, RosterLists roster,
-                          RosterHooks& client);
+// What a roster operation did. A refusal changes nothing but the log line of a refused removal;
+// the dispatch goes on with the next line either way.
+enum class RosterResult {
+  kAdded,
+  kRemoved,
+  kRetargeted,    // including a position for a name whose avatar differs only in A-Z case
+  kExists,        // refused: an avatar for the name (in any case of A-Z) exists already
+  kMissing,       // refused: no avatar for the name
+  kInvalidName,   // refused: the name makes no component name
+  kFull,          // refused: kMaxRemotePlayers are in
+};
+
+RosterResult AddRemotePlayer(std::u16string_view name, RosterLists roster, RosterHooks& client);
+RosterResult RemoveRemotePlayer(std::u16string_view name, RosterLists roster, RosterHooks& client);
+RosterResult RetargetRemotePlayer(std::u16string_view name, std::int64_t x, std::int64_t y, RosterLists roster,
+                                  RosterHooks& client);
 
 // Every remote player goes, each logged as a removal: a lost connection takes them all, since the
 // server that takes us back introduces the players of that moment and never removes the others.

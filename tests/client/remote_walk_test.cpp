@@ -23,18 +23,19 @@ constexpr std::uint32_t kYellowPixel = 0xFFFF00;
 platform::Shape& AddPlayer(HeadlessClient& game, std::u16string_view name, int left, int top, int target_x,
                            int target_y) {
   WindowRoster hooks(game.form());
-  EXPECT_FALSE(protocol::AddRemotePlayer(name, game.state().Roster(), hooks));
+  EXPECT_EQ(protocol::AddRemotePlayer(name, game.state().Roster(), hooks), protocol::RosterResult::kAdded);
   platform::Shape* avatar = FindAvatar(game.form(), name);
   EXPECT_NE(avatar, nullptr);
   avatar->SetLeft(left);
   avatar->SetTop(top);
-  EXPECT_FALSE(protocol::RetargetRemotePlayer(name, target_x, target_y, game.state().Roster(), hooks));
+  EXPECT_EQ(protocol::RetargetRemotePlayer(name, target_x, target_y, game.state().Roster(), hooks),
+            protocol::RosterResult::kRetargeted);
   return *avatar;
 }
 
 void RemovePlayer(HeadlessClient& game, std::u16string_view name) {
   WindowRoster hooks(game.form());
-  EXPECT_FALSE(protocol::RemoveRemotePlayer(name, game.state().Roster(), hooks));
+  EXPECT_EQ(protocol::RemoveRemotePlayer(name, game.state().Roster(), hooks), protocol::RosterResult::kRemoved);
 }
 
 std::uint32_t PixelAtCentre(HeadlessClient& game, int left, int top) {

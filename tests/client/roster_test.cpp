@@ -2,6 +2,7 @@
 // of the headless client, and the roster's arithmetic and bounds on the protocol code alone.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -227,18 +228,47 @@ TEST(Roster, TargetsKeepTheLow32BitsOfTheCoordinates) {
     d.hooks.avatars = {u"zK4"};
     d.playerNames = {u"zK4"};
     d.playerPositions = {0, 0};
-    EXPECT_FALSE(protocol::RetargetRemotePlayer(u"zK4", test.value, test.value, d.Roster(), d.hooks));
+    EXPECT_EQ(protocol::RetargetRemotePlayer(u"zK4", test.value, test.value, d.Roster(), d.hooks),
+              protocol::RosterResult::kRetargeted);
     EXPECT_EQ(d.playerPositions, (Positions{test.stored, test.stored}));
   }
+}
+
+// What each operation reports, one row per outcome, in one roster that the rows share.
+TEST(Roster, EachOperationSaysWhatItDid) {
+  using protocol::RosterResult;
+  DispatchFixture d;
+  struct Row {
+    const char* what;
+    std::function<RosterResult()> operation;
+    RosterResult result;
+  };
+  const Row rows[] = {
+      {"a new name", [&] { return protocol::AddRemotePlayer(u"aA1", d.Roster(), d.hooks); }, RosterResult::kAdded},
+      {"the same name again", [&] { return protocol::AddRemotePlayer(u"aA1", d.Roster(), d.hooks); }, RosterResult::kExists},
+      {"the name in other case", [&] { return protocol::AddRemotePlayer(u"AA1", d.Roster(), d.hooks); }, RosterResult::kExists},
+      {"a position for it", [&] { return protocol::RetargetRemotePlayer(u"aA1", 1, 2, d.Roster(), d.hooks); },
+       RosterResult::kRetargeted},
+      {"a position for nobody", [&] { return protocol::RetargetRemotePlayer(u"nO0", 1, 2, d.Roster(), d.hooks); },
+       RosterResult::kMissing},
+      {"a removal of nobody", [&] { return protocol::RemoveRemotePlayer(u"nO0", d.Roster(), d.hooks); },
+       RosterResult::kMissing},
+      {"its removal in other case", [&] { return protocol::RemoveRemotePlayer(u"AA1", d.Roster(), d.hooks); },
+       RosterResult::kRemoved},
+      {"a second removal", [&] { return protocol::RemoveRemotePlayer(u"aA1", d.Roster(), d.hooks); },
+       RosterResult::kMissing},
+  };
+  for (const Row& row : rows) EXPECT_EQ(row.operation(), row.result) << row.what;
+  EXPECT_TRUE(d.playerNames.empty());
 }
 
 TEST(Roster, RefusesNewPlayersPastItsLimit) {
   DispatchFixture d;
   d.playerNames.assign(protocol::kMaxRemotePlayers - 1, u"aA1");
   d.playerPositions.assign(2 * d.playerNames.size(), 0);
-  EXPECT_FALSE(protocol::AddRemotePlayer(u"bB2", d.Roster(), d.hooks));
+  EXPECT_EQ(protocol::AddRemotePlayer(u"bB2", d.Roster(), d.hooks), protocol::RosterResult::kAdded);
   EXPECT_EQ(d.playerNames.size(), protocol::kMaxRemotePlayers);
-  EXPECT_TRUE(protocol::AddRemotePlayer(u"cC3", d.Roster(), d.hooks));
+  EXPECT_EQ(protocol::AddRemotePlayer(u"cC3", d.Roster(), d.hooks), protocol::RosterResult::kFull);
   EXPECT_EQ(d.playerNames.size(), protocol::kMaxRemotePlayers);
   EXPECT_EQ(d.hooks.avatars, std::vector<std::u16string>{u"bB2"});
   EXPECT_EQ(d.hooks.logged, std::vector<std::string>{"PLAYER HAS CONNECTED: Player_bB2"});
