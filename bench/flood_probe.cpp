@@ -68,6 +68,8 @@ class Flooder {
   }
   void Stop() {
     stop_ = true;
+    // A client that takes less than the flood leaves the writer blocked in send: cut it loose.
+    shutdown(server_.PeerSocket(), SHUT_RDWR);
     if (writer_.joinable()) writer_.join();
     if (reader_.joinable()) reader_.join();
   }

@@ -12,7 +12,7 @@
 // are free functions named after the component and the event, each taking the window.
 class TForm3 : public platform::Window {
  public:
-  TForm3(platform::EventLoop& loop, ClientState& state) : platform::Window(nullptr, loop), state(state) {}
+  TForm3(platform::EventLoop& loop, ClientState& client_state) : platform::Window(nullptr, loop), state(client_state) {}
 
   // Finds the layout's components once they exist, before any of them runs.
   void ResolveComponents();

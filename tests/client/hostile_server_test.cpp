@@ -239,7 +239,7 @@ TEST_P(Garbage, IsSkippedOrRefusedAndTheClientGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, Garbage, testing::ValuesIn(kGarbage),
-                         [](const testing::TestParamInfo<GarbageCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<GarbageCase>& param_info) { return std::string(param_info.param.name); });
 
 // --- What hostile bytes leave on screen, in the roster and on the wire -------------------------
 
@@ -303,7 +303,7 @@ TEST_P(HostileBytes, LeaveTheRosterTitleWireAndPictureTrue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, HostileBytes, testing::ValuesIn(kTruths),
-                         [](const testing::TestParamInfo<TruthCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<TruthCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST(Flood, ThousandsOfPlayersAreHeldAndAFrameStillWalksThemAll) {
   Session session;
@@ -556,7 +556,7 @@ TEST_P(ConnectionLoss, ShowsDisconnectedRetriesEveryThreeSecondsAndRecoversOnceT
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ConnectionLoss, testing::ValuesIn(kLosses),
-                         [](const testing::TestParamInfo<LossCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<LossCase>& param_info) { return std::string(param_info.param.name); });
 
 // Wraps the socket client's error event to see every code while the client still handles it.
 std::shared_ptr<std::vector<int>> RecordSocketErrors(HeadlessClient& game) {
