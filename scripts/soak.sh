@@ -14,7 +14,7 @@
 # Runs in a private network namespace when it may, so it neither meets nor disturbs anything
 # else that uses port 8080.
 # Environment: SOAK_BUILD (build dir, default build-soak, built RelWithDebInfo),
-# SOAK_DISPLAY (default: the first free display from :140), SOAK_SAMPLE_SECONDS (default 5),
+# SOAK_DISPLAY (default: the first free display from :150), SOAK_SAMPLE_SECONDS (default 5),
 # SOAK_BOTS (the server's simulated players, default 50).
 set -euo pipefail
 
@@ -46,36 +46,22 @@ long_lines=passed
 "$build/tests/client/hostile_server_tests" --gtest_brief=1 \
   --gtest_filter='Framing.ATenMegabyteLine*:Framing.AnEndlessLine*' || long_lines=failed
 
-listening() { (exec 3<>/dev/tcp/127.0.0.1/8080) 2>/dev/null; }
-if listening; then
+source "$repo/scripts/lib/session.sh"
+if listening_on_8080; then
   echo "soak: something already listens on 127.0.0.1:8080; the client only talks to that port" >&2
   exit 1
 fi
 
-display=${SOAK_DISPLAY:-}
-if [[ -z $display ]]; then
-  for n in $(seq 140 199); do
-    if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=:$n; break; fi
-  done
-fi
-[[ -n $display ]] || { echo "soak: no free X display" >&2; exit 1; }
-
 out=$(mktemp -d /tmp/soak.XXXXXX)
-echo "soak: ${minutes} min, $bots bots, display $display, logs in $out"
-
 server_pid=
 client_pid=
-xvfb_pid=
-cleanup() {
-  for pid in $client_pid $server_pid $xvfb_pid; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
+stop_everything() {
+  for pid in $client_pid $server_pid; do kill "$pid" 2>/dev/null || true; done
+  cleanup
 }
-trap cleanup EXIT
-
-Xvfb "$display" -screen 0 1024x768x24 -noreset -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+trap stop_everything EXIT
+start_private_display ${SOAK_DISPLAY:-}
+echo "soak: ${minutes} min, $bots bots, display $DISPLAY, logs in $out"
 
 server_runs=0
 start_server() {
@@ -93,7 +79,7 @@ stop_server() {
 }
 
 start_server
-for _ in $(seq 50); do listening && break; sleep 0.1; done
+for _ in $(seq 50); do listening_on_8080 && break; sleep 0.1; done
 "$build/game-client" >"$out/client.out" 2>"$out/client.err" &
 client_pid=$!
 
@@ -145,9 +131,8 @@ if [[ $alive == yes ]]; then
   wait "$client_pid" || exit_code=$?
 fi
 client_pid=
-cleanup
+stop_everything
 server_pid=
-xvfb_pid=
 trap - EXIT
 
 missed=0

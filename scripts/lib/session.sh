@@ -9,11 +9,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display nobody holds; -noreset keeps Xvfb from resetting when its last client leaves.
+# start_private_display [:N]: an Xvfb on :N, or on a display nobody holds; -noreset keeps Xvfb
+# from resetting when its last client leaves.
 start_private_display() {
   local n
-  for n in $(seq 150 250); do [ -e "/tmp/.X$n-lock" ] || break; done
-  export DISPLAY=:$n
+  for n in $(seq 150 250); do [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break; done
+  export DISPLAY=${1:-:$n}
   Xvfb "$DISPLAY" -screen 0 1024x768x24 -noreset -nolisten tcp >/dev/null 2>&1 &
   pids+=($!)
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
 #include "recording_hooks.h"
 
 namespace {
@@ -16,7 +15,7 @@ using Lines = std::vector<std::string>;
 const std::string kLogin = "{\"Type\":\"Login\"}";
 const std::string kReply = "{\"Type\": \"PlayerConnect\", \"Username\": \"xY1\"}";
 
-std::u16string Text(const std::string& utf8) { return platform::FromUtf8(utf8); }
+std::u16string Text(const std::string& ascii) { return Widen(ascii); }
 
 TEST(Dispatch, ARefusedLineCostsOnlyItself) {
   DispatchFixture d;
@@ -54,7 +53,7 @@ TEST(Dispatch, ATickTakesWhatIsWaitingUpToItsShareAndTheRestWaitsInOrder) {
     ASSERT_EQ(d.playerNames.size(), expected);
   }
   for (std::size_t i = 0; i < d.playerNames.size(); ++i) {
-    ASSERT_EQ(d.playerNames[i], u"p" + platform::FromUtf8(std::to_string(i))) << "in arrival order";
+    ASSERT_EQ(d.playerNames[i], u"p" + Widen(std::to_string(i))) << "in arrival order";
   }
   EXPECT_EQ(d.hooks.pumps, static_cast<int>(2 * kPerTick + 10 + 2)) << "a tick ends at its first empty pump";
 }

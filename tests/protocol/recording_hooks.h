@@ -7,19 +7,26 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
-#include "platform/component.h"
+#include "platform/name_fold.h"
 #include "protocol/client_hooks.h"
 #include "protocol/dispatch.h"
+
+// The protocol tests speak ASCII: each character one UTF-16 unit, and back.
+inline std::u16string Widen(std::string_view ascii) { return {ascii.begin(), ascii.end()}; }
+inline std::string Narrow(std::u16string_view text) {
+  std::string narrow;
+  for (char16_t unit : text) narrow += unit < 0x80 ? static_cast<char>(unit) : '?';
+  return narrow;
+}
 
 // The dispatcher's and roster's world without a window or socket: records what they ask for,
 // keeps the avatars as a list of names, and lets each pump bring the next scripted piece of text.
 class RecordingHooks final : public protocol::ClientHooks, public protocol::RosterHooks {
  public:
-  void LogLine(std::u16string_view line) override { logged.push_back(platform::ToUtf8(line)); }
+  void LogLine(std::u16string_view line) override { logged.push_back(Narrow(line)); }
   void RefreshStatusTitle() override { ++title_refreshes; }
   void SendLine(std::u16string_view line) override {
-    sent.push_back(platform::ToUtf8(line));
+    sent.push_back(Narrow(line));
     if (on_send) on_send();
   }
   // Each pump brings the next piece, as that many bytes; an empty piece, or none, ends the pumps.
@@ -56,9 +63,8 @@ class RecordingHooks final : public protocol::ClientHooks, public protocol::Rost
 
  private:
   std::vector<std::u16string>::iterator Find(std::u16string_view player) {
-    const std::u16string key = platform::FoldComponentName(player);
     return std::find_if(avatars.begin(), avatars.end(),
-                        [&](const std::u16string& a) { return platform::FoldComponentName(a) == key; });
+                        [&](const std::u16string& a) { return platform::FoldedNameEqual{}(a, player); });
   }
 };
 
