@@ -1,5 +1,6 @@
 // Any bytes through the reader the way a received line goes: parse, read two members, convert
-// the whole value. A container's JSON text must read back to the same text.
+// the whole value. A refusal must say why and point inside the line; a container's JSON text must
+// read back to the same text.
 //
 // The bytes are decoded loosely as UTF-8: JSON seeds stay meaningful, and since surrogates
 // encoded as UTF-8 and stray bytes are let through as units, every UTF-16 unit can be reached.
@@ -46,10 +47,14 @@ std::u16string DecodeLoosely(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::u16string line = DecodeLoosely(data, size);
-  const protocol::JsonRef root = protocol::ParseJson(line);
+  protocol::JsonParseError error;
+  const protocol::JsonRef root = protocol::ParseJson(line, &error);
   const protocol::JsonObject* object = protocol::AsObject(root);
   (void)protocol::MemberAsString(object, u"Type");
   (void)protocol::MemberAsInteger(object, u"X");
+  // A refusal always says why, and points inside the line (or just past its end).
+  if ((root == nullptr) != (error.refusal != protocol::JsonRefusal::kNone)) __builtin_trap();
+  if (error.offset > line.size()) __builtin_trap();
   if (root == nullptr) return 0;
 
   const std::u16string text = protocol::AsString(*root);

@@ -71,6 +71,7 @@ class JsonParser {
       : scanner_(begin, end), arena_(arena), pending_(stacks.pending), frames_(stacks.frames) {}
 
   bool Parse(JsonValue& root);
+  const JsonParseError& Error() const { return error_; }
 
  private:
   // What follows a step: a finished value, or an open container awaiting its next value.
@@ -82,7 +83,24 @@ class JsonParser {
   Step AfterElement(JsonValue& value);
   void Store(const JsonValue& value);
   JsonValue Close();
-  bool SkipSpace() { return scanner_.SkipSpace() == JsonScanner::Space::kOk; }
+  bool SkipSpace() {
+    switch (scanner_.SkipSpace()) {
+      case JsonScanner::Space::kOk: return true;
+      case JsonScanner::Space::kUnfinishedComment: return Refuse(JsonRefusal::kUnfinished);
+      case JsonScanner::Space::kStraySlash: return Refuse(JsonRefusal::kStraySlash);
+    }
+    return false;
+  }
+  bool Refuse(JsonRefusal why) {
+    error_ = {why, scanner_.Offset()};
+    return false;
+  }
+  Step Failed(JsonRefusal why) {
+    Refuse(why);
+    return Step::kFailed;
+  }
+  // The scanner said why it refused.
+  Step ScannerFailed() { return Failed(scanner_.Refusal()); }
   JsonContext Context() const {
     return frames_.empty() ? JsonContext::kTopLevel : frames_.back().context;
   }
@@ -91,6 +109,7 @@ class JsonParser {
   JsonArena& arena_;
   std::vector<JsonMember>& pending_;
   std::vector<OpenFrame>& frames_;
+  JsonParseError error_;
 };
 
 bool JsonParser::Parse(JsonValue& root) {
@@ -103,7 +122,8 @@ bool JsonParser::Parse(JsonValue& root) {
         root = value;
         // The first complete value wins; the rest of the line is ignored, and a comment after
         // the value needs no end. A stray slash is still an error.
-        return scanner_.SkipSpace() != JsonScanner::Space::kStraySlash;
+        if (scanner_.SkipSpace() == JsonScanner::Space::kStraySlash) return Refuse(JsonRefusal::kStraySlash);
+        return true;
       }
       Store(value);
       step = AfterElement(value);
@@ -120,7 +140,7 @@ JsonParser::Step JsonParser::BeginValue(JsonValue& value) {
     if (!SkipSpace()) return Step::kFailed;
   }
   if (scanner_.AtEnd()) {
-    if (!frames_.empty()) return Step::kFailed;
+    if (!frames_.empty()) return Failed(JsonRefusal::kUnfinished);
     value = JsonValue::String({});  // an empty or blank line reads as empty text
     return Step::kValue;
   }
@@ -134,15 +154,15 @@ JsonParser::Step JsonParser::BeginValue(JsonValue& value) {
     case u'"':
     case u'\'': {
       std::u16string_view text;
-      if (!scanner_.ReadQuoted(text)) return Step::kFailed;
+      if (!scanner_.ReadQuoted(text)) return ScannerFailed();
       value = JsonValue::String(text);
       return Step::kValue;
     }
     case u'-': case u'0': case u'1': case u'2': case u'3': case u'4':
     case u'5': case u'6': case u'7': case u'8': case u'9':
-      return scanner_.ReadNumberOrWord(Context(), value) ? Step::kValue : Step::kFailed;
+      return scanner_.ReadNumberOrWord(Context(), value) ? Step::kValue : ScannerFailed();
     default:
-      return scanner_.ReadWord(Context(), value) ? Step::kValue : Step::kFailed;
+      return scanner_.ReadWord(Context(), value) ? Step::kValue : ScannerFailed();
   }
 }
 
@@ -154,7 +174,8 @@ JsonParser::Step JsonParser::Open(JsonContext context, JsonValue& value) {
 // After an opening bracket or a comma: the closing bracket (an empty container or a trailing
 // comma) or the next element, which in an object starts with its name.
 JsonParser::Step JsonParser::NextInContainer(JsonValue& value) {
-  if (!SkipSpace() || scanner_.AtEnd()) return Step::kFailed;
+  if (!SkipSpace()) return Step::kFailed;
+  if (scanner_.AtEnd()) return Failed(JsonRefusal::kUnfinished);
   const bool is_object = frames_.back().context == JsonContext::kObject;
   if (scanner_.Peek() == (is_object ? u'}' : u']')) {
     scanner_.Advance();
@@ -163,7 +184,7 @@ JsonParser::Step JsonParser::NextInContainer(JsonValue& value) {
   }
   if (is_object) {
     std::u16string_view name;
-    if (!scanner_.ReadName(name)) return Step::kFailed;
+    if (!scanner_.ReadName(name)) return ScannerFailed();
     pending_.push_back({name, JsonValue()});
   }
   return Step::kAwaitValue;
@@ -171,7 +192,8 @@ JsonParser::Step JsonParser::NextInContainer(JsonValue& value) {
 
 // After an element: a comma, or the closing bracket. Anything else is a missing comma.
 JsonParser::Step JsonParser::AfterElement(JsonValue& value) {
-  if (!SkipSpace() || scanner_.AtEnd()) return Step::kFailed;
+  if (!SkipSpace()) return Step::kFailed;
+  if (scanner_.AtEnd()) return Failed(JsonRefusal::kUnfinished);
   const char16_t closer = frames_.back().context == JsonContext::kObject ? u'}' : u']';
   const char16_t c = scanner_.Peek();
   if (c == u',') {
@@ -183,7 +205,7 @@ JsonParser::Step JsonParser::AfterElement(JsonValue& value) {
     value = Close();
     return Step::kValue;
   }
-  return Step::kFailed;
+  return Failed(JsonRefusal::kMissingComma);
 }
 
 void JsonParser::Store(const JsonValue& value) {
@@ -219,7 +241,7 @@ ParseStacks& ThreadStacks() {
 
 }  // namespace
 
-JsonRef ParseJson(std::u16string_view line) {
+JsonRef ParseJson(std::u16string_view line, JsonParseError* error) {
   line = line.substr(0, line.find(u'\0'));
   auto document = std::make_shared<JsonDocument>();
   char16_t* const text = document->arena.Copy(line.data(), line.size());
@@ -230,7 +252,11 @@ JsonRef ParseJson(std::u16string_view line) {
     ~ResetAfterwards() { stacks.Reset(); }
   } reset{stacks};
   JsonParser parser(text, text + line.size(), document->arena, stacks);
-  if (!parser.Parse(document->root)) return nullptr;
+  if (!parser.Parse(document->root)) {
+    if (error != nullptr) *error = parser.Error();
+    return nullptr;
+  }
+  if (error != nullptr) *error = {};
   return JsonRef(document, &document->root);
 }
 

@@ -13,6 +13,7 @@
 // and refuses (yields nullptr) unfinished values, a missing colon or comma, bad \u or \x escapes
 // and a / that begins no comment. The value model is in json_value.h; how numbers beyond range
 // are taken is decided in json_number.cpp (parsing) and in AsInteger (reading as integer).
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,11 +25,28 @@ namespace protocol {
 
 using JsonRef = std::shared_ptr<const JsonValue>;
 
+// Why the reader refused a line.
+enum class JsonRefusal : std::uint8_t {
+  kNone,
+  kUnfinished,    // the line ends inside a string, container, comment or escape
+  kBadEscape,     // \u or \x without its hexadecimal digits
+  kStraySlash,    // a / that begins no comment
+  kNoName,        // an object member that begins with punctuation instead of a name
+  kMissingColon,  // a member name without its colon
+  kMissingComma,  // an element followed by neither a comma nor the container's end
+};
+
+// A refusal and the UTF-16 unit of the line where the reader stood when it gave up.
+struct JsonParseError {
+  JsonRefusal refusal = JsonRefusal::kNone;
+  std::size_t offset = 0;
+};
+
 // Parses one line leniently and partially: the first complete value wins and the rest of the
-// line is ignored. The text ends at its first NUL. Yields nullptr when the reader refuses it.
-// An empty or blank line reads as empty text. Every input ends in a value or nullptr, at any
-// nesting depth.
-JsonRef ParseJson(std::u16string_view line);
+// line is ignored. The text ends at its first NUL. Yields nullptr when the reader refuses it,
+// saying why in `error` when given. An empty or blank line reads as empty text. Every input ends
+// in a value or nullptr, at any nesting depth.
+JsonRef ParseJson(std::u16string_view line, JsonParseError* error = nullptr);
 
 // The member table of an object; nullptr for any other value or for nullptr.
 const JsonObject* AsObject(const JsonRef& value);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "protocol/json_number.h"
+#include "protocol/json_reader.h"
 #include "protocol/json_value.h"
 
 namespace protocol {
@@ -18,7 +19,11 @@ class JsonScanner {
  public:
   enum class Space : std::uint8_t { kOk, kUnfinishedComment, kStraySlash };
 
-  JsonScanner(char16_t* begin, char16_t* end) : p_(begin), end_(end) {}
+  JsonScanner(char16_t* begin, char16_t* end) : begin_(begin), p_(begin), end_(end) {}
+
+  // Why the last read that returned false refused, and where the scanner stood then.
+  JsonRefusal Refusal() const { return refusal_; }
+  std::size_t Offset() const { return static_cast<std::size_t>(p_ - begin_); }
 
   bool AtEnd() const { return p_ == end_; }
   char16_t Peek() const { return *p_; }
@@ -40,9 +45,15 @@ class JsonScanner {
   bool MatchLiteral(std::u16string_view literal);
   bool ReadBareWord(char16_t* start, JsonContext context, JsonValue& value);
   bool ReadHex(int digits, char16_t& unit);
+  bool Refuse(JsonRefusal why) {
+    refusal_ = why;
+    return false;
+  }
 
+  char16_t* begin_;
   char16_t* p_;
   char16_t* end_;
+  JsonRefusal refusal_ = JsonRefusal::kNone;
 };
 
 namespace json_scanner_detail {
@@ -96,11 +107,13 @@ inline JsonScanner::Space JsonScanner::SkipSpace() {
   }
 }
 
+// Leaves the scanner at the first digit when they are not all there, so that a refusal points at
+// the escape's digits.
 inline bool JsonScanner::ReadHex(int digits, char16_t& unit) {
   if (end_ - p_ < digits) return false;
   unsigned value = 0;
   for (int i = 0; i < digits; ++i) {
-    const char16_t c = *p_++;
+    const char16_t c = p_[i];
     unsigned digit;
     if (c >= u'0' && c <= u'9') {
       digit = c - u'0';
@@ -113,6 +126,7 @@ inline bool JsonScanner::ReadHex(int digits, char16_t& unit) {
     }
     value = value * 16 + digit;
   }
+  p_ += digits;
   unit = static_cast<char16_t>(value);
   return true;
 }
@@ -121,7 +135,7 @@ inline bool JsonScanner::ReadQuoted(std::u16string_view& text) {
   const char16_t quote = *p_++;
   char16_t* const start = p_;
   while (p_ != end_ && *p_ != quote && *p_ != u'\\') ++p_;
-  if (p_ == end_) return false;
+  if (p_ == end_) return Refuse(JsonRefusal::kUnfinished);
   if (*p_ == quote) {
     text = {start, static_cast<std::size_t>(p_ - start)};
     ++p_;
@@ -140,7 +154,7 @@ inline bool JsonScanner::ReadQuoted(std::u16string_view& text) {
       *out++ = c;
       continue;
     }
-    if (p_ == end_) return false;
+    if (p_ == end_) return Refuse(JsonRefusal::kUnfinished);
     char16_t unit = *p_++;
     switch (unit) {
       case u'b': unit = u'\b'; break;
@@ -149,28 +163,34 @@ inline bool JsonScanner::ReadQuoted(std::u16string_view& text) {
       case u'r': unit = u'\r'; break;
       case u't': unit = u'\t'; break;
       // \u gives the UTF-16 unit as written; surrogates are not paired or checked.
-      case u'u': if (!ReadHex(4, unit)) return false; break;
-      case u'x': if (!ReadHex(2, unit)) return false; break;
+      case u'u': if (!ReadHex(4, unit)) return Refuse(JsonRefusal::kBadEscape); break;
+      case u'x': if (!ReadHex(2, unit)) return Refuse(JsonRefusal::kBadEscape); break;
       default: break;  // a backslash before any other character stands for that character
     }
     *out++ = unit;
   }
-  return false;
+  return Refuse(JsonRefusal::kUnfinished);
 }
 
 inline bool JsonScanner::ReadName(std::u16string_view& name) {
   const char16_t c = *p_;
   if (c == u'"' || c == u'\'') {
     if (!ReadQuoted(name)) return false;
-    if (SkipSpace() != Space::kOk || p_ == end_ || *p_ != u':') return false;
+    switch (SkipSpace()) {
+      case Space::kOk: break;
+      case Space::kUnfinishedComment: return Refuse(JsonRefusal::kUnfinished);
+      case Space::kStraySlash: return Refuse(JsonRefusal::kStraySlash);
+    }
+    if (p_ == end_) return Refuse(JsonRefusal::kUnfinished);
+    if (*p_ != u':') return Refuse(JsonRefusal::kMissingColon);
     ++p_;
     return true;
   }
-  if (json_scanner_detail::ForbidsNameStart(c)) return false;
+  if (json_scanner_detail::ForbidsNameStart(c)) return Refuse(JsonRefusal::kNoName);
   // An unquoted name runs to the next colon, spaces and all: {Type : 1} names "Type ".
   const std::u16string_view rest(p_, static_cast<std::size_t>(end_ - p_));
   const std::size_t colon = rest.find(u':');
-  if (colon == std::u16string_view::npos) return false;
+  if (colon == std::u16string_view::npos) return Refuse(JsonRefusal::kMissingColon);
   name = rest.substr(0, colon);
   p_ += colon + 1;
   return true;
@@ -221,11 +241,11 @@ inline bool JsonScanner::ReadBareWord(char16_t* start, JsonContext context, Json
       break;
     case JsonContext::kArray:
       while (stop != end_ && *stop != u',' && *stop != u']') ++stop;
-      if (stop == end_) return false;
+      if (stop == end_) return Refuse(JsonRefusal::kUnfinished);
       break;
     case JsonContext::kObject:
       while (stop != end_ && *stop != u',' && *stop != u'}') ++stop;
-      if (stop == end_) return false;
+      if (stop == end_) return Refuse(JsonRefusal::kUnfinished);
       break;
   }
   char16_t* last = stop;

@@ -100,36 +100,53 @@ TEST(JsonReader, TakesTheFirstCompleteValueAndIgnoresTheRest) {
   });
 }
 
-TEST(JsonReader, RefusesBrokenLines) {
-  ExpectOutcomes({
-      {u"{\"Type\":\"Login\"", kRefused},
-      {u"{\"Type\":", kRefused},
-      {u"[1, 2", kRefused},
-      {u"\"Login", kRefused},
-      {u"[Login", kRefused},
-      {u"/* never closed", kRefused},
-      {std::u16string_view(u"[1\0]", 4), kRefused},
-      {u"{\"Type\" \"Login\"}", kRefused},
-      {u"{Type 'Login'}", kRefused},
-      {u"{\"a\":1 \"b\":2}", kRefused},
-      {u"[1 2]", kRefused},
-      {u"[\"a\" \"b\"]", kRefused},
-      {u"{\"X\": 12px}", kRefused},
-      {u"\"\\u12G4\"", kRefused},
-      {u"\"\\u12\"", kRefused},
-      {u"\"\\xZ1\"", kRefused},
-      {u"\"\\", kRefused},
-      {u"/ {}", kRefused},
-      {u"{\"a\":/1}", kRefused},
-      {u"{\"a\":1} /", kRefused},
-      {u"{\"a\":1} / x", kRefused},
+struct RefusalCase {
+  std::u16string_view line;
+  JsonRefusal refusal;
+  std::size_t offset;  // where the reader stood when it gave up
+};
+
+TEST(JsonReader, RefusesBrokenLinesSayingWhyAndWhere) {
+  using enum JsonRefusal;
+  const RefusalCase cases[] = {
+      {u"{\"Type\":\"Login\"", kUnfinished, 15},
+      {u"{\"Type\":", kUnfinished, 8},
+      {u"[1, 2", kUnfinished, 5},
+      {u"\"Login", kUnfinished, 6},
+      {u"[Login", kUnfinished, 1},  // the bare word that runs off the end
+      {u"/* never closed", kUnfinished, 15},
+      {std::u16string_view(u"[1\0]", 4), kUnfinished, 2},  // the text ends at the NUL
+      {u"\"\\", kUnfinished, 2},
+      {u"{\"Type\" \"Login\"}", kMissingColon, 8},
+      {u"{Type 'Login'}", kMissingColon, 1},  // an unquoted name runs to a colon that never comes
+      {u"{\"a\":1 \"b\":2}", kMissingComma, 7},
+      {u"[1 2]", kMissingComma, 3},
+      {u"[\"a\" \"b\"]", kMissingComma, 5},
+      {u"{\"X\": 12px}", kMissingComma, 8},
+      {u"\"\\u12G4\"", kBadEscape, 3},
+      {u"\"\\u12\"", kBadEscape, 3},
+      {u"\"\\xZ1\"", kBadEscape, 3},
+      {u"/ {}", kStraySlash, 0},
+      {u"{\"a\":/1}", kStraySlash, 5},
+      {u"{\"a\":1} /", kStraySlash, 8},
+      {u"{\"a\":1} / x", kStraySlash, 8},
       // unquoted names may not begin with these
-      {u"{(a:1}", kRefused},
-      {u"{.a:1}", kRefused},
-      {u"{[a:1}", kRefused},
-      {u"{,a:1}", kRefused},
-      {u"{:1}", kRefused},
-  });
+      {u"{(a:1}", kNoName, 1},
+      {u"{.a:1}", kNoName, 1},
+      {u"{[a:1}", kNoName, 1},
+      {u"{,a:1}", kNoName, 1},
+      {u"{:1}", kNoName, 1},
+  };
+  for (const RefusalCase& test : cases) {
+    SCOPED_TRACE(Printable(test.line));
+    JsonParseError error{JsonRefusal::kNone, 999};
+    EXPECT_EQ(ParseJson(test.line, &error), nullptr);
+    EXPECT_EQ(error.refusal, test.refusal);
+    EXPECT_EQ(error.offset, test.offset);
+  }
+  JsonParseError error{JsonRefusal::kMissingComma, 3};
+  EXPECT_NE(ParseJson(u"{\"Type\":\"Login\"}", &error), nullptr);
+  EXPECT_EQ(error.refusal, JsonRefusal::kNone) << "a line read says no refusal";
 }
 
 TEST(JsonReader, DecodesEscapesAsUtf16Units) {
