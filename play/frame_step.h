@@ -1,11 +1,6 @@
 #pragma once
 
-#include <cstdint>
-
 class TForm3;
-
-// (1 - t) * a + t * b in extended precision, rounded to a double.
-double Lerp(std::int32_t a, std::int32_t b, double t);
 
 // One frame: move the local avatar by speed * 60 / fps pixels per held direction, clear the
 // window, draw the local avatar, then move each remote avatar a step of 1 / (6 * speed) of its

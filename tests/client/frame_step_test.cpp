@@ -1,5 +1,6 @@
 // How one frame moves the local avatar: the step speed * 60 / fps, rounded per coordinate with
-// halves to even, and when the position reports are switched on.
+// halves to even, and when the position reports are switched on. One table, run on the movement
+// arithmetic alone and through the whole client's frame step.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,6 +8,7 @@
 #include "headless_client.h"
 #include "play/frame_step.h"
 #include "play/keyboard.h"
+#include "play/movement.h"
 
 namespace {
 
@@ -77,6 +79,56 @@ TEST(FrameStep, MovesTheLocalAvatarByTheRoundedStep) {
     EXPECT_EQ(form.sendPosition->Enabled(), row.reports_on);
     EXPECT_FALSE(game.state().dashPending);
     EXPECT_EQ(game.state().frameCount, static_cast<std::int32_t>(row.lefts.size()));
+  }
+}
+
+TEST(Movement, MovesTheLocalAvatarByTheRoundedStep) {
+  for (const MovementRow& row : kMovementRows) {
+    SCOPED_TRACE(row.what);
+    play::Position at{row.left, row.top};
+    std::vector<int> lefts, tops;
+    bool any_direction = false;
+    for (std::size_t frame = 0; frame < row.lefts.size(); ++frame) {
+      const std::int32_t speed = play::FrameSpeed(3, row.keys.shift, row.keys.space && frame == 0);
+      const play::LocalMove move =
+          play::MoveLocalAvatar(at, {row.keys.left, row.keys.right, row.keys.up, row.keys.down}, speed, row.fps);
+      at = move.position;
+      any_direction = any_direction || move.any_direction;
+      lefts.push_back(at.left);
+      tops.push_back(at.top);
+    }
+    EXPECT_EQ(lefts, row.lefts);
+    EXPECT_EQ(tops, row.tops);
+    EXPECT_EQ(any_direction, row.reports_on);
+  }
+}
+
+struct GlideRow {
+  const char* what;
+  play::Position from, target;
+  std::int32_t speed;
+  int frames;
+  play::Position rests_at;
+};
+
+TEST(Movement, ARemoteAvatarGlidesAFractionOfTheWayAndRestsShortOfItsTarget) {
+  const GlideRow rows[] = {
+      {"from 0 to 100 at speed 3: rests at 92 after 41 frames", {0, 0}, {100, 0}, 3, 41, {92, 0}},
+      {"Shift held throughout: rests at 88", {0, 0}, {100, 0}, 4, 200, {88, 0}},
+      {"a gap under 3 * speed does not move", {0, 0}, {8, -8}, 3, 10, {0, 0}},
+      {"a gap of exactly 9 moves an odd coordinate once", {1, 0}, {10, 0}, 3, 10, {2, 0}},
+      {"a gap of exactly 9 leaves an even coordinate", {2, 0}, {11, 0}, 3, 10, {2, 0}},
+      {"in a dash frame a gap needs 309 pixels", {0, 0}, {308, 310}, 103, 1, {0, 1}},
+      {"towards the top left too", {100, 100}, {0, 0}, 3, 41, {8, 8}},
+  };
+  for (const GlideRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    play::Position at = row.from;
+    for (int frame = 0; frame < row.frames; ++frame) at = play::GlideTowards(at, row.target, row.speed);
+    EXPECT_EQ(at, row.rests_at);
+    if (row.frames > 1) {
+      EXPECT_EQ(play::GlideTowards(at, row.target, row.speed), at) << "and stays there";
+    }
   }
 }
 
