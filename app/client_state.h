@@ -31,11 +31,5 @@ struct ClientState {
   bool moveRight = false;
   bool sprintHeld = false;
   bool dashPending = false;
-  // The roster: entry i owns playerNames[i] and the target pair playerPositions[2i], [2i + 1];
-  // playerIndex finds an entry by name.
-  std::vector<std::u16string> playerNames;
-  std::vector<std::int32_t> playerPositions;
-  protocol::RosterIndex playerIndex;
-
-  protocol::RosterLists Roster() { return {playerNames, playerPositions, playerIndex}; }
+  protocol::Roster roster;
 };

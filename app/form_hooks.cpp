@@ -23,6 +23,6 @@ void RecieveJSONTimer(TForm3& form) {
                                    .lastLineEndedWithCr = state.lastLineEndedWithCr,
                                    .lastMessage = state.lastMessage,
                                    .username = state.username,
-                                   .roster = state.Roster()},
+                                   .roster = state.roster},
                                   client, roster);
 }

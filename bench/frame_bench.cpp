@@ -83,8 +83,7 @@ struct Point {
 // close enough to their targets to stop, and mostly inside the 635 x 299 window.
 class GlidingRoster {
  public:
-  GlidingRoster(GameClient& client, int count) : state_(client.state) {
-    WindowRoster hooks(client.form);
+  GlidingRoster(GameClient& client, int count) : state_(client.state), hooks_(client.form) {
     std::uint32_t seed = 12345;
     auto next = [&seed](int range) {
       seed = seed * 1664525u + 1013904223u;
@@ -92,7 +91,7 @@ class GlidingRoster {
     };
     for (int i = 0; i < count; ++i) {
       const std::u16string name = u"bot" + Decimal(i);
-      protocol::AddRemotePlayer(name, state_.Roster(), hooks);
+      protocol::AddRemotePlayer(name, state_.roster, hooks_);
       const Point from{next(180) - 30, next(330) - 30};
       starts_.push_back(from);
       platform::Shape* avatar = FindAvatar(client.form, name);
@@ -102,11 +101,13 @@ class GlidingRoster {
     Turn();
   }
 
+  // Untimed: the server's positions are not the frame step's work.
   void Turn() {
     toward_far_side_ = !toward_far_side_;
+    const std::vector<protocol::RemotePlayer> players = state_.roster.Players();
     for (std::size_t i = 0; i < starts_.size(); ++i) {
-      state_.playerPositions[2 * i] = starts_[i].x + (toward_far_side_ ? kSpan : 0);
-      state_.playerPositions[2 * i + 1] = starts_[i].y;
+      protocol::RetargetRemotePlayer(players[i].name, starts_[i].x + (toward_far_side_ ? kSpan : 0), starts_[i].y,
+                                     state_.roster, hooks_);
     }
   }
 
@@ -118,6 +119,7 @@ class GlidingRoster {
   }
 
   ClientState& state_;
+  WindowRoster hooks_;
   std::vector<Point> starts_;
   bool toward_far_side_ = false;
 };
@@ -129,7 +131,11 @@ void BM_FrameStep(benchmark::State& state) {
   std::int64_t frame = 0;
   for (auto _ : state) {
     gameTimerTimer(game.client->form);
-    if ((++frame & 31) == 0) roster.Turn();
+    if ((++frame & 31) == 0) {
+      state.PauseTiming();
+      roster.Turn();
+      state.ResumeTiming();
+    }
   }
   state.counters["avatars"] = avatars;
   state.SetComplexityN(avatars);

@@ -196,12 +196,12 @@ class LagSampler {
   void Sample(bool counted) {
     const SteadyClock::time_point now = SteadyClock::now();
     observer_.WithHistory([&](const Observer::History& history) {
-      for (std::size_t j = 0; j < state_.playerNames.size() && 2 * j + 1 < state_.playerPositions.size(); ++j) {
-        const auto found = history.find(state_.playerNames[j]);
+      for (const protocol::RemotePlayer& player : state_.roster.Players()) {
+        const auto found = history.find(player.name);
         if (found == history.end()) continue;  // the observer itself, which never moves
         const std::vector<Observer::Report>& reports = found->second;
-        const std::int32_t x = state_.playerPositions[2 * j], y = state_.playerPositions[2 * j + 1];
-        std::size_t& cursor = cursors_[state_.playerNames[j]];
+        const std::int32_t x = player.target_left, y = player.target_top;
+        std::size_t& cursor = cursors_[player.name];
         std::size_t at = cursor;
         while (at < reports.size() && (reports[at].x != x || reports[at].y != y)) ++at;
         if (at == reports.size()) continue;  // no report applied yet
@@ -216,7 +216,7 @@ class LagSampler {
     });
     if (counted) {
       frame_rates_.push_back(state_.fps);
-      avatars_ = std::max(avatars_, state_.playerNames.size());
+      avatars_ = std::max(avatars_, state_.roster.Size());
     }
   }
 

@@ -136,7 +136,7 @@ void BM_WholeReceivePath(benchmark::State& state) {
     while (BytesWaiting(fd) > 0) RecieveJSONTimer(client.form);
     out.Drain();
   }
-  if (client.state.playerNames.size() != static_cast<std::size_t>(players)) Fail("players not all added");
+  if (client.state.roster.Size() != static_cast<std::size_t>(players)) Fail("players not all added");
 
   int next = 0;
   for (auto _ : state) {

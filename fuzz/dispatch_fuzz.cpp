@@ -75,15 +75,13 @@ class FakeWindow final : public protocol::ClientHooks, public protocol::RosterHo
   std::size_t sent = 0;
 };
 
-// Avatars and entries pair off: one entry for every avatar, under the same folded name.
-void CheckRoster(const std::vector<std::u16string>& names, const std::vector<std::int32_t>& positions,
-                 const FakeWindow& window) {
-  Check(positions.size() == 2 * names.size());
-  Check(names.size() <= protocol::kMaxRemotePlayers);
-  std::set<std::u16string> entries;
-  for (const std::u16string& name : names) entries.insert(Fold(name));
-  Check(entries.size() == names.size());
-  Check(entries == window.avatars);
+// Avatars and players pair off: one player for every avatar, under the same folded name.
+void CheckRoster(const protocol::Roster& roster, const FakeWindow& window) {
+  Check(roster.Size() <= protocol::kMaxRemotePlayers);
+  std::set<std::u16string> players;
+  for (const protocol::RemotePlayer& player : roster.Players()) players.insert(Fold(player.name));
+  Check(players.size() == roster.Size());
+  Check(players == window.avatars);
 }
 
 }  // namespace
@@ -106,9 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool lastLineEndedWithCr = false;
   protocol::JsonRef lastMessage;
   const std::u16string username = u"qH7";
-  std::vector<std::u16string> names;
-  std::vector<std::int32_t> positions;
-  protocol::RosterIndex index;
+  protocol::Roster roster;
   FakeWindow window;
 
   std::size_t next = 0;
@@ -120,8 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t logged_before = window.logged;
     const std::size_t sent_before = window.sent;
     protocol::DispatchReceivedLines(
-        {receiveBuffer, lastLineEndedWithCr, lastMessage, username, {names, positions, index}}, window, window);
-    CheckRoster(names, positions, window);
+        {receiveBuffer, lastLineEndedWithCr, lastMessage, username, roster}, window, window);
+    CheckRoster(roster, window);
     Check(receiveBuffer.size() <= protocol::kMaxUnfinishedLine + chunk);
     // A login reply answers a line that was logged first.
     Check(window.sent - sent_before <= window.logged - logged_before);

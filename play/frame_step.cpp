@@ -45,13 +45,14 @@ void ClearWindow(TForm3& form) {
 // and the avatar, and never touches an avatar after letting events run.
 void MoveRemoteAvatars(TForm3& form) {
   ClientState& state = form.state;
-  const std::size_t count = state.playerNames.size();
+  const std::size_t count = state.roster.Size();
   for (std::size_t j = 0; j < count; ++j) {
-    if (j >= state.playerNames.size() || 2 * j + 1 >= state.playerPositions.size()) return;
-    platform::Shape* avatar = FindAvatar(form, state.playerNames[j]);
-    // An entry without an avatar has nothing to move or draw; the players behind it still do.
+    if (j >= state.roster.Size()) return;
+    const protocol::RemotePlayer& player = state.roster.Players()[j];
+    platform::Shape* avatar = FindAvatar(form, player.name);
+    // A player without an avatar has nothing to move or draw; the players behind it still do.
     if (avatar == nullptr) continue;
-    const play::Position target{state.playerPositions[2 * j], state.playerPositions[2 * j + 1]};
+    const play::Position target{player.target_left, player.target_top};
     const play::Position glided = play::GlideTowards(PositionOf(*avatar), target, state.speed);
     avatar->SetLeft(glided.left);
     avatar->SetTop(glided.top);

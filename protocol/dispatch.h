@@ -16,7 +16,7 @@ struct DispatchState {
   bool& lastLineEndedWithCr;
   JsonRef& lastMessage;
   const std::u16string& username;
-  RosterLists roster;
+  Roster& roster;
 };
 
 // How much one tick takes from the socket. It keeps a server that streams as fast as loopback

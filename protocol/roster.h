@@ -11,19 +11,12 @@
 
 namespace protocol {
 
-// Where each player's entry is, by name with A-Z case folded, as its avatar is found. Every
-// entry has an avatar of its own (a connect is refused while one exists, a removal takes the
-// entry with the avatar), so a folded name finds at most one entry, and a position finds its
-// entry without walking the roster.
-using RosterIndex = std::unordered_map<std::u16string, std::size_t, platform::FoldedNameHash, platform::FoldedNameEqual>;
-
-// The client's roster: entry i owns playerNames[i] and the target pair playerPositions[2i],
-// playerPositions[2i + 1]. The index is kept by the operations below and rebuilt from the two
-// sequences whenever it no longer matches them.
-struct RosterLists {
-  std::vector<std::u16string>& playerNames;
-  std::vector<std::int32_t>& playerPositions;
-  RosterIndex& index;
+// A player the server announced: the name exactly as received, and where the server last put
+// the player (a new one at 0, 0), which its avatar glides towards.
+struct RemotePlayer {
+  std::u16string name;
+  std::int32_t target_left = 0;
+  std::int32_t target_top = 0;
 };
 
 // A hostile server could announce players without end; past this many the roster refuses more.
@@ -41,17 +34,38 @@ enum class RosterResult {
   kFull,          // refused: kMaxRemotePlayers are in
 };
 
-RosterResult AddRemotePlayer(std::u16string_view name, RosterLists roster, RosterHooks& client);
-RosterResult RemoveRemotePlayer(std::u16string_view name, RosterLists roster, RosterHooks& client);
-RosterResult RetargetRemotePlayer(std::u16string_view name, std::int64_t x, std::int64_t y, RosterLists roster,
+// The remote players in the order they arrived. Every player has an avatar of its own (a connect
+// is refused while one exists, a removal takes the player with the avatar), so a name with A-Z
+// folded finds at most one player, which the index finds without walking the roster. Only the
+// operations below change it.
+class Roster {
+ public:
+  const std::vector<RemotePlayer>& Players() const { return players_; }
+  std::size_t Size() const { return players_.size(); }
+
+ private:
+  friend RosterResult AddRemotePlayer(std::u16string_view name, Roster& roster, RosterHooks& client);
+  friend RosterResult RemoveRemotePlayer(std::u16string_view name, Roster& roster, RosterHooks& client);
+  friend RosterResult RetargetRemotePlayer(std::u16string_view name, std::int64_t x, std::int64_t y, Roster& roster,
+                                           RosterHooks& client);
+  friend void RemoveEveryRemotePlayer(Roster& roster, RosterHooks& client);
+
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  // The player whose avatar `name` finds, or kNone.
+  std::size_t Find(std::u16string_view name) const;
+  void RemoveAt(std::size_t i);
+
+  std::vector<RemotePlayer> players_;
+  std::unordered_map<std::u16string, std::size_t, platform::FoldedNameHash, platform::FoldedNameEqual> index_;
+};
+
+RosterResult AddRemotePlayer(std::u16string_view name, Roster& roster, RosterHooks& client);
+RosterResult RemoveRemotePlayer(std::u16string_view name, Roster& roster, RosterHooks& client);
+RosterResult RetargetRemotePlayer(std::u16string_view name, std::int64_t x, std::int64_t y, Roster& roster,
                                   RosterHooks& client);
 
 // Every remote player goes, each logged as a removal: a lost connection takes them all, since the
 // server that takes us back introduces the players of that moment and never removes the others.
-void RemoveEveryRemotePlayer(RosterLists roster, RosterHooks& client);
-
-// Remove one element; an empty sequence or an index out of range is a broken invariant.
-void DeleteInteger(std::vector<std::int32_t>& sequence, std::int64_t index);
-void DeleteString(std::vector<std::u16string>& sequence, std::int64_t index);
+void RemoveEveryRemotePlayer(Roster& roster, RosterHooks& client);
 
 }  // namespace protocol

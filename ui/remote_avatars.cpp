@@ -30,5 +30,5 @@ void WindowRoster::DestroyAvatar(std::u16string_view player) {
 
 void ForgetRemotePlayers(TForm3& form) {
   WindowRoster roster(form);
-  protocol::RemoveEveryRemotePlayer(form.state.Roster(), roster);
+  protocol::RemoveEveryRemotePlayer(form.state.roster, roster);
 }

@@ -39,7 +39,7 @@ TEST(Connection, AResetMetByTheNextPumpOrSendClosesTheSocketForgetsThePlayersAnd
     game.state().receiveBuffer = u"{\"Type\":\"PlayerConnect\",\"Username\":\"aA1\"}\r\n"
                                  u"{\"Type\":\"PlayerConnect\",\"Username\":\"bB2\"}\r\n";
     RecieveJSONTimer(game.form());
-    ASSERT_EQ(game.state().playerNames.size(), 2u);
+    ASSERT_EQ(game.state().roster.Size(), 2u);
     const std::size_t components = game.form().ComponentCount();
     ResetFromServer(game);
 
@@ -53,8 +53,7 @@ TEST(Connection, AResetMetByTheNextPumpOrSendClosesTheSocketForgetsThePlayersAnd
     EXPECT_EQ(CountLogged(game, kReconnecting), 0u) << "the first attempt waits its 3 s";
     // The server that takes us back introduces the players of that moment and never removes
     // the ones who left meanwhile.
-    EXPECT_TRUE(game.state().playerNames.empty());
-    EXPECT_TRUE(game.state().playerPositions.empty());
+    EXPECT_EQ(game.state().roster.Size(), 0u);
     EXPECT_EQ(game.form().ComponentCount(), components - 2) << "both avatars are gone";
     EXPECT_TRUE(Contains(game.form().Caption(), u"| Players: 1"));
     EXPECT_EQ(CountLogged(game, "PLAYER HAS DISCONNECTED: Player_aA1"), 1u);

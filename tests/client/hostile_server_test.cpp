@@ -33,6 +33,7 @@
 #include "protocol/dispatch.h"
 #include "protocol/roster.h"
 #include "ui/game_form.h"
+#include "tests/support/roster_views.h"
 
 namespace {
 
@@ -126,9 +127,8 @@ void ExpectUnbroken(HeadlessClient& game, std::size_t layout_components, Loopbac
   const ClientState& state = game.state();
   EXPECT_TRUE(game.errors.empty()) << game.errors.front();
   EXPECT_LE(state.receiveBuffer.size(), protocol::kMaxUnfinishedLine + platform::TcpClient::kMaxPumpBytes);
-  EXPECT_LE(state.playerNames.size(), protocol::kMaxRemotePlayers);
-  EXPECT_EQ(state.playerPositions.size(), 2 * state.playerNames.size());
-  EXPECT_LE(game.form().ComponentCount(), layout_components + state.playerNames.size()) << "avatars without an entry";
+  EXPECT_LE(state.roster.Size(), protocol::kMaxRemotePlayers);
+  EXPECT_LE(game.form().ComponentCount(), layout_components + state.roster.Size()) << "avatars without a player";
 
   EXPECT_TRUE(AnswersLogin(game, 30'000, server)) << "a plain login went unanswered";
   EXPECT_TRUE(FramesRun(game)) << "the frame step stopped";
@@ -234,7 +234,7 @@ TEST_P(Garbage, IsSkippedOrRefusedAndTheClientGoesOn) {
   HeadlessClient& game = session.game;
   const std::string bytes = WithOwnName(GetParam().bytes, platform::ToUtf8(game.state().username));
   ASSERT_TRUE(Stream(game, {bytes}, [] {}, 600'000));
-  EXPECT_EQ(game.state().playerNames.size(), GetParam().players);
+  EXPECT_EQ(game.state().roster.Size(), GetParam().players);
   ExpectUnbroken(game, session.layout_components);
 }
 
@@ -294,7 +294,7 @@ TEST_P(HostileBytes, LeaveTheRosterTitleWireAndPictureTrue) {
   // Long enough for an avatar to glide from the corner to within a pixel of its far target.
   game.RunForMs(8000);
 
-  EXPECT_EQ(game.state().playerNames, GetParam().players);
+  EXPECT_EQ(Names(game.state().roster), GetParam().players);
   EXPECT_TRUE(game.form().Caption().ends_with(u"Players: " + protocol::DecimalText(
                                                                  static_cast<std::int64_t>(GetParam().players.size()) + 1)));
   EXPECT_EQ(ReadLoginReplies(game), GetParam().login_replies);
@@ -320,7 +320,7 @@ TEST(Flood, ThousandsOfPlayersAreHeldAndAFrameStillWalksThemAll) {
   ASSERT_TRUE(Stream(game, {announcements}, [] {}, 600'000));
   game.form().gameTimer->SetEnabled(true);
 
-  EXPECT_EQ(game.state().playerNames.size(), static_cast<std::size_t>(kPlayers));
+  EXPECT_EQ(game.state().roster.Size(), static_cast<std::size_t>(kPlayers));
   EXPECT_NE(game.form().Caption().find(u"| Players: 5001"), std::u16string::npos);
   ExpectUnbroken(game, session.layout_components);
 }
@@ -350,25 +350,22 @@ TEST(Flood, TheRosterRefusesPlayersBeyondItsCap) {
   bool ended_with_cr = false;
   protocol::JsonRef last;
   const std::u16string username = u"qH7";
-  std::vector<std::u16string> names;
-  std::vector<std::int32_t> positions;
-  protocol::RosterIndex index;
+  protocol::Roster roster;
   CountingHooks hooks;
-  protocol::DispatchReceivedLines({buffer, ended_with_cr, last, username, {names, positions, index}}, hooks, hooks);
+  protocol::DispatchReceivedLines({buffer, ended_with_cr, last, username, roster}, hooks, hooks);
 
-  EXPECT_EQ(names.size(), protocol::kMaxRemotePlayers);
-  EXPECT_EQ(positions.size(), 2 * protocol::kMaxRemotePlayers);
+  EXPECT_EQ(roster.Size(), protocol::kMaxRemotePlayers);
   EXPECT_EQ(hooks.avatars.size(), protocol::kMaxRemotePlayers) << "the refused one got no avatar";
-  EXPECT_EQ(positions[0], 5) << "the line after the refused one is handled";
+  EXPECT_EQ(roster.Players()[0].target_left, 5) << "the line after the refused one is handled";
 
   // Players already in still move and can leave, which makes room again.
   buffer = u"{\"Type\":\"PlayerTick\",\"Username\":\"p0\",\"X\":7,\"Y\":8}\r\n"
            u"{\"Type\":\"PlayerRemove\",\"Username\":\"p1\"}\r\n"
            u"{\"Type\":\"PlayerConnect\",\"Username\":\"late\"}\r\n";
-  protocol::DispatchReceivedLines({buffer, ended_with_cr, last, username, {names, positions, index}}, hooks, hooks);
-  EXPECT_EQ(positions[0], 7);
-  EXPECT_EQ(names.size(), protocol::kMaxRemotePlayers);
-  EXPECT_EQ(names.back(), u"late");
+  protocol::DispatchReceivedLines({buffer, ended_with_cr, last, username, roster}, hooks, hooks);
+  EXPECT_EQ(roster.Players()[0].target_left, 7);
+  EXPECT_EQ(roster.Size(), protocol::kMaxRemotePlayers);
+  EXPECT_EQ(roster.Players().back().name, u"late");
 }
 
 // --- Framing abuse -----------------------------------------------------------------------------

@@ -65,8 +65,8 @@ TEST_F(LineTransport, OneTickHandlesEveryLineWaitingInTheSocket) {
     if (line.starts_with("{")) handled.push_back(line);
   }
   EXPECT_EQ(handled, lines);
-  ASSERT_EQ(game.state().playerNames.size(), 150u);
-  EXPECT_EQ(game.state().playerNames.back(), u"p149");
+  ASSERT_EQ(game.state().roster.Size(), 150u);
+  EXPECT_EQ(game.state().roster.Players().back().name, u"p149");
   std::string reply;
   int replies = 0;
   while (game.server.ReadLine(reply, 1000)) {

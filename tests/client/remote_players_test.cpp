@@ -11,6 +11,7 @@
 #include "play/frame_step.h"
 #include "protocol/decimal_text.h"
 #include "ui/remote_avatars.h"
+#include "tests/support/roster_views.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ void Dispatch(HeadlessClient& game, const std::vector<std::string>& lines) {
 
 std::vector<std::string> Names(const ClientState& state) {
   std::vector<std::string> names;
-  for (const std::u16string& name : state.playerNames) names.push_back(platform::ToUtf8(name));
+  for (const std::u16string& name : ::Names(state.roster)) names.push_back(platform::ToUtf8(name));
   return names;
 }
 
@@ -58,7 +59,7 @@ TEST(Roster, AConnectAddsAHiddenAvatarAtTheTopLeftAndAnEntryAimedThere) {
   EXPECT_EQ(avatar->Height(), 65);
   EXPECT_EQ(game.form().ComponentCount(), components + 1);
   EXPECT_EQ(Names(game.state()), std::vector<std::string>{"zK4"});
-  EXPECT_EQ(game.state().playerPositions, (Positions{0, 0}));
+  EXPECT_EQ(Targets(game.state().roster), (Positions{0, 0}));
   EXPECT_EQ(game.log, (std::vector<std::string>{Connect("zK4"), "PLAYER HAS CONNECTED: Player_zK4"}));
   EXPECT_TRUE(TitleCounts(game, 2));
 }
@@ -86,12 +87,12 @@ TEST(Roster, RemovingTheMiddleEntryKeepsTheOthersWithTheirOwnTargets) {
   HeadlessClient game;
   Dispatch(game, {Connect("aA1"), Connect("bB2"), Connect("cC3"), Tick("aA1", 10, 11), Tick("bB2", 20, 21),
                   Tick("cC3", 30, 31)});
-  ASSERT_EQ(game.state().playerPositions, (Positions{10, 11, 20, 21, 30, 31}));
+  ASSERT_EQ(Targets(game.state().roster), (Positions{10, 11, 20, 21, 30, 31}));
 
   Dispatch(game, {Remove("bB2")});
 
   EXPECT_EQ(Names(game.state()), (std::vector<std::string>{"aA1", "cC3"}));
-  EXPECT_EQ(game.state().playerPositions, (Positions{10, 11, 30, 31}));
+  EXPECT_EQ(Targets(game.state().roster), (Positions{10, 11, 30, 31}));
   EXPECT_EQ(FindAvatar(game.form(), u"bB2"), nullptr);
   EXPECT_NE(FindAvatar(game.form(), u"cC3"), nullptr);
   EXPECT_EQ(CountLogged(game, "PLAYER HAS DISCONNECTED: Player_bB2"), 1u);
@@ -114,7 +115,7 @@ TEST(Roster, ARemovalInAnotherCaseTakesTheEntryWithTheAvatar) {
   Dispatch(game, {Connect("abc"), Connect("Zoe"), Tick("Zoe", 300, 100), Remove("ABC")});
   EXPECT_EQ(FindAvatar(game.form(), u"abc"), nullptr);
   EXPECT_EQ(Names(game.state()), std::vector<std::string>{"Zoe"});
-  EXPECT_EQ(game.state().playerPositions, (Positions{300, 100}));
+  EXPECT_EQ(Targets(game.state().roster), (Positions{300, 100}));
   EXPECT_TRUE(TitleCounts(game, 2));
 
   for (int frame = 0; frame < 60; ++frame) gameTimerTimer(game.form());
@@ -140,7 +141,7 @@ TEST(Roster, ATickAimsItsPlayersEntryAndLogsItsPlace) {
   const std::size_t title_writes = game.form().CaptionWrites();
   Dispatch(game, {Tick("bB2", 300, 120)});
   EXPECT_EQ(game.log, (std::vector<std::string>{Tick("bB2", 300, 120), "1 2"}));
-  EXPECT_EQ(game.state().playerPositions, (Positions{0, 0, 300, 120}));
+  EXPECT_EQ(Targets(game.state().roster), (Positions{0, 0, 300, 120}));
   const platform::Shape* avatar = FindAvatar(game.form(), u"bB2");
   EXPECT_EQ(avatar->Left(), 0) << "only the frames move the avatar";
   EXPECT_EQ(game.form().CaptionWrites(), title_writes) << "a tick leaves the title alone";
@@ -192,7 +193,7 @@ TEST(Roster, ANameThatMakesNoComponentNameIsRefused) {
     RecieveJSONTimer(game.form());
 
     EXPECT_EQ(game.form().ComponentCount(), components + (test.accepted ? 1 : 0));
-    EXPECT_EQ(game.state().playerNames.size(), test.accepted ? 1u : 0u);
+    EXPECT_EQ(game.state().roster.Size(), test.accepted ? 1u : 0u);
     EXPECT_EQ(game.log.size(), test.accepted ? 3u : 2u) << "the Login after it is handled either way";
     EXPECT_TRUE(game.errors.empty());
     if (test.accepted) {

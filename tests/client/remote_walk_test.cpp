@@ -11,6 +11,7 @@
 #include "play/keyboard.h"
 #include "protocol/roster.h"
 #include "ui/remote_avatars.h"
+#include "tests/support/roster_views.h"
 
 namespace {
 
@@ -23,19 +24,19 @@ constexpr std::uint32_t kYellowPixel = 0xFFFF00;
 platform::Shape& AddPlayer(HeadlessClient& game, std::u16string_view name, int left, int top, int target_x,
                            int target_y) {
   WindowRoster hooks(game.form());
-  EXPECT_EQ(protocol::AddRemotePlayer(name, game.state().Roster(), hooks), protocol::RosterResult::kAdded);
+  EXPECT_EQ(protocol::AddRemotePlayer(name, game.state().roster, hooks), protocol::RosterResult::kAdded);
   platform::Shape* avatar = FindAvatar(game.form(), name);
   EXPECT_NE(avatar, nullptr);
   avatar->SetLeft(left);
   avatar->SetTop(top);
-  EXPECT_EQ(protocol::RetargetRemotePlayer(name, target_x, target_y, game.state().Roster(), hooks),
+  EXPECT_EQ(protocol::RetargetRemotePlayer(name, target_x, target_y, game.state().roster, hooks),
             protocol::RosterResult::kRetargeted);
   return *avatar;
 }
 
 void RemovePlayer(HeadlessClient& game, std::u16string_view name) {
   WindowRoster hooks(game.form());
-  EXPECT_EQ(protocol::RemoveRemotePlayer(name, game.state().Roster(), hooks), protocol::RosterResult::kRemoved);
+  EXPECT_EQ(protocol::RemoveRemotePlayer(name, game.state().roster, hooks), protocol::RosterResult::kRemoved);
 }
 
 std::uint32_t PixelAtCentre(HeadlessClient& game, int left, int top) {
@@ -110,7 +111,7 @@ TEST(RosterWalk, AnEntryRemovedInsideTheWalkEndsItBeforeTheEntryThatMovedUp) {
 
   gameTimerTimer(game.form());
 
-  EXPECT_EQ(game.state().playerNames, std::vector<std::u16string>{u"second"});
+  EXPECT_EQ(Names(game.state().roster), std::vector<std::u16string>{u"second"});
   EXPECT_EQ(FindAvatar(game.form(), u"first"), nullptr);
   EXPECT_EQ(second.Left(), 300) << "the entry that moved into index 0 waits for the next frame";
   EXPECT_EQ(PixelAtCentre(game, 300, 50), kBackground) << "and is not drawn in this one";
@@ -128,7 +129,7 @@ TEST(RosterWalk, AnEntryAddedInsideTheWalkWaitsForTheNextFrame) {
 
   gameTimerTimer(game.form());
 
-  ASSERT_EQ(game.state().playerNames.size(), 2u);
+  ASSERT_EQ(game.state().roster.Size(), 2u);
   EXPECT_EQ(FindAvatar(game.form(), u"late")->Left(), 300);
   EXPECT_EQ(PixelAtCentre(game, 300, 50), kBackground);
 }

@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "headless_client.h"
@@ -19,6 +20,21 @@ struct TitleRow {
   std::u16string title;
 };
 
+// Remote players as the roster adds them, with nothing else of a window behind them.
+class CountingRoster final : public protocol::RosterHooks {
+ public:
+  void LogLine(std::u16string_view) override {}
+  void RefreshStatusTitle() override {}
+  bool AvatarExists(std::u16string_view) override { return false; }
+  bool CreateAvatar(std::u16string_view) override { return true; }
+  void DestroyAvatar(std::u16string_view) override {}
+};
+
+void AddPlayers(ClientState& state, std::initializer_list<std::u16string_view> names) {
+  CountingRoster hooks;
+  for (std::u16string_view name : names) protocol::AddRemotePlayer(name, state.roster, hooks);
+}
+
 const TitleRow kTitleRows[] = {
     {"the first title of a normal start",
      [](ClientState& s) { s.statusText = kConnectedStatus; },
@@ -27,7 +43,7 @@ const TitleRow kTitleRows[] = {
      [](ClientState&) {},
      u"\U0001F3D3Ping: 0 | Status:  | ID:  | FPS: 60 | Players: 1"},
     {"three remote players make four",
-     [](ClientState& s) { s.playerNames = {u"a", u"b", u"c"}; },
+     [](ClientState& s) { AddPlayers(s, {u"a", u"b", u"c"}); },
      u"\U0001F3D3Ping: 0 | Status:  | ID:  | FPS: 60 | Players: 4"},
     {"every field set",
      [](ClientState& s) {
@@ -35,7 +51,7 @@ const TitleRow kTitleRows[] = {
        s.statusText = kDisconnectedStatus;
        s.username = u"qX7";
        s.fps = 240;
-       s.playerNames = {u"a"};
+       AddPlayers(s, {u"a"});
      },
      u"\U0001F3D3Ping: 38 | Status: Client Disconnected! | ID: qX7 | FPS: 240 | Players: 2"},
     {"a negative ping and fps 0",

@@ -28,7 +28,7 @@ TEST(Dispatch, ARefusedLineCostsOnlyItself) {
   EXPECT_EQ(d.hooks.logged,
             (Lines{kLogin, refused, echo, connect, "PLAYER HAS CONNECTED: Player_aA1", connect, kLogin}));
   EXPECT_EQ(d.hooks.sent, (Lines{kReply, kReply}));
-  EXPECT_EQ(d.playerNames, std::vector<std::u16string>{u"aA1"});
+  EXPECT_EQ(Names(d.roster), std::vector<std::u16string>{u"aA1"});
   EXPECT_TRUE(d.receiveBuffer.empty());
 }
 
@@ -50,10 +50,10 @@ TEST(Dispatch, ATickTakesWhatIsWaitingUpToItsShareAndTheRestWaitsInOrder) {
   d.hooks.arriving = NumberedLines(2 * kPerTick + 10, kLineSize);
   for (std::size_t expected : {kPerTick, 2 * kPerTick, 2 * kPerTick + 10, 2 * kPerTick + 10}) {
     d.Tick();
-    ASSERT_EQ(d.playerNames.size(), expected);
+    ASSERT_EQ(d.roster.Size(), expected);
   }
-  for (std::size_t i = 0; i < d.playerNames.size(); ++i) {
-    ASSERT_EQ(d.playerNames[i], u"p" + Widen(std::to_string(i))) << "in arrival order";
+  for (std::size_t i = 0; i < d.roster.Size(); ++i) {
+    ASSERT_EQ(d.roster.Players()[i].name, u"p" + Widen(std::to_string(i))) << "in arrival order";
   }
   EXPECT_EQ(d.hooks.pumps, static_cast<int>(2 * kPerTick + 10 + 2)) << "a tick ends at its first empty pump";
 }
@@ -109,18 +109,16 @@ TEST(Dispatch, TheTypeIsMatchedExactlyAndReadLeniently) {
     EXPECT_EQ(d.hooks.logged, Lines{test.line});
     EXPECT_EQ(d.hooks.sent.size(), test.replies);
     EXPECT_EQ(d.hooks.pongs, test.pongs);
-    EXPECT_TRUE(d.playerNames.empty());
+    EXPECT_EQ(d.roster.Size(), 0u);
   }
 }
 
 TEST(Dispatch, CoordinatesAreReadAsIntegersWhateverTheirJsonType) {
   DispatchFixture d;
-  d.hooks.avatars = {u"zK4"};
-  d.playerNames = {u"zK4"};
-  d.playerPositions = {0, 0};
+  protocol::AddRemotePlayer(u"zK4", d.roster, d.hooks);
   d.receiveBuffer = Text("{\"Type\":\"PlayerTick\",\"Username\":\"zK4\",\"X\":\"120\",\"Y\":80.5}\r\n");
   d.Tick();
-  EXPECT_EQ(d.playerPositions, (std::vector<std::int32_t>{120, 80}));
+  EXPECT_EQ(Targets(d.roster), (std::vector<std::int32_t>{120, 80}));
 }
 
 // What the tick does with lines that hold no JSON object: each is logged and skipped.

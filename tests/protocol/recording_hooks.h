@@ -5,11 +5,13 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/name_fold.h"
 #include "protocol/client_hooks.h"
 #include "protocol/dispatch.h"
+#include "tests/support/roster_views.h"
 
 // The protocol tests speak ASCII: each character one UTF-16 unit, and back.
 inline std::u16string Widen(std::string_view ascii) { return {ascii.begin(), ascii.end()}; }
@@ -44,17 +46,20 @@ class RecordingHooks final : public protocol::ClientHooks, public protocol::Rost
     return moved;
   }
   void HandlePong() override { ++pongs; }
-  bool AvatarExists(std::u16string_view player) override { return Find(player) != avatars.end(); }
+  bool AvatarExists(std::u16string_view player) override { return existing_.contains(player); }
   bool CreateAvatar(std::u16string_view player) override {
     avatars.emplace_back(player);
+    existing_.emplace(player);
     return true;
   }
   void DestroyAvatar(std::u16string_view player) override {
     if (auto found = Find(player); found != avatars.end()) avatars.erase(found);
+    if (auto found = existing_.find(player); found != existing_.end()) existing_.erase(found);
   }
 
   std::vector<std::string> logged, sent;
   int pumps = 0, pongs = 0, title_refreshes = 0;
+  // The avatars in the order they were made.
   std::vector<std::u16string> avatars;
   std::u16string* receive_buffer = nullptr;
   std::deque<std::u16string> arriving;
@@ -62,6 +67,8 @@ class RecordingHooks final : public protocol::ClientHooks, public protocol::Rost
   std::function<void()> on_send;
 
  private:
+  std::unordered_set<std::u16string, platform::FoldedNameHash, platform::FoldedNameEqual> existing_;
+
   std::vector<std::u16string>::iterator Find(std::u16string_view player) {
     return std::find_if(avatars.begin(), avatars.end(),
                         [&](const std::u16string& a) { return platform::FoldedNameEqual{}(a, player); });
@@ -78,17 +85,14 @@ struct DispatchFixture {
                                      .lastLineEndedWithCr = lastLineEndedWithCr,
                                      .lastMessage = lastMessage,
                                      .username = username,
-                                     .roster = Roster()},
+                                     .roster = roster},
                                     hooks, hooks);
   }
-  protocol::RosterLists Roster() { return {playerNames, playerPositions, playerIndex}; }
 
   std::u16string receiveBuffer;
   bool lastLineEndedWithCr = false;
   protocol::JsonRef lastMessage;
   std::u16string username = u"xY1";
-  std::vector<std::u16string> playerNames;
-  std::vector<std::int32_t> playerPositions;
-  protocol::RosterIndex playerIndex;
+  protocol::Roster roster;
   RecordingHooks hooks;
 };

@@ -1,11 +1,10 @@
-// The roster on the protocol code alone: what each operation reports, the arithmetic of targets,
-// the cap and the bounds checks of the deletes.
+// The roster on the protocol code alone: what each operation reports, the arithmetic of targets
+// and the cap.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
 #include <limits>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -35,12 +34,10 @@ TEST(Roster, TargetsKeepTheLow32BitsOfTheCoordinates) {
   for (const WrapCase& test : cases) {
     SCOPED_TRACE(test.value);
     DispatchFixture d;
-    d.hooks.avatars = {u"zK4"};
-    d.playerNames = {u"zK4"};
-    d.playerPositions = {0, 0};
-    EXPECT_EQ(protocol::RetargetRemotePlayer(u"zK4", test.value, test.value, d.Roster(), d.hooks),
+    protocol::AddRemotePlayer(u"zK4", d.roster, d.hooks);
+    EXPECT_EQ(protocol::RetargetRemotePlayer(u"zK4", test.value, test.value, d.roster, d.hooks),
               protocol::RosterResult::kRetargeted);
-    EXPECT_EQ(d.playerPositions, (Positions{test.stored, test.stored}));
+    EXPECT_EQ(Targets(d.roster), (Positions{test.stored, test.stored}));
   }
 }
 
@@ -54,76 +51,37 @@ TEST(Roster, EachOperationSaysWhatItDid) {
     RosterResult result;
   };
   const Row rows[] = {
-      {"a new name", [&] { return protocol::AddRemotePlayer(u"aA1", d.Roster(), d.hooks); }, RosterResult::kAdded},
-      {"the same name again", [&] { return protocol::AddRemotePlayer(u"aA1", d.Roster(), d.hooks); }, RosterResult::kExists},
-      {"the name in other case", [&] { return protocol::AddRemotePlayer(u"AA1", d.Roster(), d.hooks); }, RosterResult::kExists},
-      {"a position for it", [&] { return protocol::RetargetRemotePlayer(u"aA1", 1, 2, d.Roster(), d.hooks); },
+      {"a new name", [&] { return protocol::AddRemotePlayer(u"aA1", d.roster, d.hooks); }, RosterResult::kAdded},
+      {"the same name again", [&] { return protocol::AddRemotePlayer(u"aA1", d.roster, d.hooks); }, RosterResult::kExists},
+      {"the name in other case", [&] { return protocol::AddRemotePlayer(u"AA1", d.roster, d.hooks); }, RosterResult::kExists},
+      {"a position for it", [&] { return protocol::RetargetRemotePlayer(u"aA1", 1, 2, d.roster, d.hooks); },
        RosterResult::kRetargeted},
-      {"a position for nobody", [&] { return protocol::RetargetRemotePlayer(u"nO0", 1, 2, d.Roster(), d.hooks); },
+      {"a position for nobody", [&] { return protocol::RetargetRemotePlayer(u"nO0", 1, 2, d.roster, d.hooks); },
        RosterResult::kMissing},
-      {"a removal of nobody", [&] { return protocol::RemoveRemotePlayer(u"nO0", d.Roster(), d.hooks); },
+      {"a removal of nobody", [&] { return protocol::RemoveRemotePlayer(u"nO0", d.roster, d.hooks); },
        RosterResult::kMissing},
-      {"its removal in other case", [&] { return protocol::RemoveRemotePlayer(u"AA1", d.Roster(), d.hooks); },
+      {"its removal in other case", [&] { return protocol::RemoveRemotePlayer(u"AA1", d.roster, d.hooks); },
        RosterResult::kRemoved},
-      {"a second removal", [&] { return protocol::RemoveRemotePlayer(u"aA1", d.Roster(), d.hooks); },
+      {"a second removal", [&] { return protocol::RemoveRemotePlayer(u"aA1", d.roster, d.hooks); },
        RosterResult::kMissing},
   };
   for (const Row& row : rows) EXPECT_EQ(row.operation(), row.result) << row.what;
-  EXPECT_TRUE(d.playerNames.empty());
+  EXPECT_EQ(d.roster.Size(), 0u);
 }
 
 TEST(Roster, RefusesNewPlayersPastItsLimit) {
   DispatchFixture d;
-  d.playerNames.assign(protocol::kMaxRemotePlayers - 1, u"aA1");
-  d.playerPositions.assign(2 * d.playerNames.size(), 0);
-  EXPECT_EQ(protocol::AddRemotePlayer(u"bB2", d.Roster(), d.hooks), protocol::RosterResult::kAdded);
-  EXPECT_EQ(d.playerNames.size(), protocol::kMaxRemotePlayers);
-  EXPECT_EQ(protocol::AddRemotePlayer(u"cC3", d.Roster(), d.hooks), protocol::RosterResult::kFull);
-  EXPECT_EQ(d.playerNames.size(), protocol::kMaxRemotePlayers);
-  EXPECT_EQ(d.hooks.avatars, std::vector<std::u16string>{u"bB2"});
-  EXPECT_EQ(d.hooks.logged, std::vector<std::string>{"PLAYER HAS CONNECTED: Player_bB2"});
-}
-
-struct DeleteCase {
-  std::size_t length;
-  std::int64_t index;
-  const char* integer_failure;  // nullptr: no failure
-  const char* string_failure;
-};
-
-TEST(Roster, DeletesCheckTheirBoundsWithAssertions) {
-  const DeleteCase cases[] = {
-      {0, 0, "Assertion failure (Unit3, line 79)", "Assertion failure (Unit3, line 95)"},
-      {0, -1, "Assertion failure (Unit3, line 79)", "Assertion failure (Unit3, line 95)"},
-      {2, 2, "Assertion failure (Unit3, line 80)", "Assertion failure (Unit3, line 96)"},
-      {2, -1, "Assertion failure (Unit3, line 80)", "Assertion failure (Unit3, line 96)"},
-      {3, 1, nullptr, nullptr},
-  };
-  auto failure_of = [](auto remove) -> std::string {
-    try {
-      remove();
-    } catch (const std::exception& e) {
-      return e.what();
-    }
-    return "";
-  };
-  for (const DeleteCase& test : cases) {
-    SCOPED_TRACE(testing::Message() << test.length << " elements, index " << test.index);
-    std::vector<std::int32_t> integers{10, 20, 30};
-    std::vector<std::u16string> strings{u"a", u"b", u"c"};
-    integers.resize(test.length);
-    strings.resize(test.length);
-    EXPECT_EQ(failure_of([&] { protocol::DeleteInteger(integers, test.index); }),
-              test.integer_failure ? test.integer_failure : "");
-    EXPECT_EQ(failure_of([&] { protocol::DeleteString(strings, test.index); }),
-              test.string_failure ? test.string_failure : "");
-    if (test.integer_failure == nullptr) {
-      EXPECT_EQ(integers, (std::vector<std::int32_t>{10, 30}));
-      EXPECT_EQ(strings, (std::vector<std::u16string>{u"a", u"c"}));
-    } else {
-      EXPECT_EQ(integers.size(), test.length) << "a failed delete changes nothing";
-    }
+  for (std::size_t i = 0; i + 1 < protocol::kMaxRemotePlayers; ++i) {
+    protocol::AddRemotePlayer(u"p" + Widen(std::to_string(i)), d.roster, d.hooks);
   }
+  d.hooks.logged.clear();
+  EXPECT_EQ(protocol::AddRemotePlayer(u"bB2", d.roster, d.hooks), protocol::RosterResult::kAdded);
+  EXPECT_EQ(d.roster.Size(), protocol::kMaxRemotePlayers);
+  EXPECT_EQ(protocol::AddRemotePlayer(u"cC3", d.roster, d.hooks), protocol::RosterResult::kFull);
+  EXPECT_EQ(d.roster.Size(), protocol::kMaxRemotePlayers);
+  EXPECT_EQ(d.hooks.avatars.size(), protocol::kMaxRemotePlayers);
+  EXPECT_EQ(d.hooks.avatars.back(), u"bB2") << "the refused one got no avatar";
+  EXPECT_EQ(d.hooks.logged, std::vector<std::string>{"PLAYER HAS CONNECTED: Player_bB2"});
 }
 
 }  // namespace

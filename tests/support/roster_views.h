@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "protocol/roster.h"
+
+// The roster as plain lists, for comparing with what a test expects.
+inline std::vector<std::u16string> Names(const protocol::Roster& roster) {
+  std::vector<std::u16string> names;
+  for (const protocol::RemotePlayer& player : roster.Players()) names.push_back(player.name);
+  return names;
+}
+
+// Each player's target as a pair: left, top, left, top, ...
+inline std::vector<std::int32_t> Targets(const protocol::Roster& roster) {
+  std::vector<std::int32_t> targets;
+  for (const protocol::RemotePlayer& player : roster.Players()) {
+    targets.push_back(player.target_left);
+    targets.push_back(player.target_top);
+  }
+  return targets;
+}
