@@ -1,7 +1,7 @@
 #include "form_handlers.h"
 
-#include "debug_console.h"
-#include "make_username.h"
+#include "client/debug_console.h"
+#include "client/make_username.h"
 #include "ui/game_form.h"
 #include "ui/status_title.h"
 

@@ -1,6 +1,6 @@
 #include "form_hooks.h"
 
-#include "log_line.h"
+#include "client/log_line.h"
 #include "net/latency_probe.h"
 #include "net/line_transport.h"
 #include "protocol/dispatch.h"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "client_state.h"
+#include "client/client_state.h"
 #include "ui/game_form.h"
 #include "ui/update_form.h"
 

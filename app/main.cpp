@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <string>
 
-#include "debug_console.h"
+#include "client/debug_console.h"
 #include "game_client.h"
-#include "log_line.h"
-#include "make_username.h"
+#include "client/log_line.h"
+#include "client/make_username.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/console_window.h"

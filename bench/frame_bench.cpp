@@ -19,7 +19,7 @@
 
 #include "ui/remote_avatars.h"
 #include "app/game_client.h"
-#include "app/log_line.h"
+#include "client/log_line.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "platform/headless_window_system.h"

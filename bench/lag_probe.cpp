@@ -37,7 +37,7 @@
 
 #include "app/game_client.h"
 #include "bench/probe_clock.h"
-#include "app/log_line.h"
+#include "client/log_line.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/event_loop.h"

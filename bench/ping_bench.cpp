@@ -27,7 +27,7 @@
 #include <thread>
 
 #include "app/game_client.h"
-#include "app/log_line.h"
+#include "client/log_line.h"
 #include "net/connection.h"
 #include "net/latency_probe.h"
 #include "net/line_transport.h"

@@ -28,7 +28,7 @@
 
 #include "app/form_hooks.h"
 #include "app/game_client.h"
-#include "app/log_line.h"
+#include "client/log_line.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/event_loop.h"

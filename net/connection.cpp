@@ -1,6 +1,6 @@
 #include "connection.h"
 
-#include "app/log_line.h"
+#include "client/log_line.h"
 #include "line_transport.h"
 #include "platform/tcp_client.h"
 #include "protocol/dispatch.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/log_line.h"
+#include "client/log_line.h"
 #include "platform/codepage.h"
 #include "protocol/decimal_text.h"
 #include "ui/game_form.h"

@@ -1,6 +1,6 @@
 #include "keyboard.h"
 
-#include "app/debug_console.h"
+#include "client/debug_console.h"
 #include "net/connection.h"
 #include "net/line_transport.h"
 #include "platform/window.h"

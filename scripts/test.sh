@@ -7,6 +7,8 @@ cd "$repo"
 
 scripts/install-deps.sh test
 
+scripts/check-layers.sh
+
 build=build-test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON -DGAME_BENCH=ON >/dev/null
 ninja -C "$build" -j2

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "app/client_state.h"
+#include "client/client_state.h"
 #include "platform/control.h"
 #include "platform/tcp_client.h"
 #include "platform/timer.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/log_line.h"
+#include "client/log_line.h"
 #include "game_form.h"
 #include "protocol/roster.h"
 #include "status_title.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/client_state.h"
+#include "client/client_state.h"
 
 class TForm3;
 

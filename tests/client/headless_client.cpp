@@ -1,6 +1,6 @@
 #include "headless_client.h"
 
-#include "app/log_line.h"
+#include "client/log_line.h"
 
 HeadlessClient::HeadlessClient() : HeadlessClient(ClientSettings{}) {}
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/debug_console.h"
+#include "client/debug_console.h"
 #include "platform/console_window.h"
 #include "play/keyboard.h"
 #include "client_test_helpers.h"

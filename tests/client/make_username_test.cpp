@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "app/make_username.h"
+#include "client/make_username.h"
 
 namespace {
 
