@@ -5,12 +5,12 @@
 #include "ui/game_form.h"
 #include "ui/status_title.h"
 
-void FormActivate(TForm3& form) {
+void OnWindowActivated(GameWindow& form) {
   StartFrameRateSampler(form);
   AllocConsole();  // fails harmlessly on a later activation: the process keeps its console
   HideConsole();
-  form.TcpClient1->SetActive(true);
-  form.RecieveJSON->SetEnabled(true);
+  form.socket->SetActive(true);
+  form.dispatchTimer->SetEnabled(true);
   // The title shows the new name only at its next refresh.
   form.state.username = MakeUsername();
 }

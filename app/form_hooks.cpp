@@ -15,7 +15,7 @@ std::size_t FormHooks::ReceiveWaitingLines(std::size_t budget) { return ::Receiv
 
 void FormHooks::HandlePong() { ::HandlePong(form_); }
 
-void RecieveJSONTimer(TForm3& form) {
+void RunDispatchTick(GameWindow& form) {
   ClientState& state = form.state;
   FormHooks client(form);
   WindowRoster roster(form);

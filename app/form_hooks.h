@@ -2,12 +2,12 @@
 
 #include "protocol/client_hooks.h"
 
-class TForm3;
+class GameWindow;
 
 // The dispatcher's view of the connection and the console.
 class FormHooks final : public protocol::ClientHooks {
  public:
-  explicit FormHooks(TForm3& form) : form_(form) {}
+  explicit FormHooks(GameWindow& form) : form_(form) {}
 
   void LogLine(std::u16string_view line) override;
   void SendLine(std::u16string_view line) override;
@@ -15,8 +15,8 @@ class FormHooks final : public protocol::ClientHooks {
   void HandlePong() override;
 
  private:
-  TForm3& form_;
+  GameWindow& form_;
 };
 
 // The dispatch tick: what is waiting in the socket into actions.
-void RecieveJSONTimer(TForm3& form);
+void RunDispatchTick(GameWindow& form);

@@ -14,26 +14,26 @@
 namespace {
 
 // Every handler the game window's layout may name.
-ui::HandlerTable GameFormHandlers(TForm3& form) {
-  auto on = [&form](void (*handler)(TForm3&)) { return [&form, handler] { handler(form); }; };
+ui::HandlerTable GameFormHandlers(GameWindow& form) {
+  auto on = [&form](void (*handler)(GameWindow&)) { return [&form, handler] { handler(form); }; };
   ui::HandlerTable table;
   table.notify = {
-      {"FormActivate", on(FormActivate)},
-      {"TcpClient1Connect", on(TcpClient1Connect)},
-      {"RecieveJSONTimer", on(RecieveJSONTimer)},
-      {"reconnectTimerTimer", on(reconnectTimerTimer)},
-      {"pingTimerTimer", on(pingTimerTimer)},
-      {"gameTimerTimer", on(gameTimerTimer)},
-      {"Timer1Timer", on(Timer1Timer)},
-      {"sendPositionTimer", on(sendPositionTimer)},
+      {"OnWindowActivated", on(OnWindowActivated)},
+      {"OnSocketConnected", on(OnSocketConnected)},
+      {"RunDispatchTick", on(RunDispatchTick)},
+      {"OnReconnectTimer", on(OnReconnectTimer)},
+      {"SendPing", on(SendPing)},
+      {"RunFrame", on(RunFrame)},
+      {"SampleFrameRate", on(SampleFrameRate)},
+      {"OnReportTimer", on(OnReportTimer)},
   };
   table.key = {
-      {"FormKeyDown", [&form](std::uint16_t& key) { FormKeyDown(form, key); }},
-      {"FormKeyUp", [&form](std::uint16_t& key) { FormKeyUp(form, key); }},
+      {"OnKeyPressed", [&form](std::uint16_t& key) { OnKeyPressed(form, key); }},
+      {"OnKeyReleased", [&form](std::uint16_t& key) { OnKeyReleased(form, key); }},
   };
-  table.socket_error = {{"TcpClient1Error", [&form](std::int32_t code) { TcpClient1Error(form, code); }}};
-  table.receive = {{"TcpClient1Receive", [&form](const char* buf, std::int32_t& len) { TcpClient1Receive(form, buf, len); }}};
-  table.context_popup = {{"Shape1ContextPopup", [&form](int, int, bool&) { Shape1ContextPopup(form); }}};
+  table.socket_error = {{"OnSocketError", [&form](std::int32_t code) { OnSocketError(form, code); }}};
+  table.receive = {{"OnSocketReceive", [&form](const char* buf, std::int32_t& len) { OnSocketReceive(form, buf, len); }}};
+  table.context_popup = {{"OnLocalAvatarContextPopup", [&form](int, int, bool&) { OnLocalAvatarContextPopup(form); }}};
   return table;
 }
 
@@ -54,7 +54,7 @@ GameClient::GameClient(platform::EventLoop& loop, const ClientSettings& settings
   ui::LoadForm(form, WithSettings(ui::GameFormLayout(), settings), GameFormHandlers(form),
                [this] { form.ResolveComponents(); });
   ui::HandlerTable update_handlers;
-  update_handlers.notify = {{"FormCreate", [this] { UpdateFormCreate(update_form); }}};
+  update_handlers.notify = {{"FormCreate", [this] { OnUpdateWindowCreate(update_form); }}};
   ui::LoadForm(update_form, ui::UpdateFormLayout(), update_handlers, [this] { update_form.ResolveComponents(); });
 }
 

@@ -28,6 +28,6 @@ class GameClient {
   GameClient& operator=(const GameClient&) = delete;
 
   ClientState state;
-  TForm3 form;
-  TUpdateForm update_form;
+  GameWindow form;
+  UpdateNoticeWindow update_form;
 };

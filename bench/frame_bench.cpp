@@ -130,7 +130,7 @@ void BM_FrameStep(benchmark::State& state) {
   GlidingRoster roster(*game.client, avatars);
   std::int64_t frame = 0;
   for (auto _ : state) {
-    gameTimerTimer(game.client->form);
+    RunFrame(game.client->form);
     if ((++frame & 31) == 0) {
       state.PauseTiming();
       roster.Turn();
@@ -171,8 +171,8 @@ void BM_IdleProcessMessagesSdl(benchmark::State& state) {
       window_system.PaintAndPresent();
       window_system.WaitForInput(10'000);
     }
-    for (platform::Timer* timer : {client.form.RecieveJSON, client.form.reconnectTimer, client.form.pingTimer,
-                                   client.form.gameTimer, client.form.Timer1, client.form.sendPosition}) {
+    for (platform::Timer* timer : {client.form.dispatchTimer, client.form.reconnectTimer, client.form.pingTimer,
+                                   client.form.frameTimer, client.form.frameRateSampler, client.form.reportTimer}) {
       timer->SetEnabled(false);
     }
     for (auto _ : state) loop.ProcessMessages();

@@ -84,7 +84,7 @@ class DevServer {
 };
 
 // The game's socket client, set up as the game window's layout sets it, with a receive handler
-// that does what TcpClient1Receive does.
+// that does what OnSocketReceive does.
 class ClientSocket {
  public:
   // `greeted`: the server opens with a line of its own (the dev server's login request).
@@ -247,7 +247,7 @@ void BM_IdlePumpWholeClient(benchmark::State& state) {
   GameClient client(loop, ClientSettings{.host = u"127.0.0.1", .port = PortText(server.Port())});
   ClientState& client_state = client.state;
   while (!client_state.receiveBuffer.ends_with(u"\r\n")) {  // the login request
-    if (!WaitReadable(client.form.TcpClient1->Handle())) Fail("no login request");
+    if (!WaitReadable(client.form.socket->Handle())) Fail("no login request");
     PumpReceive(client.form);
   }
   for (auto _ : state) PumpReceive(client.form);

@@ -127,13 +127,13 @@ void BM_WholeReceivePath(benchmark::State& state) {
   StandardOutputPipe out;
   GameClient client(loop, ClientSettings{.host = u"127.0.0.1", .port = server.PortText()});
   if (!server.Accept()) Fail("accept");
-  const int fd = client.form.TcpClient1->Handle();
+  const int fd = client.form.socket->Handle();
 
   std::string connects;
   for (int i = 0; i < players; ++i) connects += "{\"Type\":\"PlayerConnect\",\"Username\":\"" + PlayerName(i) + "\"}\r\n";
   for (std::size_t at = 0; at < connects.size(); at += 60'000) {
     SendBatch(server, connects.substr(at, 60'000), fd);
-    while (BytesWaiting(fd) > 0) RecieveJSONTimer(client.form);
+    while (BytesWaiting(fd) > 0) RunDispatchTick(client.form);
     out.Drain();
   }
   if (client.state.roster.Size() != static_cast<std::size_t>(players)) Fail("players not all added");
@@ -141,7 +141,7 @@ void BM_WholeReceivePath(benchmark::State& state) {
   int next = 0;
   for (auto _ : state) {
     PrepareBatch(state, out, server, players, next, fd);
-    while (BytesWaiting(fd) > 0) RecieveJSONTimer(client.form);
+    while (BytesWaiting(fd) > 0) RunDispatchTick(client.form);
   }
   out.Drain();
   if (!client.state.receiveBuffer.empty()) state.SkipWithError("lines left over");

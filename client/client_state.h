@@ -8,7 +8,7 @@
 #include "protocol/roster.h"
 
 // All client-wide mutable data, one record per process. Every handler reads and writes it
-// directly. The local player's position is not here: it is where the avatar control Shape1 is.
+// directly. The local player's position is not here: it is where the local avatar control is.
 struct ClientState {
   std::u16string receiveBuffer;
   // The last line taken from receiveBuffer ended with a CR that was its last character then.

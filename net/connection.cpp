@@ -8,10 +8,10 @@
 #include "ui/remote_avatars.h"
 #include "ui/status_title.h"
 
-void TcpClient1Error(TForm3& form, std::int32_t socket_error) {
+void OnSocketError(GameWindow& form, std::int32_t socket_error) {
   // Would-block also answers a connect still under way, and a peek while it is; the status
   // says connected only once the connection is really up, and keeps what it said until then.
-  if (socket_error == platform::wsa::kWouldBlock && form.TcpClient1->ConnectionUp()) {
+  if (socket_error == platform::wsa::kWouldBlock && form.socket->ConnectionUp()) {
     StartFrameRateSampler(form);
     form.state.statusText = kConnectedStatus;
     RefreshStatusTitle(form);
@@ -19,8 +19,8 @@ void TcpClient1Error(TForm3& form, std::int32_t socket_error) {
   if (socket_error == platform::wsa::kConnReset || socket_error == platform::wsa::kNotConnected) {
     form.state.statusText = kDisconnectedStatus;
     RefreshStatusTitle(form);
-    form.Timer1->SetEnabled(false);
-    form.TcpClient1->Close();
+    form.frameRateSampler->SetEnabled(false);
+    form.socket->Close();
     protocol::DropUnfinishedLine(form.state.receiveBuffer, form.state.lastLineEndedWithCr);
     ForgetUnsentLines(form);
     ForgetRemotePlayers(form);
@@ -28,15 +28,15 @@ void TcpClient1Error(TForm3& form, std::int32_t socket_error) {
   }
 }
 
-void TcpClient1Connect(TForm3& form) {
+void OnSocketConnected(GameWindow& form) {
   StartFrameRateSampler(form);
   LogLine(u"SOCKET CONNECTED!");
 }
 
-void ReconnectAttempt(TForm3& form) {
-  form.TcpClient1->Connect();
+void ReconnectAttempt(GameWindow& form) {
+  form.socket->Connect();
   LogLine(u"Attempting to Reconnect!");
   PumpReceive(form);
 }
 
-void reconnectTimerTimer(TForm3& form) { ReconnectAttempt(form); }
+void OnReconnectTimer(GameWindow& form) { ReconnectAttempt(form); }

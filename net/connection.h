@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-class TForm3;
+class GameWindow;
 
 // What the title shows of the connection.
 inline constexpr std::u16string_view kConnectedStatus = u"Client Connected!";
@@ -15,11 +15,11 @@ inline constexpr std::u16string_view kDisconnectedStatus = u"Client Disconnected
 // means "Client Connected!" once the connection is up; 10054 and 10057 mean the connection is
 // gone: close, stop the frame-rate sampler, forget every remote player and every line still
 // waiting to go out, and retry every 3 s from then on. Every other code is ignored.
-void TcpClient1Error(TForm3& form, std::int32_t socket_error);
+void OnSocketError(GameWindow& form, std::int32_t socket_error);
 
 // A connect that succeeded at once.
-void TcpClient1Connect(TForm3& form);
+void OnSocketConnected(GameWindow& form);
 
 // Connect (a new socket when closed, else a second connect whose code is ignored), log, pump once.
-void ReconnectAttempt(TForm3& form);
-void reconnectTimerTimer(TForm3& form);
+void ReconnectAttempt(GameWindow& form);
+void OnReconnectTimer(GameWindow& form);

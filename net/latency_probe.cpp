@@ -52,9 +52,9 @@ std::int64_t EpochMillis() {
                         fields.tm_sec, static_cast<int>(now.tv_nsec / 1'000'000)});
 }
 
-void pingTimerTimer(TForm3& form) { SendLine(form, protocol::FormatPing(EpochMillis())); }
+void SendPing(GameWindow& form) { SendLine(form, protocol::FormatPing(EpochMillis())); }
 
-void HandlePong(TForm3& form) {
+void HandlePong(GameWindow& form) {
   const protocol::JsonObject* pong = protocol::AsObject(form.state.lastMessage);
   const std::int64_t epoc = protocol::MemberAsInteger(pong, u"epoc");
   const std::int64_t now = EpochMillis();

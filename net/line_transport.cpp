@@ -20,10 +20,10 @@ void ReportDroppedLines(ClientState& state) {
 }
 
 // Sends what waits from earlier lines; true when nothing waits any more.
-bool SendUnsentBytes(TForm3& form) {
+bool SendUnsentBytes(GameWindow& form) {
   std::string& unsent = form.state.unsentBytes;
   if (unsent.empty()) return true;
-  const int sent = form.TcpClient1->Sendln(unsent, "");
+  const int sent = form.socket->Sendln(unsent, "");
   if (sent > 0) unsent.erase(0, static_cast<std::size_t>(sent));
   if (!unsent.empty()) return false;
   ReportDroppedLines(form.state);
@@ -32,16 +32,16 @@ bool SendUnsentBytes(TForm3& form) {
 
 }  // namespace
 
-void SendLine(TForm3& form, std::u16string_view text) {
+void SendLine(GameWindow& form, std::u16string_view text) {
   ClientState& state = form.state;
   const std::string bytes = platform::ToCodePage(text);
   const std::string line = bytes + "\r\n";
   if (SendUnsentBytes(form)) {
-    const int sent = form.TcpClient1->Sendln(bytes, "\r\n");
+    const int sent = form.socket->Sendln(bytes, "\r\n");
     if (sent == static_cast<int>(line.size())) return;
     // A failure that closed the socket loses the line; one that left it open (the socket cannot
     // take more now) keeps it, like the rest of a line the socket took only in part.
-    if (sent < 0 && !form.TcpClient1->Active()) return;
+    if (sent < 0 && !form.socket->Active()) return;
     state.unsentBytes = line.substr(sent < 0 ? 0 : static_cast<std::size_t>(sent));
     return;
   }
@@ -52,22 +52,22 @@ void SendLine(TForm3& form, std::u16string_view text) {
   state.unsentBytes += line;
 }
 
-void ForgetUnsentLines(TForm3& form) {
+void ForgetUnsentLines(GameWindow& form) {
   form.state.unsentBytes.clear();
   ReportDroppedLines(form.state);
 }
 
-void PumpReceive(TForm3& form) {
+void PumpReceive(GameWindow& form) {
   SendUnsentBytes(form);
-  form.TcpClient1->Receiveln("\r\n");
+  form.socket->Receiveln("\r\n");
 }
 
-std::size_t ReceiveWaitingLines(TForm3& form, std::size_t budget) {
+std::size_t ReceiveWaitingLines(GameWindow& form, std::size_t budget) {
   SendUnsentBytes(form);
-  return form.TcpClient1->ReceiveWaitingLines("\r\n", budget);
+  return form.socket->ReceiveWaitingLines("\r\n", budget);
 }
 
-void TcpClient1Receive(TForm3& form, const char* buf, std::int32_t& len) {
+void OnSocketReceive(GameWindow& form, const char* buf, std::int32_t& len) {
   if (len <= 0) return;
   std::string_view bytes(buf, static_cast<std::size_t>(len));
   std::u16string& received = form.state.receiveBuffer;

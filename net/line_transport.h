@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-class TForm3;
+class GameWindow;
 
 // Wire framing: Windows-1252 text, every line ended by CR LF.
 //   out: one send per line. A line never goes out in part: what the socket does not take waits
@@ -14,11 +14,11 @@ class TForm3;
 //        first CR LF, so one pump moves one line into receiveBuffer; a dispatch tick runs
 //        pumps until the socket has nothing more or the tick has taken its share.
 
-void SendLine(TForm3& form, std::u16string_view text);
+void SendLine(GameWindow& form, std::u16string_view text);
 // A lost connection takes the lines still waiting to go out with it.
-void ForgetUnsentLines(TForm3& form);
-void PumpReceive(TForm3& form);
+void ForgetUnsentLines(GameWindow& form);
+void PumpReceive(GameWindow& form);
 // Pumps until the socket has nothing more or `budget` bytes have moved; returns the bytes moved.
-std::size_t ReceiveWaitingLines(TForm3& form, std::size_t budget);
+std::size_t ReceiveWaitingLines(GameWindow& form, std::size_t budget);
 // The socket client's receive event: appends the bytes taken; a zero byte among them ends its line.
-void TcpClient1Receive(TForm3& form, const char* buf, std::int32_t& len);
+void OnSocketReceive(GameWindow& form, const char* buf, std::int32_t& len);

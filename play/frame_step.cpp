@@ -15,14 +15,14 @@ constexpr platform::Color kRemoteFill = 0x00FFFF;
 
 play::Position PositionOf(const platform::Shape& avatar) { return {avatar.Left(), avatar.Top()}; }
 
-void MoveLocalAvatar(TForm3& form) {
+void MoveLocalAvatar(GameWindow& form) {
   ClientState& state = form.state;
-  platform::Shape& avatar = *form.Shape1;
+  platform::Shape& avatar = *form.localAvatar;
   const play::LocalMove move = play::MoveLocalAvatar(
       PositionOf(avatar), {state.moveLeft, state.moveRight, state.moveUp, state.moveDown}, state.speed, state.fps);
   avatar.SetLeft(move.position.left);
   avatar.SetTop(move.position.top);
-  if (move.any_direction) form.sendPosition->SetEnabled(true);
+  if (move.any_direction) form.reportTimer->SetEnabled(true);
 }
 
 void DrawAvatar(platform::Canvas& canvas, const platform::Shape& avatar, platform::Color outline, platform::Color fill) {
@@ -33,7 +33,7 @@ void DrawAvatar(platform::Canvas& canvas, const platform::Shape& avatar, platfor
   canvas.Ellipse(r.left, r.top, r.right, r.bottom);
 }
 
-void ClearWindow(TForm3& form) {
+void ClearWindow(GameWindow& form) {
   platform::Canvas& canvas = form.GetCanvas();
   canvas.pen.color = platform::kBtnFace;
   canvas.brush.color = platform::kBtnFace;
@@ -43,7 +43,7 @@ void ClearWindow(TForm3& form) {
 // Events run inside this walk can add, remove or retarget entries, destroy avatars, change the
 // speed or even run a whole nested frame; so every iteration re-reads the lengths, the speed
 // and the avatar, and never touches an avatar after letting events run.
-void MoveRemoteAvatars(TForm3& form) {
+void MoveRemoteAvatars(GameWindow& form) {
   ClientState& state = form.state;
   const std::size_t count = state.roster.Size();
   for (std::size_t j = 0; j < count; ++j) {
@@ -63,12 +63,12 @@ void MoveRemoteAvatars(TForm3& form) {
 
 }  // namespace
 
-void gameTimerTimer(TForm3& form) {
+void RunFrame(GameWindow& form) {
   ClientState& state = form.state;
   state.speed = play::FrameSpeed(state.baseSpeed, state.sprintHeld, state.dashPending);
   MoveLocalAvatar(form);
   ClearWindow(form);
-  DrawAvatar(form.GetCanvas(), *form.Shape1, kLocalOutline, kLocalFill);
+  DrawAvatar(form.GetCanvas(), *form.localAvatar, kLocalOutline, kLocalFill);
   state.dashPending = false;
   MoveRemoteAvatars(form);
   state.frameCount = platform::Low32(static_cast<std::int64_t>(state.frameCount) + 1);

@@ -16,7 +16,7 @@ constexpr std::uint16_t kKeyT = 0x54;
 constexpr std::uint16_t kKeyW = 0x57;
 }  // namespace
 
-void FormKeyDown(TForm3& form, std::uint16_t& key) {
+void OnKeyPressed(GameWindow& form, std::uint16_t& key) {
   ClientState& state = form.state;
   switch (key) {
     case platform::kVkShift: state.sprintHeld = true; break;
@@ -32,7 +32,7 @@ void FormKeyDown(TForm3& form, std::uint16_t& key) {
   }
 }
 
-void FormKeyUp(TForm3& form, std::uint16_t& key) {
+void OnKeyReleased(GameWindow& form, std::uint16_t& key) {
   ClientState& state = form.state;
   switch (key) {
     case kKeyW: state.moveUp = false; break;
@@ -42,14 +42,14 @@ void FormKeyUp(TForm3& form, std::uint16_t& key) {
     case platform::kVkShift: state.sprintHeld = false; break;
     default: break;
   }
-  form.sendPosition->SetEnabled(false);
+  form.reportTimer->SetEnabled(false);
   SendPositionReport(form);
 }
 
-void SendPositionReport(TForm3& form) {
-  SendLine(form, protocol::FormatPlayerTick(form.state.username, form.Shape1->Left(), form.Shape1->Top()));
+void SendPositionReport(GameWindow& form) {
+  SendLine(form, protocol::FormatPlayerTick(form.state.username, form.localAvatar->Left(), form.localAvatar->Top()));
 }
 
-void sendPositionTimer(TForm3& form) { SendPositionReport(form); }
+void OnReportTimer(GameWindow& form) { SendPositionReport(form); }
 
-void Shape1ContextPopup(TForm3& form) { form.Shape1->SetVisible(false); }
+void OnLocalAvatarContextPopup(GameWindow& form) { form.localAvatar->SetVisible(false); }

@@ -2,18 +2,18 @@
 
 #include <cstdint>
 
-class TForm3;
+class GameWindow;
 
 // Keys arrive as Windows virtual-key codes; the modifier state that comes with them is ignored.
 // W A S D set the direction flags, Shift sprints, Space dashes for one frame, T shows the
 // debug console and E makes a reconnect attempt. Every key release stops the periodic reports
 // and sends one at once.
-void FormKeyDown(TForm3& form, std::uint16_t& key);
-void FormKeyUp(TForm3& form, std::uint16_t& key);
+void OnKeyPressed(GameWindow& form, std::uint16_t& key);
+void OnKeyReleased(GameWindow& form, std::uint16_t& key);
 
 // While the avatar moves: one position report every 200 ms.
-void sendPositionTimer(TForm3& form);
-void SendPositionReport(TForm3& form);
+void OnReportTimer(GameWindow& form);
+void SendPositionReport(GameWindow& form);
 
 // A right-click on the local avatar hides its control for good; the frame step still draws it.
-void Shape1ContextPopup(TForm3& form);
+void OnLocalAvatarContextPopup(GameWindow& form);

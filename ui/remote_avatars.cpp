@@ -28,7 +28,7 @@ void WindowRoster::DestroyAvatar(std::u16string_view player) {
   if (platform::Shape* avatar = FindAvatar(form_, player)) form_.Destroy(*avatar);
 }
 
-void ForgetRemotePlayers(TForm3& form) {
+void ForgetRemotePlayers(GameWindow& form) {
   WindowRoster roster(form);
   protocol::RemoveEveryRemotePlayer(form.state.roster, roster);
 }

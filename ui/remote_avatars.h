@@ -5,13 +5,13 @@
 
 #include "protocol/client_hooks.h"
 
-class TForm3;
+class GameWindow;
 
 // The roster's view of the game window: remote avatars are hidden shapes the window owns,
 // named "Player_" + the player's name.
 class WindowRoster final : public protocol::RosterHooks {
  public:
-  explicit WindowRoster(TForm3& form) : form_(form) {}
+  explicit WindowRoster(GameWindow& form) : form_(form) {}
 
   void LogLine(std::u16string_view line) override;
   void RefreshStatusTitle() override;
@@ -20,11 +20,11 @@ class WindowRoster final : public protocol::RosterHooks {
   void DestroyAvatar(std::u16string_view player) override;
 
  private:
-  TForm3& form_;
+  GameWindow& form_;
 };
 
 // Every remote player goes, avatars and entries, each logged as a removal.
-void ForgetRemotePlayers(TForm3& form);
+void ForgetRemotePlayers(GameWindow& form);
 
 // Component names are identifiers, kept to 255 characters.
 inline constexpr std::size_t kMaxComponentName = 255;

@@ -19,15 +19,15 @@ std::u16string StatusTitle(const ClientState& state) {
   return title;
 }
 
-void RefreshStatusTitle(TForm3& form) { form.SetCaption(StatusTitle(form.state)); }
+void RefreshStatusTitle(GameWindow& form) { form.SetCaption(StatusTitle(form.state)); }
 
-void StartFrameRateSampler(TForm3& form) {
-  if (form.Timer1->Enabled()) return;
+void StartFrameRateSampler(GameWindow& form) {
+  if (form.frameRateSampler->Enabled()) return;
   form.state.frameCount = 0;
-  form.Timer1->SetEnabled(true);
+  form.frameRateSampler->SetEnabled(true);
 }
 
-void Timer1Timer(TForm3& form) {
+void SampleFrameRate(GameWindow& form) {
   form.state.fps = form.state.frameCount;
   form.state.frameCount = 0;
   RefreshStatusTitle(form);

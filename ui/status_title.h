@@ -4,7 +4,7 @@
 
 #include "client/client_state.h"
 
-class TForm3;
+class GameWindow;
 
 // The whole heads-up display, one line:
 // 🏓Ping: <ping> | Status: <status> | ID: <name> | FPS: <fps> | Players: <roster + 1>
@@ -12,13 +12,13 @@ std::u16string StatusTitle(const ClientState& state);
 
 // Writes the status title as the game window's caption; an unchanged title costs nothing, which
 // matters because every idle receive pump asks for a refresh.
-void RefreshStatusTitle(TForm3& form);
+void RefreshStatusTitle(GameWindow& form);
 
 // The frame-rate sampler: a plain count of the frames since the last sample, not divided by the
 // time that really passed.
-void Timer1Timer(TForm3& form);
+void SampleFrameRate(GameWindow& form);
 
 // Switches the sampler on. When it was off, the count starts again: frames counted while it was
 // stopped would make the first sample after the pause several times the true rate, and slow
 // the local avatar, whose step is divided by the rate, for that second.
-void StartFrameRateSampler(TForm3& form);
+void StartFrameRateSampler(GameWindow& form);

@@ -6,7 +6,7 @@ namespace {
 constexpr int kLabelHeight = 26;
 }  // namespace
 
-void TUpdateForm::ResolveComponents() {
+void UpdateNoticeWindow::ResolveComponents() {
   Label1 = ui::RequireComponent<platform::Label>(*this, u"Label1");
   Button1 = ui::RequireComponent<platform::Button>(*this, u"Button1");
   Button2 = ui::RequireComponent<platform::Button>(*this, u"Button2");
@@ -51,7 +51,7 @@ FormLayout UpdateFormLayout() {
 
 }  // namespace ui
 
-void UpdateFormCreate(TUpdateForm& form) {
+void OnUpdateWindowCreate(UpdateNoticeWindow& form) {
   const int below_label = form.ClientHeight() - kLabelHeight;
   const int width1 = static_cast<int>(platform::RoundHalfEven(form.OuterWidth() / 2.0L));
   form.Button1->SetBounds(form.ClientWidth() - width1, kLabelHeight, width1, below_label);

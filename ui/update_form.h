@@ -5,9 +5,9 @@
 #include "form_layout.h"
 
 // "An update has arrived": created at start-up, never shown, buttons without actions.
-class TUpdateForm : public platform::Window {
+class UpdateNoticeWindow : public platform::Window {
  public:
-  explicit TUpdateForm(platform::EventLoop& loop) : platform::Window(nullptr, loop) {}
+  explicit UpdateNoticeWindow(platform::EventLoop& loop) : platform::Window(nullptr, loop) {}
   void ResolveComponents();
 
   platform::Label* Label1 = nullptr;
@@ -21,4 +21,4 @@ FormLayout UpdateFormLayout();
 
 // Both buttons take half the window's outer width, frame included, a half rounded to even; so
 // together they are wider than the client area and overlap in the middle.
-void UpdateFormCreate(TUpdateForm& form);
+void OnUpdateWindowCreate(UpdateNoticeWindow& form);

@@ -17,28 +17,28 @@ bool Contains(const std::u16string& text, std::u16string_view part) { return tex
 // Resets the connection from the server's side and waits until the reset has reached the client.
 void ResetFromServer(HeadlessClient& game) {
   game.server.Reset();
-  ASSERT_TRUE(WaitReadable(game.form().TcpClient1->Handle(), 5000));
+  ASSERT_TRUE(WaitReadable(game.form().socket->Handle(), 5000));
 }
 
 struct LossCase {
   const char* name;
-  std::function<void(TForm3&)> next_socket_call;
+  std::function<void(GameWindow&)> next_socket_call;
 };
 
 TEST(Connection, AResetMetByTheNextPumpOrSendClosesTheSocketForgetsThePlayersAndStartsTheRetries) {
   const LossCase cases[] = {
-      {"receive pump", [](TForm3& form) { PumpReceive(form); }},
-      {"send", [](TForm3& form) { SendLine(form, u"{\"Type\":\"Ping\", \"epoc\":\"1\"}"); }},
+      {"receive pump", [](GameWindow& form) { PumpReceive(form); }},
+      {"send", [](GameWindow& form) { SendLine(form, u"{\"Type\":\"Ping\", \"epoc\":\"1\"}"); }},
   };
   for (const LossCase& test : cases) {
     SCOPED_TRACE(test.name);
     HeadlessClient game;
     ASSERT_TRUE(game.AcceptConnection());
     ASSERT_EQ(game.state().statusText, kConnected);
-    ASSERT_TRUE(game.form().Timer1->Enabled());
+    ASSERT_TRUE(game.form().frameRateSampler->Enabled());
     game.state().receiveBuffer = u"{\"Type\":\"PlayerConnect\",\"Username\":\"aA1\"}\r\n"
                                  u"{\"Type\":\"PlayerConnect\",\"Username\":\"bB2\"}\r\n";
-    RecieveJSONTimer(game.form());
+    RunDispatchTick(game.form());
     ASSERT_EQ(game.state().roster.Size(), 2u);
     const std::size_t components = game.form().ComponentCount();
     ResetFromServer(game);
@@ -47,8 +47,8 @@ TEST(Connection, AResetMetByTheNextPumpOrSendClosesTheSocketForgetsThePlayersAnd
 
     EXPECT_EQ(game.state().statusText, kDisconnected);
     EXPECT_TRUE(Contains(game.form().Caption(), u"| Status: Client Disconnected! |"));
-    EXPECT_FALSE(game.form().Timer1->Enabled()) << "the frame-rate sampler stops";
-    EXPECT_FALSE(game.form().TcpClient1->Active());
+    EXPECT_FALSE(game.form().frameRateSampler->Enabled()) << "the frame-rate sampler stops";
+    EXPECT_FALSE(game.form().socket->Active());
     EXPECT_TRUE(game.form().reconnectTimer->Enabled());
     EXPECT_EQ(CountLogged(game, kReconnecting), 0u) << "the first attempt waits its 3 s";
     // The server that takes us back introduces the players of that moment and never removes
@@ -66,16 +66,16 @@ TEST(Connection, RetriesEveryThreeSecondsAndKeepsRetryingHarmlesslyOnceBack) {
   game.Activate();
   ASSERT_TRUE(game.AcceptConnection());
   ResetFromServer(game);
-  ASSERT_GE(MsUntil(game, [&] { return !game.form().TcpClient1->Active(); }, 100), 0);
+  ASSERT_GE(MsUntil(game, [&] { return !game.form().socket->Active(); }, 100), 0);
   EXPECT_EQ(game.state().statusText, kDisconnected);
 
   auto attempts_reach = [&](std::size_t n) { return [&game, n] { return CountLogged(game, kReconnecting) >= n; }; };
   EXPECT_NEAR(MsUntil(game, attempts_reach(1), 4000), 3000, 1);
   EXPECT_EQ(CountLogged(game, kReconnecting), 1u);
   // The server still listens, so the first attempt is back at once.
-  EXPECT_TRUE(game.form().TcpClient1->Active());
+  EXPECT_TRUE(game.form().socket->Active());
   EXPECT_EQ(game.state().statusText, kConnected);
-  EXPECT_TRUE(game.form().Timer1->Enabled());
+  EXPECT_TRUE(game.form().frameRateSampler->Enabled());
   ASSERT_TRUE(game.AcceptConnection());
   ASSERT_TRUE(game.server.Send("{\"Type\":\"Login\"}\r\n"));
   std::string reply;
@@ -83,10 +83,10 @@ TEST(Connection, RetriesEveryThreeSecondsAndKeepsRetryingHarmlesslyOnceBack) {
   EXPECT_EQ(reply, LoginReply(game));
 
   // From now on every 3 s an extra connect on the working socket: ignored, nothing disturbed.
-  const int socket = game.form().TcpClient1->Handle();
+  const int socket = game.form().socket->Handle();
   ASSERT_GE(MsUntil(game, attempts_reach(2), 3100), 0);
   EXPECT_NEAR(MsUntil(game, attempts_reach(3), 3100), 3000, 1);
-  EXPECT_EQ(game.form().TcpClient1->Handle(), socket);
+  EXPECT_EQ(game.form().socket->Handle(), socket);
   EXPECT_EQ(game.state().statusText, kConnected);
   EXPECT_TRUE(game.form().reconnectTimer->Enabled());
   EXPECT_FALSE(game.server.Accept(0)) << "no second connection reached the server";
@@ -102,14 +102,14 @@ TEST(Connection, WhileNobodyListensEachAttemptStartsAConnectThatEndsDisconnected
   ASSERT_TRUE(game.AcceptConnection());
   game.server.StopListening();
   ResetFromServer(game);
-  auto closed = [&] { return !game.form().TcpClient1->Active() && game.state().statusText == kDisconnected; };
+  auto closed = [&] { return !game.form().socket->Active() && game.state().statusText == kDisconnected; };
   ASSERT_GE(MsUntil(game, closed, 100), 0);
   for (std::size_t attempt = 1; attempt <= 3; ++attempt) {
     SCOPED_TRACE(attempt);
     ASSERT_GE(MsUntil(game, [&] { return CountLogged(game, kReconnecting) == attempt; }, 3100), 0);
     // The refused connect shows in the attempt's own pump or in the next tick's.
     EXPECT_LE(MsUntil(game, closed, 100), 17);
-    EXPECT_FALSE(game.form().Timer1->Enabled());
+    EXPECT_FALSE(game.form().frameRateSampler->Enabled());
   }
 }
 
@@ -118,13 +118,13 @@ TEST(Connection, TheEKeyMakesOneAttemptAtOnce) {
   game.Activate();
   ASSERT_TRUE(game.AcceptConnection());
   ResetFromServer(game);
-  ASSERT_GE(MsUntil(game, [&] { return !game.form().TcpClient1->Active(); }, 100), 0);
+  ASSERT_GE(MsUntil(game, [&] { return !game.form().socket->Active(); }, 100), 0);
 
   std::uint16_t e = 0x45;
-  FormKeyDown(game.form(), e);
+  OnKeyPressed(game.form(), e);
 
   EXPECT_EQ(CountLogged(game, kReconnecting), 1u);
-  EXPECT_TRUE(game.form().TcpClient1->Active());
+  EXPECT_TRUE(game.form().socket->Active());
   EXPECT_EQ(game.state().statusText, kConnected);
   EXPECT_TRUE(game.AcceptConnection());
 }

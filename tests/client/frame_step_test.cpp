@@ -21,7 +21,7 @@ struct MovementRow {
   std::int32_t fps;
   Keys keys;
   int left, top;
-  // Shape1 after each frame; Space counts for the first frame only.
+  // localAvatar after each frame; Space counts for the first frame only.
   std::vector<int> lefts, tops;
   bool reports_on;
 };
@@ -47,9 +47,9 @@ const MovementRow kMovementRows[] = {
     {"past the window's edge nothing stops it", 60, {.left = true}, 1, 200, {-2, -5}, {200, 200}, true},
 };
 
-void Press(TForm3& form, std::uint16_t key) { FormKeyDown(form, key); }
+void Press(GameWindow& form, std::uint16_t key) { OnKeyPressed(form, key); }
 
-void HoldKeys(TForm3& form, const Keys& keys) {
+void HoldKeys(GameWindow& form, const Keys& keys) {
   if (keys.left) Press(form, 'A');
   if (keys.right) Press(form, 'D');
   if (keys.up) Press(form, 'W');
@@ -62,21 +62,21 @@ TEST(FrameStep, MovesTheLocalAvatarByTheRoundedStep) {
   for (const MovementRow& row : kMovementRows) {
     SCOPED_TRACE(row.what);
     HeadlessClient game;
-    TForm3& form = game.form();
-    form.Shape1->SetLeft(row.left);
-    form.Shape1->SetTop(row.top);
+    GameWindow& form = game.form();
+    form.localAvatar->SetLeft(row.left);
+    form.localAvatar->SetTop(row.top);
     game.state().fps = row.fps;
     HoldKeys(form, row.keys);
 
     std::vector<int> lefts, tops;
     for (std::size_t frame = 0; frame < row.lefts.size(); ++frame) {
-      gameTimerTimer(form);
-      lefts.push_back(form.Shape1->Left());
-      tops.push_back(form.Shape1->Top());
+      RunFrame(form);
+      lefts.push_back(form.localAvatar->Left());
+      tops.push_back(form.localAvatar->Top());
     }
     EXPECT_EQ(lefts, row.lefts);
     EXPECT_EQ(tops, row.tops);
-    EXPECT_EQ(form.sendPosition->Enabled(), row.reports_on);
+    EXPECT_EQ(form.reportTimer->Enabled(), row.reports_on);
     EXPECT_FALSE(game.state().dashPending);
     EXPECT_EQ(game.state().frameCount, static_cast<std::int32_t>(row.lefts.size()));
   }

@@ -28,6 +28,6 @@ void HeadlessClient::Activate() {
 void HeadlessClient::RunForMs(std::int64_t ms) { loop.RunUntil(clock, clock.Now() + ms * 1000); }
 
 void HeadlessClient::WaitForClientSocket(int timeout_ms) {
-  const int fd = form().TcpClient1->Handle();
+  const int fd = form().socket->Handle();
   if (fd >= 0) WaitReadable(fd, timeout_ms);
 }

@@ -63,7 +63,7 @@ bool AnswersLogin(HeadlessClient& game, std::int64_t max_ms, LoopbackServer* ser
 
 // Bytes that have reached the client's socket but that no pump has taken yet.
 int PendingBytes(HeadlessClient& game) {
-  const int fd = game.form().TcpClient1->Handle();
+  const int fd = game.form().socket->Handle();
   int pending = 0;
   if (fd < 0 || ioctl(fd, FIONREAD, &pending) != 0) return 0;
   return pending;
@@ -107,13 +107,13 @@ bool Stream(HeadlessClient& game, const std::vector<std::string>& chunks, const 
 
 // Whether frames still run: the frame timer still fires, and a frame step runs to its end.
 bool FramesRun(HeadlessClient& game) {
-  const platform::Timer& frames = *game.form().gameTimer;
+  const platform::Timer& frames = *game.form().frameTimer;
   if (!frames.Enabled() || !frames.Armed()) return false;
   const std::int64_t due = frames.DueTick();
   game.RunForMs(2 * kGridMs);
   if (frames.DueTick() <= due) return false;
   const std::int32_t count = game.state().frameCount;
-  gameTimerTimer(game.form());
+  RunFrame(game.form());
   return game.state().frameCount == count + 1;
 }
 
@@ -316,9 +316,9 @@ TEST(Flood, ThousandsOfPlayersAreHeldAndAFrameStillWalksThemAll) {
   }
   // The flood arrives one line per dispatch tick. Frames would walk the growing roster at every
   // tick, which is the frame benchmark's business; here they wait until the flood is in.
-  game.form().gameTimer->SetEnabled(false);
+  game.form().frameTimer->SetEnabled(false);
   ASSERT_TRUE(Stream(game, {announcements}, [] {}, 600'000));
-  game.form().gameTimer->SetEnabled(true);
+  game.form().frameTimer->SetEnabled(true);
 
   EXPECT_EQ(game.state().roster.Size(), static_cast<std::size_t>(kPlayers));
   EXPECT_NE(game.form().Caption().find(u"| Players: 5001"), std::u16string::npos);
@@ -514,7 +514,7 @@ const LossCase kLosses[] = {
      [](HeadlessClient& game) { ASSERT_TRUE(game.server.ListenAgain()); }},
     {"UnresolvableHost", {.host = u"nonexistent.invalid", .port = {}}, false, [](HeadlessClient&) {},
      // The name cannot come to resolve inside a test; the setting changing is the nearest thing.
-     [](HeadlessClient& game) { game.form().TcpClient1->RemoteHost = u"127.0.0.1"; }},
+     [](HeadlessClient& game) { game.form().socket->RemoteHost = u"127.0.0.1"; }},
 };
 
 void PrintTo(const LossCase& loss, std::ostream* out) { *out << loss.name; }
@@ -533,7 +533,7 @@ TEST_P(ConnectionLoss, ShowsDisconnectedRetriesEveryThreeSecondsAndRecoversOnceT
   loss.lose(game);
   ASSERT_TRUE(game.RunUntil([&] { return TitleSays(game, kDisconnected); }, 10'000)) << "the loss never showed";
   EXPECT_TRUE(game.form().reconnectTimer->Enabled());
-  EXPECT_EQ(game.form().TcpClient1->Handle(), -1) << "the lost socket is closed";
+  EXPECT_EQ(game.form().socket->Handle(), -1) << "the lost socket is closed";
 
   if (loss.come_back) {
     const std::vector<Micros> attempts = AwayAttempts(game, 3);
@@ -558,7 +558,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, ConnectionLoss, testing::ValuesIn(kLosses),
 // Wraps the socket client's error event to see every code while the client still handles it.
 std::shared_ptr<std::vector<int>> RecordSocketErrors(HeadlessClient& game) {
   auto codes = std::make_shared<std::vector<int>>();
-  platform::TcpClient& socket = *game.form().TcpClient1;
+  platform::TcpClient& socket = *game.form().socket;
   socket.OnError = [codes, handle = socket.OnError](std::int32_t code) {
     codes->push_back(code);
     handle(code);
@@ -574,7 +574,7 @@ TEST(ConnectionFaults, AServerThatNeverReadsGetsOnlyWholeLinesAndBlocksNothing) 
   // server's receive buffer: one far below loopback's 64 KiB segments stalls the window in
   // real time once the server does read.)
   const int small = 4096;
-  setsockopt(game.form().TcpClient1->Handle(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  setsockopt(game.form().socket->Handle(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
   const std::shared_ptr<std::vector<int>> recorded = RecordSocketErrors(game);
   const std::vector<int>& codes = *recorded;
 
@@ -622,7 +622,7 @@ TEST(ConnectionFaults, AServerThatNeverReadsGetsOnlyWholeLinesAndBlocksNothing) 
 bool IsClientsConnection(HeadlessClient& game, const LoopbackServer& server) {
   sockaddr_in ours{}, theirs{};
   socklen_t size = sizeof ours;
-  if (getsockname(game.form().TcpClient1->Handle(), reinterpret_cast<sockaddr*>(&ours), &size) != 0) return false;
+  if (getsockname(game.form().socket->Handle(), reinterpret_cast<sockaddr*>(&ours), &size) != 0) return false;
   size = sizeof theirs;
   if (getpeername(server.PeerSocket(), reinterpret_cast<sockaddr*>(&theirs), &size) != 0) return false;
   return ours.sin_port == theirs.sin_port;

@@ -69,8 +69,8 @@ TEST(Keyboard, KeyDownsSetTheirFlagsAndRunTheirActions) {
     for (std::uint16_t key : test.presses) game.form().KeyDown(key);
     EXPECT_EQ(FlagsOf(game.state()), test.flags);
     EXPECT_EQ(CountLogged(game, kReconnecting), test.reconnect_attempts);
-    EXPECT_TRUE(game.form().TcpClient1->Active()) << "an attempt while connected disturbs nothing";
-    EXPECT_FALSE(game.form().sendPosition->Enabled()) << "only a frame that moves starts the reports";
+    EXPECT_TRUE(game.form().socket->Active()) << "an attempt while connected disturbs nothing";
+    EXPECT_FALSE(game.form().reportTimer->Enabled()) << "only a frame that moves starts the reports";
     EXPECT_EQ(game.server.ReadAvailable(), "") << "a key-down sends nothing";
     EXPECT_TRUE(game.errors.empty());
   }
@@ -85,7 +85,7 @@ TEST(Keyboard, TShowsTheConsoleThatActivationHid) {
   EXPECT_TRUE(HasConsole());
   EXPECT_FALSE(console.Visible()) << "the first activation hides the console";
   std::uint16_t t = kT;
-  FormKeyDown(game.form(), t);
+  OnKeyPressed(game.form(), t);
   EXPECT_TRUE(console.Visible());
   InstallConsoleWindow(nullptr);
 }
@@ -115,12 +115,12 @@ TEST(Keyboard, EveryReleaseClearsItsFlagStopsTheReportsAndSendsOneAtOnce) {
     game.Activate();
     ASSERT_TRUE(game.AcceptConnection());
     SetAllFlags(game.state());
-    game.form().sendPosition->SetEnabled(true);
+    game.form().reportTimer->SetEnabled(true);
 
     game.form().KeyUp(test.release);
 
     EXPECT_EQ(FlagsOf(game.state()), test.flags);
-    EXPECT_FALSE(game.form().sendPosition->Enabled());
+    EXPECT_FALSE(game.form().reportTimer->Enabled());
     EXPECT_EQ(CountLogged(game, kReconnecting), 0u) << "E acts on its key-down only";
     std::string report;
     ASSERT_TRUE(game.server.ReadLine(report));

@@ -30,7 +30,7 @@ class LineTransport : public ::testing::Test {
   // Sends from the server and waits until the first of it has reached the client.
   void ServerSends(const std::string& bytes) {
     ASSERT_TRUE(game.server.Send(bytes));
-    ASSERT_TRUE(WaitReadable(game.form().TcpClient1->Handle(), 5000));
+    ASSERT_TRUE(WaitReadable(game.form().socket->Handle(), 5000));
   }
   std::string Received() { return platform::ToCodePage(game.state().receiveBuffer); }
 
@@ -56,9 +56,9 @@ TEST_F(LineTransport, OneTickHandlesEveryLineWaitingInTheSocket) {
   for (const std::string& line : lines) burst += line + "\r\n";
   ServerSends(burst);
   // Loopback delivers it in pieces: wait until all of it is there.
-  ASSERT_TRUE(WaitBytesWaiting(game.form().TcpClient1->Handle(), static_cast<int>(burst.size()), 5000));
+  ASSERT_TRUE(WaitBytesWaiting(game.form().socket->Handle(), static_cast<int>(burst.size()), 5000));
 
-  RecieveJSONTimer(game.form());
+  RunDispatchTick(game.form());
 
   std::vector<std::string> handled;
   for (const std::string& line : game.log) {
@@ -77,7 +77,7 @@ TEST_F(LineTransport, OneTickHandlesEveryLineWaitingInTheSocket) {
 }
 
 TEST_F(LineTransport, ALongLineArrivesWholeInWindowsOf511Bytes) {
-  SocketEvents events(*game.form().TcpClient1);
+  SocketEvents events(*game.form().socket);
   const std::string line = LoginOfSize(1200);
   ServerSends(line + "\r\n");
   PumpReceive(game.form());
@@ -85,7 +85,7 @@ TEST_F(LineTransport, ALongLineArrivesWholeInWindowsOf511Bytes) {
   EXPECT_EQ(events.receives, (std::vector<std::int32_t>{511, 511, 180}));
   EXPECT_TRUE(events.errors.empty()) << "the pump stops at the line end without another look";
 
-  RecieveJSONTimer(game.form());
+  RunDispatchTick(game.form());
   ASSERT_EQ(game.log.size(), 1u);
   EXPECT_EQ(game.log[0], line);
 }
@@ -106,51 +106,51 @@ TEST_F(LineTransport, ALineEndSplitBetweenTwoWindowsIsNotSeenByThePump) {
     ServerSends(first + "\r");
     PumpReceive(game.form());
     EXPECT_EQ(Received(), first + "\r");
-    RecieveJSONTimer(game.form());
+    RunDispatchTick(game.form());
     EXPECT_EQ(game.log, std::vector<std::string>{first});
     ServerSends("\n" + second + "\r\n");
-    RecieveJSONTimer(game.form());
+    RunDispatchTick(game.form());
     EXPECT_EQ(game.log, (std::vector<std::string>{first, second})) << "the LF completes the CR LF: no empty line";
   }
 }
 
 TEST_F(LineTransport, SendingWhileClosedLosesTheLineAndChangesNothingElse) {
   game.server.Reset();
-  ASSERT_TRUE(WaitReadable(game.form().TcpClient1->Handle(), 5000));
+  ASSERT_TRUE(WaitReadable(game.form().socket->Handle(), 5000));
   PumpReceive(game.form());
-  ASSERT_FALSE(game.form().TcpClient1->Active());
+  ASSERT_FALSE(game.form().socket->Active());
   const std::u16string title = game.form().Caption();
-  SocketEvents events(*game.form().TcpClient1);
+  SocketEvents events(*game.form().socket);
 
   SendLine(game.form(), u"{\"Type\":\"Ping\", \"epoc\":\"1\"}");
 
   EXPECT_EQ(events.errors, std::vector<std::int32_t>{kNotSocket});
   EXPECT_EQ(game.state().statusText, kDisconnected);
   EXPECT_EQ(game.form().Caption(), title);
-  EXPECT_FALSE(game.form().TcpClient1->Active());
-  EXPECT_FALSE(game.form().Timer1->Enabled());
+  EXPECT_FALSE(game.form().socket->Active());
+  EXPECT_FALSE(game.form().frameRateSampler->Enabled());
   EXPECT_TRUE(game.form().reconnectTimer->Enabled());
 }
 
 TEST_F(LineTransport, AnOrderlyCloseByTheServerRaisesNoEventAndKeepsTheStatus) {
   ServerSends("{\"Type\":\"Login\"}\r\n");
   game.server.CloseConnection();
-  SocketEvents events(*game.form().TcpClient1);
+  SocketEvents events(*game.form().socket);
   PumpReceive(game.form());
   EXPECT_EQ(Received(), "{\"Type\":\"Login\"}\r\n") << "what was sent before the close still comes";
-  ASSERT_TRUE(WaitReadable(game.form().TcpClient1->Handle(), 5000));
+  ASSERT_TRUE(WaitReadable(game.form().socket->Handle(), 5000));
   PumpReceive(game.form());
   PumpReceive(game.form());
 
   EXPECT_EQ(Received(), "{\"Type\":\"Login\"}\r\n");
   EXPECT_TRUE(events.errors.empty());
   EXPECT_EQ(game.state().statusText, kConnected);
-  EXPECT_TRUE(game.form().TcpClient1->Active());
+  EXPECT_TRUE(game.form().socket->Active());
   EXPECT_FALSE(game.form().reconnectTimer->Enabled());
 }
 
 TEST_F(LineTransport, AnIdlePumpSaysConnectedAndAppendsNothing) {
-  SocketEvents events(*game.form().TcpClient1);
+  SocketEvents events(*game.form().socket);
   game.state().statusText.clear();
   PumpReceive(game.form());
   EXPECT_EQ(events.errors, std::vector<std::int32_t>{kWouldBlock});

@@ -40,11 +40,11 @@ class PositionReports : public ::testing::Test {
 
   // Runs frames until one has moved the local avatar; false when none did.
   bool UntilAFrameMoves() {
-    const int left = Shape1().Left(), top = Shape1().Top();
-    return MsUntil(game, [&] { return Shape1().Left() != left || Shape1().Top() != top; }, 50) >= 0;
+    const int left = localAvatar().Left(), top = localAvatar().Top();
+    return MsUntil(game, [&] { return localAvatar().Left() != left || localAvatar().Top() != top; }, 50) >= 0;
   }
 
-  platform::Shape& Shape1() { return *game.form().Shape1; }
+  platform::Shape& localAvatar() { return *game.form().localAvatar; }
 
   HeadlessClient game;
 };
@@ -52,7 +52,7 @@ class PositionReports : public ::testing::Test {
 TEST_F(PositionReports, WhileMovingEvery200MsAfterTheFirstMovingFrame) {
   game.form().KeyDown(kD);
   ASSERT_TRUE(UntilAFrameMoves());
-  EXPECT_TRUE(game.form().sendPosition->Enabled());
+  EXPECT_TRUE(game.form().reportTimer->Enabled());
   int last_x = 56;
   for (int n = 1; n <= 3; ++n) {
     SCOPED_TRACE(n);
@@ -74,7 +74,7 @@ TEST_F(PositionReports, AReleaseReportsAtOnceAndEndsTheSeriesUntilAFrameMovesAga
   game.form().KeyUp(kD);
   std::optional<Report> report = NextReport();
   ASSERT_TRUE(report);
-  EXPECT_EQ(report->x, Shape1().Left());
+  EXPECT_EQ(report->x, localAvatar().Left());
   game.RunForMs(600);
   EXPECT_TRUE(NoReportYet()) << "standing still: no series";
 
@@ -93,9 +93,9 @@ TEST_F(PositionReports, AReleaseReportsAtOnceAndEndsTheSeriesUntilAFrameMovesAga
   game.form().KeyUp(kW);
   report = NextReport();
   ASSERT_TRUE(report);
-  EXPECT_EQ(report->x, Shape1().Left());
-  EXPECT_EQ(report->y, Shape1().Top());
-  ASSERT_GE(MsUntil(game, [&] { return game.form().sendPosition->Enabled(); }, 50), 0);
+  EXPECT_EQ(report->x, localAvatar().Left());
+  EXPECT_EQ(report->y, localAvatar().Top());
+  ASSERT_GE(MsUntil(game, [&] { return game.form().reportTimer->Enabled(); }, 50), 0);
   game.RunForMs(199);
   EXPECT_TRUE(NoReportYet()) << "the old series' next tick, 150 ms after the release, is gone";
   game.RunForMs(1);
@@ -103,20 +103,20 @@ TEST_F(PositionReports, AReleaseReportsAtOnceAndEndsTheSeriesUntilAFrameMovesAga
 }
 
 TEST_F(PositionReports, AHiddenAvatarStillMovesAndIsStillReported) {
-  const int x = Shape1().Left() + 30, y = Shape1().Top() + 30;
+  const int x = localAvatar().Left() + 30, y = localAvatar().Top() + 30;
   game.form().RightClick(x, y);
-  EXPECT_FALSE(Shape1().Visible());
+  EXPECT_FALSE(localAvatar().Visible());
   game.form().RightClick(x, y);  // a hidden control gets no mouse input
-  EXPECT_FALSE(Shape1().Visible());
+  EXPECT_FALSE(localAvatar().Visible());
 
   game.form().KeyDown(kD);
   game.RunForMs(300);
-  EXPECT_GT(Shape1().Left(), 56);
+  EXPECT_GT(localAvatar().Left(), 56);
   game.form().KeyUp(kD);
   ASSERT_TRUE(NextReport()) << "the series' report at 200 ms";
   const std::optional<Report> report = NextReport();
   ASSERT_TRUE(report);
-  EXPECT_EQ(report->x, Shape1().Left()) << "the release carries the hidden control's position";
+  EXPECT_EQ(report->x, localAvatar().Left()) << "the release carries the hidden control's position";
 }
 
 }  // namespace

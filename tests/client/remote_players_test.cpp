@@ -30,7 +30,7 @@ void Dispatch(HeadlessClient& game, const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   game.state().receiveBuffer = platform::FromUtf8(text);
-  RecieveJSONTimer(game.form());
+  RunDispatchTick(game.form());
 }
 
 std::vector<std::string> Names(const ClientState& state) {
@@ -118,7 +118,7 @@ TEST(Roster, ARemovalInAnotherCaseTakesTheEntryWithTheAvatar) {
   EXPECT_EQ(Targets(game.state().roster), (Positions{300, 100}));
   EXPECT_TRUE(TitleCounts(game, 2));
 
-  for (int frame = 0; frame < 60; ++frame) gameTimerTimer(game.form());
+  for (int frame = 0; frame < 60; ++frame) RunFrame(game.form());
   const platform::Shape* zoe = FindAvatar(game.form(), u"Zoe");
   ASSERT_NE(zoe, nullptr);
   EXPECT_GT(zoe->Left(), 250) << "Zoe glides towards her target";
@@ -190,7 +190,7 @@ TEST(Roster, ANameThatMakesNoComponentNameIsRefused) {
     }
     game.state().receiveBuffer =
         u"{\"Type\":\"PlayerConnect\",\"Username\":\"" + escaped + u"\"}\r\n" + platform::FromUtf8(kLogin) + u"\r\n";
-    RecieveJSONTimer(game.form());
+    RunDispatchTick(game.form());
 
     EXPECT_EQ(game.form().ComponentCount(), components + (test.accepted ? 1 : 0));
     EXPECT_EQ(game.state().roster.Size(), test.accepted ? 1u : 0u);

@@ -19,7 +19,7 @@ TEST(Startup, ActivationNamesThePlayerButTheTitleShowsItOnlyAtTheNextRefresh) {
   const std::u16string& name = game.state().username;
   ASSERT_EQ(name.size(), 3u);
   EXPECT_EQ(game.form().Caption(), before);
-  EXPECT_TRUE(game.form().RecieveJSON->Enabled());
+  EXPECT_TRUE(game.form().dispatchTimer->Enabled());
   game.RunForMs(1000);  // the first sample refreshes the title
   EXPECT_NE(game.form().Caption().find(u"| ID: " + name + u" |"), std::u16string::npos);
 }

@@ -79,7 +79,7 @@ TEST(StatusTitle, ConcatenatesTheTenPieces) {
 
 TEST(StatusTitle, ARefreshWithNothingChangedLeavesTheWindowUntouched) {
   HeadlessClient game;
-  TForm3& form = game.form();
+  GameWindow& form = game.form();
   game.state().ping = 12;
   RefreshStatusTitle(form);
   const std::uint64_t writes = form.CaptionWrites();
@@ -115,27 +115,27 @@ TEST(FrameRateSampler, AfterAPauseTheFirstSampleIsATrueRate) {
   HeadlessClient game;
   ASSERT_TRUE(game.AcceptConnection());
   game.RunForMs(1000);
-  game.form().Timer1->SetEnabled(false);
+  game.form().frameRateSampler->SetEnabled(false);
   game.RunForMs(3000);
   EXPECT_EQ(game.state().frameCount, 180) << "frames go on being counted while nothing samples them";
 
-  TcpClient1Error(game.form(), platform::wsa::kWouldBlock);  // an idle pump on the live connection
-  EXPECT_TRUE(game.form().Timer1->Enabled());
+  OnSocketError(game.form(), platform::wsa::kWouldBlock);  // an idle pump on the live connection
+  EXPECT_TRUE(game.form().frameRateSampler->Enabled());
   game.RunForMs(999);
   EXPECT_EQ(game.state().fps, 60) << "a restart starts a fresh full second";
   game.RunForMs(1);
   EXPECT_EQ(game.state().fps, 60);
 
-  const int left = game.form().Shape1->Left();
+  const int left = game.form().localAvatar->Left();
   game.state().moveRight = true;
-  gameTimerTimer(game.form());
-  EXPECT_EQ(game.form().Shape1->Left(), left + 3) << "the avatar keeps its full speed";
+  RunFrame(game.form());
+  EXPECT_EQ(game.form().localAvatar->Left(), left + 3) << "the avatar keeps its full speed";
 }
 
 TEST(FrameRateSampler, SwitchingItOnWhileItRunsDoesNotMoveItsSamples) {
   HeadlessClient game;
   game.RunForMs(500);
-  game.form().Timer1->SetEnabled(true);
+  game.form().frameRateSampler->SetEnabled(true);
   game.Activate();  // activation switches it on too
   game.RunForMs(500);
   EXPECT_EQ(game.state().frameCount, 0) << "sampled on the original second";

@@ -35,10 +35,10 @@ TEST(UpdateForm, EachButtonIsHalfTheOuterWidthRoundedToEven) {
     SCOPED_TRACE(row.outer_width);
     platform::VirtualClock clock;
     platform::EventLoop loop(clock);
-    TUpdateForm form(loop);
+    UpdateNoticeWindow form(loop);
     form.AttachNative(std::make_unique<FrameOfWidth>(row.outer_width));
     ui::HandlerTable handlers;
-    handlers.notify = {{"FormCreate", [&form] { UpdateFormCreate(form); }}};
+    handlers.notify = {{"FormCreate", [&form] { OnUpdateWindowCreate(form); }}};
     ui::LoadForm(form, ui::UpdateFormLayout(), handlers, [&form] { form.ResolveComponents(); });
     EXPECT_EQ(form.Button1->Width(), row.button_width);
     EXPECT_EQ(form.Button2->Width(), row.button_width);
@@ -47,7 +47,7 @@ TEST(UpdateForm, EachButtonIsHalfTheOuterWidthRoundedToEven) {
 
 TEST(UpdateForm, IsCreatedAtStartUpFromItsLayoutAndStaysHidden) {
   HeadlessClient game;
-  const TUpdateForm& form = game.client->update_form;
+  const UpdateNoticeWindow& form = game.client->update_form;
   EXPECT_FALSE(form.Visible());
   EXPECT_EQ(form.Caption(), u"UpdateForm");
   EXPECT_EQ(form.ClientWidth(), 337);

@@ -18,7 +18,7 @@ TEST(ComponentName, LettersOrUnderscoreFirstThenLettersDigitsAndUnderscores) {
       {u"Player_zK4", true},
       {u"Player_", true},
       {u"_", true},
-      {u"Shape1", true},
+      {u"localAvatar", true},
       {u"Player_\u00F6", true},        // o umlaut, Ll
       {u"Player_\u6F22", true},        // a CJK ideograph, Lo
       {u"Player_\u0663", true},        // Arabic-Indic digit three, Nd
