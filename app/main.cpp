@@ -7,7 +7,7 @@
 #include "client/log_line.h"
 #include "client/make_username.h"
 #include "platform/clock.h"
-#include "platform/codepage.h"
+#include "text/codepage.h"
 #include "platform/console_window.h"
 #include "platform/event_loop.h"
 #include "platform/sdl_window_system.h"
@@ -20,7 +20,7 @@ int main() {
   loop.SetWindowSystem(&window_system);
   loop.SetErrorReporter([](const std::string& error) {
     std::fprintf(stderr, "error: %s\n", error.c_str());
-    LogLine(platform::FromUtf8(error));
+    LogLine(text::FromUtf8(error));
   });
 
   platform::ConsoleWindow console(loop);

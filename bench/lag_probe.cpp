@@ -39,7 +39,7 @@
 #include "bench/probe_clock.h"
 #include "client/log_line.h"
 #include "platform/clock.h"
-#include "platform/codepage.h"
+#include "text/codepage.h"
 #include "platform/event_loop.h"
 #include "platform/headless_window_system.h"
 #include "platform/timer.h"
@@ -150,7 +150,7 @@ class Observer {
   }
 
   void OnLine(std::string_view line, SteadyClock::time_point arrival) {
-    const protocol::JsonRef message = protocol::ParseJson(platform::FromCodePage(line));
+    const protocol::JsonRef message = protocol::ParseJson(text::FromCodePage(line));
     const protocol::JsonObject* object = protocol::AsObject(message);
     const std::u16string kind = protocol::MemberAsString(object, u"Type");
     if (kind == u"Login") {
@@ -277,7 +277,7 @@ int main(int argc, char** argv) {
     if (errors++ == 0) std::fprintf(stderr, "lag_probe: the client reported: %s\n", error.c_str());
   });
   const std::string port_digits = std::to_string(options.port);
-  GameClient client(loop, ClientSettings{.host = u"127.0.0.1", .port = platform::FromUtf8(port_digits)});
+  GameClient client(loop, ClientSettings{.host = u"127.0.0.1", .port = text::FromUtf8(port_digits)});
   client.form.Show();
   client.form.Activate();
   client.state.username = kClientName;

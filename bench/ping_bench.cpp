@@ -31,7 +31,7 @@
 #include "net/connection.h"
 #include "net/latency_probe.h"
 #include "net/line_transport.h"
-#include "platform/codepage.h"
+#include "text/codepage.h"
 #include "platform/event_loop.h"
 #include "platform/headless_window_system.h"
 #include "platform/tcp_client.h"
@@ -98,7 +98,7 @@ class ClientSocket {
       const auto count = static_cast<std::size_t>(len);
       const void* nul = std::memchr(buf, 0, count);
       const std::size_t taken = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - buf) : count;
-      receive_buffer += platform::FromCodePage(std::string_view(buf, taken));
+      receive_buffer += text::FromCodePage(std::string_view(buf, taken));
     };
     socket.Connect();
     if (greeted) ReceiveLine();
@@ -121,7 +121,7 @@ class ClientSocket {
 void PingRoundTrips(benchmark::State& state, ClientSocket& client) {
   for (auto _ : state) {
     client.receive_buffer.clear();
-    client.socket.Sendln(platform::ToCodePage(protocol::FormatPing(EpochMillis())), "\r\n");
+    client.socket.Sendln(text::ToCodePage(protocol::FormatPing(EpochMillis())), "\r\n");
     client.ReceiveLine();
   }
 }
@@ -186,7 +186,7 @@ void PlainRoundTrips(benchmark::State& state, std::uint16_t port, bool greeted) 
   if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) Fail("plain client");
   const int on = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  const std::string line = platform::ToCodePage(protocol::FormatPing(EpochMillis())) + "\r\n";
+  const std::string line = text::ToCodePage(protocol::FormatPing(EpochMillis())) + "\r\n";
   std::string answer;
   char buffer[4096];
   auto read_line = [&] {

@@ -30,7 +30,7 @@
 #include "app/game_client.h"
 #include "client/log_line.h"
 #include "platform/clock.h"
-#include "platform/codepage.h"
+#include "text/codepage.h"
 #include "platform/event_loop.h"
 #include "platform/headless_window_system.h"
 #include "tests/support/loopback_server.h"

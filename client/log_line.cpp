@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/codepage.h"
+#include "text/codepage.h"
 
 namespace {
 LogSink& Sink() {
@@ -18,7 +18,7 @@ void SetLogSink(LogSink sink) { Sink() = std::move(sink); }
 void SetLogToStandardOutput(bool enabled) { to_standard_output = enabled; }
 
 void LogLine(std::u16string_view text) {
-  const std::string bytes = platform::ToCodePage(text);
+  const std::string bytes = text::ToCodePage(text);
   if (to_standard_output) {
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     std::fwrite("\r\n", 1, 2, stdout);

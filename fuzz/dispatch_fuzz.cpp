@@ -17,6 +17,8 @@
 #include "protocol/client_hooks.h"
 #include "protocol/dispatch.h"
 #include "protocol/roster.h"
+#include "text/codepage.h"
+#include "text/name_fold.h"
 
 namespace {
 
@@ -24,21 +26,19 @@ void Check(bool holds) {
   if (!holds) __builtin_trap();
 }
 
-// Windows-1252 from 0x80 to 0x9F; the five bytes it leaves undefined keep their value, as
-// Windows maps them. Every other byte is its own code point.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
+// Each byte through Windows-1252, as the receive event decodes it, or plainly widened.
 char16_t Widen(std::uint8_t byte, bool cp1252) {
-  if (cp1252 && byte >= 0x80 && byte <= 0x9F) return kCp1252High[byte - 0x80];
-  return byte;
+  static const std::u16string kCp1252 = [] {
+    std::string every_byte(256, '\0');
+    for (int b = 0; b < 256; ++b) every_byte[static_cast<std::size_t>(b)] = static_cast<char>(b);
+    return text::FromCodePage(every_byte);
+  }();
+  return cp1252 ? kCp1252[byte] : byte;
 }
 
 std::u16string Fold(std::u16string_view name) {
   std::u16string folded(name);
-  for (char16_t& c : folded) c = platform::FoldNameUnit(c);
+  for (char16_t& c : folded) c = text::FoldNameUnit(c);
   return folded;
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "client/log_line.h"
-#include "platform/codepage.h"
+#include "text/codepage.h"
 #include "protocol/decimal_text.h"
 #include "ui/game_form.h"
 
@@ -34,7 +34,7 @@ bool SendUnsentBytes(GameWindow& form) {
 
 void SendLine(GameWindow& form, std::u16string_view text) {
   ClientState& state = form.state;
-  const std::string bytes = platform::ToCodePage(text);
+  const std::string bytes = text::ToCodePage(text);
   const std::string line = bytes + "\r\n";
   if (SendUnsentBytes(form)) {
     const int sent = form.socket->Sendln(bytes, "\r\n");
@@ -74,8 +74,8 @@ void OnSocketReceive(GameWindow& form, const char* buf, std::int32_t& len) {
   // A zero byte ends its line, and no more: the lines after it in the same window are kept. (The
   // pump's search for a line end stops at a zero byte, so it takes whole windows of them.)
   for (std::size_t nul; (nul = bytes.find('\0')) != std::string_view::npos; bytes.remove_prefix(nul + 1)) {
-    received += platform::FromCodePage(bytes.substr(0, nul));
+    received += text::FromCodePage(bytes.substr(0, nul));
     received += u'\n';
   }
-  received += platform::FromCodePage(bytes);
+  received += text::FromCodePage(bytes);
 }

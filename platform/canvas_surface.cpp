@@ -7,7 +7,7 @@
 
 #include "canvas.h"
 #include "canvas_raster.h"
-#include "codepage.h"
+#include "text/codepage.h"
 
 namespace platform {
 namespace {
@@ -59,7 +59,7 @@ void Canvas::DrawText(int x, int y, std::string_view utf8, Color color, double p
   // costs no more than a short one.
   const auto fitting_units = static_cast<std::size_t>((clip.right - x) / (kNarrowestAdvance * pixel_size)) + 8;
   // cairo refuses ill-formed UTF-8 outright; a round trip turns each bad byte into U+FFFD.
-  const std::string text = ToUtf8(Prefix(FromUtf8(utf8.substr(0, fitting_units * 4)), fitting_units));
+  const std::string text = text::ToUtf8(Prefix(text::FromUtf8(utf8.substr(0, fitting_units * 4)), fitting_units));
   SurfacePtr surface = WrapPixels(pixels_.data(), width_, height_);
   if (!surface) return;
   ContextPtr cr(cairo_create(surface.get()));

@@ -1,6 +1,6 @@
 #include "component.h"
 
-#include "codepage.h"
+#include "text/codepage.h"
 
 #include <algorithm>
 #include <utility>
@@ -25,12 +25,12 @@ void Component::DestroyComponents() {
 void Component::SetName(std::u16string name) {
   if (name == name_) return;
   if (!IsValidComponentName(name)) {
-    throw ComponentError("'" + ToUtf8(name) + "' is not a valid component name");
+    throw ComponentError("'" + text::ToUtf8(name) + "' is not a valid component name");
   }
   if (owner_ != nullptr && !name.empty()) {
     Component* same = owner_->FindComponent(name);
     if (same != nullptr && same != this) {
-      throw ComponentError("A component named " + ToUtf8(name) + " already exists");
+      throw ComponentError("A component named " + text::ToUtf8(name) + " already exists");
     }
   }
   if (owner_ != nullptr && !name_.empty()) owner_->by_name_.erase(name_);

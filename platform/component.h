@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "name_fold.h"
+#include "text/name_fold.h"
 
 namespace platform {
 
@@ -65,7 +65,7 @@ class Component {
   Component* owner_;
   std::u16string name_;
   std::vector<std::unique_ptr<Component>> owned_;
-  std::unordered_map<std::u16string, Component*, FoldedNameHash, FoldedNameEqual> by_name_;
+  std::unordered_map<std::u16string, Component*, text::FoldedNameHash, text::FoldedNameEqual> by_name_;
 };
 
 }  // namespace platform

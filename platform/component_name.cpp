@@ -42,7 +42,7 @@ bool IsValidComponentName(std::u16string_view name) {
 
 std::u16string FoldComponentName(std::u16string_view name) {
   std::u16string folded(name);
-  for (char16_t& unit : folded) unit = FoldNameUnit(unit);
+  for (char16_t& unit : folded) unit = text::FoldNameUnit(unit);
   return folded;
 }
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "codepage.h"
+#include "text/codepage.h"
 #include "control.h"
 #include "window.h"
 
@@ -28,9 +28,9 @@ constexpr int kTop = 360;
 bool IsControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 std::string ToDisplayText(std::string_view cp1252_row) {
-  std::u16string text = FromCodePage(cp1252_row);
+  std::u16string text = text::FromCodePage(cp1252_row);
   std::replace_if(text.begin(), text.end(), IsControl, u'?');
-  return ToUtf8(text);
+  return text::ToUtf8(text);
 }
 
 }  // namespace

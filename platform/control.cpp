@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "codepage.h"
+#include "text/codepage.h"
 #include "window.h"
 
 namespace platform {
@@ -86,7 +86,7 @@ namespace platform {
 
 void Label::Paint(Canvas& canvas) const {
   const Rect r = BoundsRect();
-  canvas.DrawText(r.left + 2, r.top + 12, ToUtf8(caption), kBlack, 11);
+  canvas.DrawText(r.left + 2, r.top + 12, text::ToUtf8(caption), kBlack, 11);
 }
 
 void Button::Paint(Canvas& canvas) const {
@@ -94,7 +94,7 @@ void Button::Paint(Canvas& canvas) const {
   canvas.pen = Pen{1, 0xA0A0A0};
   canvas.brush = Brush{0xE1E1E1};
   canvas.Rectangle(r.left, r.top, r.right, r.bottom);
-  canvas.DrawText(r.left + 8, (r.top + r.bottom) / 2 + 4, ToUtf8(caption), font.color, 11);
+  canvas.DrawText(r.left + 8, (r.top + r.bottom) / 2 + 4, text::ToUtf8(caption), font.color, 11);
 }
 
 }  // namespace platform

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "codepage.h"
+#include "text/codepage.h"
 
 namespace platform {
 namespace {
@@ -77,7 +77,7 @@ void SdlNativeWindow::Release() {
 }
 
 void SdlNativeWindow::SetTitle(const std::u16string& title) {
-  if (window_ != nullptr) SDL_SetWindowTitle(window_, ToUtf8(title).c_str());
+  if (window_ != nullptr) SDL_SetWindowTitle(window_, text::ToUtf8(title).c_str());
 }
 
 void SdlNativeWindow::Show() {

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "codepage.h"
+#include "text/codepage.h"
 #include "sdl_keys.h"
 #include "sdl_native_window.h"
 #include "window.h"
@@ -66,7 +66,7 @@ void SdlWindowSystem::AttachTo(Window& window, bool is_form) {
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (window.Border() == BorderStyle::kSizeable) flags |= SDL_WINDOW_RESIZABLE;
   SDL_Window* sdl_window =
-      SDL_CreateWindow(ToUtf8(window.Caption()).c_str(), window.Left(), window.Top(),
+      SDL_CreateWindow(text::ToUtf8(window.Caption()).c_str(), window.Left(), window.Top(),
                        std::max(window.ClientWidth(), 1), std::max(window.ClientHeight(), 1), flags);
   if (sdl_window == nullptr) throw SdlError("SDL window");
   auto native = std::make_unique<SdlNativeWindow>(sdl_window, table_);

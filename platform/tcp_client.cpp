@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "codepage.h"
+#include "text/codepage.h"
 #include "socket_address.h"
 
 // What the game relies on, and how POSIX sockets are made to give it:
@@ -118,7 +118,7 @@ void TcpClient::Open() {
 }
 
 void TcpClient::StartConnect() {
-  const sockaddr_in server = ServerAddress(ToCodePage(RemoteHost), ToCodePage(RemotePort));
+  const sockaddr_in server = ServerAddress(text::ToCodePage(RemoteHost), text::ToCodePage(RemotePort));
   const bool again = connect_issued_;
   connect_issued_ = true;
   if (connect(fd_, reinterpret_cast<const sockaddr*>(&server), sizeof server) == 0) {

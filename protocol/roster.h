@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "client_hooks.h"
-#include "platform/name_fold.h"
+#include "text/name_fold.h"
 
 namespace protocol {
 
@@ -56,7 +56,7 @@ class Roster {
   void RemoveAt(std::size_t i);
 
   std::vector<RemotePlayer> players_;
-  std::unordered_map<std::u16string, std::size_t, platform::FoldedNameHash, platform::FoldedNameEqual> index_;
+  std::unordered_map<std::u16string, std::size_t, text::FoldedNameHash, text::FoldedNameEqual> index_;
 };
 
 RosterResult AddRemotePlayer(std::u16string_view name, Roster& roster, RosterHooks& client);

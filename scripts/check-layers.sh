@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # scripts/check-layers.sh: the client's folders are libraries linked one way. A folder may include
 # headers of its own and of the folders before it in this order, never of one after it:
-#   platform, protocol, client, ui, net, play, app
+#   text, platform, protocol, client, ui, net, play, app
 # (server/ builds on protocol/ alone; tests, benchmarks and fuzz targets may include anything).
 # Prints every include that breaks the order and exits 1 when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-layers=(platform protocol client ui net play app)
+layers=(text platform protocol client ui net play app)
 declare -A rank
 for i in "${!layers[@]}"; do rank[${layers[$i]}]=$i; done
 rank[server]=${rank[protocol]}

@@ -1,6 +1,6 @@
 #include "game_form_layout.h"
 
-#include "platform/codepage.h"
+#include "text/codepage.h"
 
 // The build gives the host (CMake's GAME_SERVER_HOST, localhost unless set).
 #ifndef GAME_SERVER_HOST
@@ -34,7 +34,7 @@ FormLayout GameFormLayout() {
       TcpClientLayout{.name = u"socket",
                       .active = true,
                       .non_blocking = true,
-                      .remote_host = platform::FromUtf8(GAME_SERVER_HOST),
+                      .remote_host = text::FromUtf8(GAME_SERVER_HOST),
                       .remote_port = u"8080",
                       .events = {{"OnConnect", "OnSocketConnected"},
                                  {"OnReceive", "OnSocketReceive"},

@@ -7,7 +7,7 @@
 
 #include "headless_client.h"
 #include "net/connection.h"
-#include "platform/codepage.h"
+#include "text/codepage.h"
 
 // Steps the virtual clock one millisecond at a time until `done` holds; how many milliseconds
 // that took, or -1 when it did not happen within `max_ms`.
@@ -47,6 +47,6 @@ inline constexpr std::u16string_view kDisconnected = kDisconnectedStatus;
 
 // The login reply this client sends, as the server reads it.
 inline std::string LoginReply(HeadlessClient& game) {
-  return "{\"Type\": \"PlayerConnect\", \"Username\": \"" + platform::ToUtf8(game.state().username) + "\"}";
+  return "{\"Type\": \"PlayerConnect\", \"Username\": \"" + text::ToUtf8(game.state().username) + "\"}";
 }
 inline constexpr std::string_view kReconnecting = "Attempting to Reconnect!";

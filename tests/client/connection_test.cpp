@@ -7,7 +7,7 @@
 #include "app/form_hooks.h"
 #include "client_test_helpers.h"
 #include "net/line_transport.h"
-#include "platform/codepage.h"
+#include "text/codepage.h"
 #include "play/keyboard.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "net/line_transport.h"
 #include "play/frame_step.h"
 #include "platform/timer.h"
-#include "platform/codepage.h"
+#include "text/codepage.h"
 #include "platform/tcp_client.h"
 #include "protocol/client_hooks.h"
 #include "protocol/decimal_text.h"
@@ -232,7 +232,7 @@ TEST_P(Garbage, IsSkippedOrRefusedAndTheClientGoesOn) {
   Session session;
   ASSERT_TRUE(session.connected);
   HeadlessClient& game = session.game;
-  const std::string bytes = WithOwnName(GetParam().bytes, platform::ToUtf8(game.state().username));
+  const std::string bytes = WithOwnName(GetParam().bytes, text::ToUtf8(game.state().username));
   ASSERT_TRUE(Stream(game, {bytes}, [] {}, 600'000));
   EXPECT_EQ(game.state().roster.Size(), GetParam().players);
   ExpectUnbroken(game, session.layout_components);
@@ -344,7 +344,7 @@ class CountingHooks final : public protocol::ClientHooks, public protocol::Roste
 TEST(Flood, TheRosterRefusesPlayersBeyondItsCap) {
   std::u16string buffer;
   for (std::size_t i = 0; i <= protocol::kMaxRemotePlayers; ++i) {
-    buffer += u"{\"Type\":\"PlayerConnect\",\"Username\":\"p" + platform::FromUtf8(std::to_string(i)) + u"\"}\r\n";
+    buffer += u"{\"Type\":\"PlayerConnect\",\"Username\":\"p" + text::FromUtf8(std::to_string(i)) + u"\"}\r\n";
   }
   buffer += u"{\"Type\":\"PlayerTick\",\"Username\":\"p0\",\"X\":5,\"Y\":6}\r\n";
   bool ended_with_cr = false;

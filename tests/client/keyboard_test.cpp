@@ -11,7 +11,7 @@
 #include "platform/console_window.h"
 #include "play/keyboard.h"
 #include "client_test_helpers.h"
-#include "platform/codepage.h"
+#include "text/codepage.h"
 
 namespace {
 
@@ -125,7 +125,7 @@ TEST(Keyboard, EveryReleaseClearsItsFlagStopsTheReportsAndSendsOneAtOnce) {
     std::string report;
     ASSERT_TRUE(game.server.ReadLine(report));
     // Nothing has moved the avatar: the report carries where the layout put it.
-    EXPECT_EQ(report, "{\"Type\": \"PlayerTick\", \"Username\": \"" + platform::ToUtf8(game.state().username) +
+    EXPECT_EQ(report, "{\"Type\": \"PlayerTick\", \"Username\": \"" + text::ToUtf8(game.state().username) +
                           "\", \"X\": 56, \"Y\": 200}");
     EXPECT_FALSE(game.server.ReadLine(report, 0)) << "one report per release";
   }
@@ -141,7 +141,7 @@ TEST(Keyboard, PressingAndReleasingAKeyWithoutActionReportsTheUnchangedPosition)
   game.form().KeyUp(kQ);
   std::string report;
   ASSERT_TRUE(game.server.ReadLine(report));
-  EXPECT_EQ(report, "{\"Type\": \"PlayerTick\", \"Username\": \"" + platform::ToUtf8(game.state().username) +
+  EXPECT_EQ(report, "{\"Type\": \"PlayerTick\", \"Username\": \"" + text::ToUtf8(game.state().username) +
                         "\", \"X\": 56, \"Y\": 200}");
   EXPECT_FALSE(game.server.ReadLine(report, 0)) << "standing still, the release is the only report";
 }

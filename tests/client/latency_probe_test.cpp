@@ -8,7 +8,7 @@
 
 #include "client_test_helpers.h"
 #include "net/latency_probe.h"
-#include "platform/codepage.h"
+#include "text/codepage.h"
 #include "protocol/decimal_text.h"
 #include "protocol/json_reader.h"
 
@@ -133,7 +133,7 @@ TEST(Pong, TheLatencyIsTheDistanceToOurOwnClockEitherWayAndAnythingElseIsIgnored
     HeadlessClient game;
     game.state().ping = kEarlierPing;
     const std::int64_t now = EpochMillis();
-    game.state().lastMessage = protocol::ParseJson(platform::FromUtf8(test.message(now)));
+    game.state().lastMessage = protocol::ParseJson(text::FromUtf8(test.message(now)));
     HandlePong(game.form());
     if (test.latency(now) == kIgnored) {
       EXPECT_EQ(game.state().ping, kEarlierPing);

@@ -7,7 +7,7 @@
 #include "app/form_hooks.h"
 #include "client_test_helpers.h"
 #include "net/line_transport.h"
-#include "platform/codepage.h"
+#include "text/codepage.h"
 #include "socket_events.h"
 
 namespace {
@@ -32,7 +32,7 @@ class LineTransport : public ::testing::Test {
     ASSERT_TRUE(game.server.Send(bytes));
     ASSERT_TRUE(WaitReadable(game.form().socket->Handle(), 5000));
   }
-  std::string Received() { return platform::ToCodePage(game.state().receiveBuffer); }
+  std::string Received() { return text::ToCodePage(game.state().receiveBuffer); }
 
   HeadlessClient game;
 };
@@ -70,7 +70,7 @@ TEST_F(LineTransport, OneTickHandlesEveryLineWaitingInTheSocket) {
   std::string reply;
   int replies = 0;
   while (game.server.ReadLine(reply, 1000)) {
-    EXPECT_EQ(reply, "{\"Type\": \"PlayerConnect\", \"Username\": \"" + platform::ToUtf8(game.state().username) + "\"}");
+    EXPECT_EQ(reply, "{\"Type\": \"PlayerConnect\", \"Username\": \"" + text::ToUtf8(game.state().username) + "\"}");
     if (++replies == 150) break;
   }
   EXPECT_EQ(replies, 150);

@@ -7,7 +7,7 @@
 
 #include "app/form_hooks.h"
 #include "client_test_helpers.h"
-#include "platform/codepage.h"
+#include "text/codepage.h"
 #include "play/frame_step.h"
 #include "protocol/decimal_text.h"
 #include "ui/remote_avatars.h"
@@ -29,13 +29,13 @@ const std::string kLogin = "{\"Type\":\"Login\"}";
 void Dispatch(HeadlessClient& game, const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
-  game.state().receiveBuffer = platform::FromUtf8(text);
+  game.state().receiveBuffer = text::FromUtf8(text);
   RunDispatchTick(game.form());
 }
 
 std::vector<std::string> Names(const ClientState& state) {
   std::vector<std::string> names;
-  for (const std::u16string& name : ::Names(state.roster)) names.push_back(platform::ToUtf8(name));
+  for (const std::u16string& name : ::Names(state.roster)) names.push_back(text::ToUtf8(name));
   return names;
 }
 
@@ -180,7 +180,7 @@ TEST(Roster, ANameThatMakesNoComponentNameIsRefused) {
       {std::u16string(longest + 1, u'a'), false},
   };
   for (const NameCase& test : cases) {
-    SCOPED_TRACE(platform::ToUtf8(test.name).substr(0, 20) + " (" + std::to_string(test.name.size()) + ")");
+    SCOPED_TRACE(text::ToUtf8(test.name).substr(0, 20) + " (" + std::to_string(test.name.size()) + ")");
     HeadlessClient game;
     const std::size_t components = game.form().ComponentCount();
     std::u16string escaped;
@@ -189,7 +189,7 @@ TEST(Roster, ANameThatMakesNoComponentNameIsRefused) {
       escaped += c;
     }
     game.state().receiveBuffer =
-        u"{\"Type\":\"PlayerConnect\",\"Username\":\"" + escaped + u"\"}\r\n" + platform::FromUtf8(kLogin) + u"\r\n";
+        u"{\"Type\":\"PlayerConnect\",\"Username\":\"" + escaped + u"\"}\r\n" + text::FromUtf8(kLogin) + u"\r\n";
     RunDispatchTick(game.form());
 
     EXPECT_EQ(game.form().ComponentCount(), components + (test.accepted ? 1 : 0));

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "headless_client.h"
-#include "platform/codepage.h"
+#include "text/codepage.h"
 #include "play/frame_step.h"
 #include "play/keyboard.h"
 #include "protocol/roster.h"
@@ -171,7 +171,7 @@ TEST(RosterWalk, ANestedFrameRunsItsOwnWalkAndTheOuterWalkGoesOn) {
   RunFrame(game.form());
 
   // Two frames, each moving every avatar once: 0 -> 6 -> 11.
-  for (const platform::Shape* avatar : avatars) EXPECT_EQ(avatar->Left(), 11) << platform::ToUtf8(avatar->Name());
+  for (const platform::Shape* avatar : avatars) EXPECT_EQ(avatar->Left(), 11) << text::ToUtf8(avatar->Name());
   EXPECT_EQ(game.state().frameCount, 2);
 }
 

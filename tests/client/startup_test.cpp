@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "headless_client.h"
-#include "platform/codepage.h"
+#include "text/codepage.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST(Startup, ALoginIsAnsweredWithThePlayersName) {
   ASSERT_TRUE(game.server.Send("{\"Type\":\"Login\"}\r\n"));
   std::string reply;
   ASSERT_TRUE(game.RunUntil([&] { return game.server.ReadLine(reply, 0); }));
-  EXPECT_EQ(reply, "{\"Type\": \"PlayerConnect\", \"Username\": \"" + platform::ToUtf8(game.state().username) + "\"}");
+  EXPECT_EQ(reply, "{\"Type\": \"PlayerConnect\", \"Username\": \"" + text::ToUtf8(game.state().username) + "\"}");
   EXPECT_EQ(game.log.front(), "{\"Type\":\"Login\"}");
 }
 

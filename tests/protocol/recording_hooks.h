@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/name_fold.h"
+#include "text/name_fold.h"
 #include "protocol/client_hooks.h"
 #include "protocol/dispatch.h"
 #include "tests/support/roster_views.h"
@@ -67,11 +67,11 @@ class RecordingHooks final : public protocol::ClientHooks, public protocol::Rost
   std::function<void()> on_send;
 
  private:
-  std::unordered_set<std::u16string, platform::FoldedNameHash, platform::FoldedNameEqual> existing_;
+  std::unordered_set<std::u16string, text::FoldedNameHash, text::FoldedNameEqual> existing_;
 
   std::vector<std::u16string>::iterator Find(std::u16string_view player) {
     return std::find_if(avatars.begin(), avatars.end(),
-                        [&](const std::u16string& a) { return platform::FoldedNameEqual{}(a, player); });
+                        [&](const std::u16string& a) { return text::FoldedNameEqual{}(a, player); });
   }
 };
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace platform {
+namespace text {
 namespace {
 
 // Windows-1252 differs from Latin-1 only in 0x80-0x9F. The five bytes it leaves undefined
@@ -187,4 +187,4 @@ std::u16string FromUtf8(std::string_view text) {
   return out;
 }
 
-}  // namespace platform
+}  // namespace text

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace text {
 
 // Text inside the client is UTF-16; the wire and the console speak Windows-1252.
 
@@ -16,4 +16,4 @@ std::u16string FromCodePage(std::string_view bytes);
 std::string ToUtf8(std::u16string_view text);
 std::u16string FromUtf8(std::string_view text);
 
-}  // namespace platform
+}  // namespace text

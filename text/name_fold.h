@@ -5,7 +5,7 @@
 
 // Header-only, so that code which knows nothing else of the platform (the roster) can compare
 // player names the way the window compares its components' names.
-namespace platform {
+namespace text {
 
 // Component names, and so the player names behind remote avatars, compare ignoring the case of
 // A-Z only: "abc" and "ABC" name one component, "Ä" and "ä" two.
@@ -34,4 +34,4 @@ struct FoldedNameEqual {
   }
 };
 
-}  // namespace platform
+}  // namespace text

@@ -1,10 +1,10 @@
-#include "platform/codepage.h"
+#include "text/codepage.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace platform {
+namespace text {
 namespace {
 
 struct Lossless {
@@ -93,4 +93,4 @@ TEST(Utf8, EachIllFormedSequenceBecomesReplacementCharacters) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace text
