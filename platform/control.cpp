@@ -94,7 +94,7 @@ void Button::Paint(Canvas& canvas) const {
   canvas.pen = Pen{1, 0xA0A0A0};
   canvas.brush = Brush{0xE1E1E1};
   canvas.Rectangle(r.left, r.top, r.right, r.bottom);
-  canvas.DrawText(r.left + 8, (r.top + r.bottom) / 2 + 4, text::ToUtf8(caption), font.color, 11);
+  canvas.DrawText(r.left + 8, (r.top + r.bottom) / 2 + 4, text::ToUtf8(caption), text_color, 11);
 }
 
 }  // namespace platform

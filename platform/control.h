@@ -67,22 +67,11 @@ class Shape : public Control {
 
 namespace platform {
 
-enum class Align { kNone, kTop, kLeft, kRight };
-
-struct FontStyle {
-  Color color = kBlack;
-  bool bold = false;
-  bool underline = false;
-};
-
-// A line or two of text; only what the update notice needs.
+// A line of text; only what the update notice needs.
 class Label : public Control {
  public:
   using Control::Control;
   std::u16string caption;
-  Align align = Align::kNone;
-  bool centered = false;
-  bool word_wrap = false;
   void Paint(Canvas& canvas) const override;
 };
 
@@ -90,10 +79,7 @@ class Button : public Control {
  public:
   using Control::Control;
   std::u16string caption;
-  Align align = Align::kNone;
-  FontStyle font;
-  bool is_default = false;
-  int tab_order = 0;
+  Color text_color = kBlack;
   void Paint(Canvas& canvas) const override;
 };
 

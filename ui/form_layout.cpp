@@ -72,9 +72,6 @@ class ComponentBuilder {
     auto& label = form_.Create<platform::Label>(&form_);
     label.SetName(layout.name);
     label.caption = layout.caption;
-    label.align = layout.align;
-    label.centered = layout.centered;
-    label.word_wrap = layout.word_wrap;
     label.SetBounds(0, 0, form_.ClientWidth(), layout.height);
   }
 
@@ -82,10 +79,7 @@ class ComponentBuilder {
     auto& button = form_.Create<platform::Button>(&form_);
     button.SetName(layout.name);
     button.caption = layout.caption;
-    button.align = layout.align;
-    button.font = layout.font;
-    button.is_default = layout.is_default;
-    button.tab_order = layout.tab_order;
+    button.text_color = layout.text_color;
     button.SetBounds(0, 0, layout.width, form_.ClientHeight());
   }
 

@@ -50,19 +50,13 @@ struct TimerLayout {
 struct LabelLayout {
   std::u16string name;
   std::u16string caption;
-  platform::Align align = platform::Align::kNone;
-  bool centered = false;
-  bool word_wrap = false;
   int height = 0;
 };
 
 struct ButtonLayout {
   std::u16string name;
   std::u16string caption;
-  platform::Align align = platform::Align::kNone;
-  platform::FontStyle font;
-  bool is_default = false;
-  int tab_order = 0;
+  platform::Color text_color = platform::kBlack;
   int width = 0;
 };
 

@@ -56,7 +56,6 @@ TEST(UpdateForm, IsCreatedAtStartUpFromItsLayoutAndStaysHidden) {
   EXPECT_EQ(form.Label1->caption, u"Multiplayer Prototype Has Recieved An Update Press Below To Continue:");
   EXPECT_EQ(form.Button1->caption, u"Exit");
   EXPECT_EQ(form.Button2->caption, u"Update");
-  EXPECT_TRUE(form.Button2->is_default);
   // A dialog frame of 14 pixels makes the window 351 wide: both buttons 176, overlapping the
   // 337-pixel client area in the middle.
   EXPECT_EQ(form.Button1->Width(), 176);
