@@ -3,7 +3,8 @@
 # Installs the Debian 12 packages that playing or testing needs, when any is missing.
 set -euo pipefail
 
-build=(cmake ninja-build g++ pkg-config libsdl2-dev libcairo2-dev libicu-dev libasio-dev fonts-dejavu-core)
+# netbase: /etc/services, through which the client and its tests read port names.
+build=(cmake ninja-build g++ pkg-config libsdl2-dev libcairo2-dev libicu-dev libasio-dev fonts-dejavu-core netbase)
 case "${1:-}" in
   play) packages=("${build[@]}") ;;
   test)
