@@ -7,10 +7,10 @@
 
 void OnWindowActivated(GameWindow& form) {
   StartFrameRateSampler(form);
-  AllocConsole();  // fails harmlessly on a later activation: the process keeps its console
-  HideConsole();
+  client::AllocConsole();  // fails harmlessly on a later activation: the process keeps its console
+  client::HideConsole();
   form.socket->SetActive(true);
   form.dispatchTimer->SetEnabled(true);
   // The title shows the new name only at its next refresh.
-  form.state.username = MakeUsername();
+  form.state.username = client::MakeUsername();
 }

@@ -7,7 +7,7 @@
 #include "ui/game_form.h"
 #include "ui/remote_avatars.h"
 
-void FormHooks::LogLine(std::u16string_view line) { ::LogLine(line); }
+void FormHooks::LogLine(std::u16string_view line) { client::LogLine(line); }
 
 void FormHooks::SendLine(std::u16string_view line) { ::SendLine(form_, line); }
 
@@ -16,7 +16,7 @@ std::size_t FormHooks::ReceiveWaitingLines(std::size_t budget) { return ::Receiv
 void FormHooks::HandlePong() { ::HandlePong(form_); }
 
 void RunDispatchTick(GameWindow& form) {
-  ClientState& state = form.state;
+  client::ClientState& state = form.state;
   FormHooks client(form);
   WindowRoster roster(form);
   protocol::DispatchReceivedLines({.receiveBuffer = state.receiveBuffer,

@@ -27,7 +27,7 @@ class GameClient {
   GameClient(const GameClient&) = delete;
   GameClient& operator=(const GameClient&) = delete;
 
-  ClientState state;
+  client::ClientState state;
   GameWindow form;
   UpdateNoticeWindow update_form;
 };

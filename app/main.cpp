@@ -13,19 +13,19 @@
 #include "platform/sdl_window_system.h"
 
 int main() {
-  SeedRandom(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+  client::SeedRandom(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
   platform::MonotonicClock clock;
   platform::EventLoop loop(clock);
   platform::SdlWindowSystem window_system(loop);
   loop.SetWindowSystem(&window_system);
   loop.SetErrorReporter([](const std::string& error) {
     std::fprintf(stderr, "error: %s\n", error.c_str());
-    LogLine(text::FromUtf8(error));
+    client::LogLine(text::FromUtf8(error));
   });
 
   platform::ConsoleWindow console(loop);
   window_system.AttachTo(console.GetWindow(), /*is_form=*/false);
-  InstallConsoleWindow(&console);
+  client::InstallConsoleWindow(&console);
 
   GameClient client(loop);
   client.form.OnCloseRequest = [&loop] { loop.Quit(); };
@@ -33,6 +33,6 @@ int main() {
   client.form.Show();
   loop.Run();
 
-  InstallConsoleWindow(nullptr);
+  client::InstallConsoleWindow(nullptr);
   return 0;
 }

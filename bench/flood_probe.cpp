@@ -145,9 +145,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  SetLogToStandardOutput(false);
+  client::SetLogToStandardOutput(false);
   std::size_t bytes_logged = 0;
-  SetLogSink([&](std::string_view line) { bytes_logged += line.size() + 2; });
+  client::SetLogSink([&](std::string_view line) { bytes_logged += line.size() + 2; });
 
   LoopbackServer server;
   platform::MonotonicClock clock;
@@ -212,6 +212,6 @@ int main(int argc, char** argv) {
       "logged %.1f MB/s  cpu %.0f %%\n",
       std::string(flood).c_str(), fps.median, fps.extreme, delay.median, delay.extreme, delays.size(),
       static_cast<double>(bytes_logged) / elapsed / 1000, cpu / elapsed * 100);
-  SetLogSink({});
+  client::SetLogSink({});
   return 0;
 }

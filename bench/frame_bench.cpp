@@ -58,14 +58,14 @@ class Listener {
 class HeadlessGame {
  public:
   HeadlessGame() {
-    SetLogToStandardOutput(false);
+    client::SetLogToStandardOutput(false);
     clock.Set(1'000'000'000);
     loop.SetWindowSystem(&window_system);
     client = std::make_unique<GameClient>(loop, ClientSettings{.host = u"127.0.0.1", .port = listener.PortText()});
   }
   ~HeadlessGame() {
     client.reset();
-    SetLogToStandardOutput(true);
+    client::SetLogToStandardOutput(true);
   }
 
   Listener listener;
@@ -118,7 +118,7 @@ class GlidingRoster {
     return {digits.begin(), digits.end()};
   }
 
-  ClientState& state_;
+  client::ClientState& state_;
   WindowRoster hooks_;
   std::vector<Point> starts_;
   bool toward_far_side_ = false;
@@ -154,7 +154,7 @@ BENCHMARK(BM_IdleProcessMessagesHeadless);
 // calls in between cost what the headless ones do. The timers are switched off, so nothing
 // but that pump falls due while it runs.
 void BM_IdleProcessMessagesSdl(benchmark::State& state) {
-  SetLogToStandardOutput(false);
+  client::SetLogToStandardOutput(false);
   Listener listener;
   platform::MonotonicClock clock;
   platform::EventLoop loop(clock);
@@ -177,7 +177,7 @@ void BM_IdleProcessMessagesSdl(benchmark::State& state) {
     }
     for (auto _ : state) loop.ProcessMessages();
   }
-  SetLogToStandardOutput(true);
+  client::SetLogToStandardOutput(true);
 }
 
 }  // namespace

@@ -191,7 +191,7 @@ Spread SpreadOf(std::vector<double> values) {
 // through a player's reports, so each player's search goes on from where the last one matched.
 class LagSampler {
  public:
-  LagSampler(Observer& observer, const ClientState& state) : observer_(observer), state_(state) {}
+  LagSampler(Observer& observer, const client::ClientState& state) : observer_(observer), state_(state) {}
 
   void Sample(bool counted) {
     const SteadyClock::time_point now = SteadyClock::now();
@@ -240,7 +240,7 @@ class LagSampler {
 
  private:
   Observer& observer_;
-  const ClientState& state_;
+  const client::ClientState& state_;
   std::unordered_map<std::u16string, std::size_t> cursors_;
   std::vector<double> ages_, behinds_, frame_rates_;
   std::size_t avatars_ = 0;
@@ -262,8 +262,8 @@ int main(int argc, char** argv) {
   }
 
   std::size_t dispatched = 0, reconnect_attempts = 0, errors = 0;
-  SetLogToStandardOutput(false);
-  SetLogSink([&](std::string_view line) {
+  client::SetLogToStandardOutput(false);
+  client::SetLogSink([&](std::string_view line) {
     if (line == "Attempting to Reconnect!") ++reconnect_attempts;
     // Every line the server sends is an object; the roster's own lines are not.
     if (line.starts_with('{')) ++dispatched;
@@ -330,6 +330,6 @@ int main(int argc, char** argv) {
   });
   loop.Run();
   if (options.every == 0 || lag.Samples() > 0) print_period(SteadyClock::now());
-  SetLogSink({});
+  client::SetLogSink({});
   return errors == 0 ? 0 : 1;
 }

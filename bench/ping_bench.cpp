@@ -239,20 +239,20 @@ BENCHMARK(BM_IdlePumpSocket);
 // would-block code sets "Client Connected!" again and refreshes the (unchanged) title.
 void BM_IdlePumpWholeClient(benchmark::State& state) {
   DevServer server;
-  SetLogToStandardOutput(false);
+  client::SetLogToStandardOutput(false);
   platform::VirtualClock clock;
   platform::EventLoop loop(clock);
   platform::HeadlessWindowSystem window_system(loop, &clock);
   loop.SetWindowSystem(&window_system);
   GameClient client(loop, ClientSettings{.host = u"127.0.0.1", .port = PortText(server.Port())});
-  ClientState& client_state = client.state;
+  client::ClientState& client_state = client.state;
   while (!client_state.receiveBuffer.ends_with(u"\r\n")) {  // the login request
     if (!WaitReadable(client.form.socket->Handle())) Fail("no login request");
     PumpReceive(client.form);
   }
   for (auto _ : state) PumpReceive(client.form);
   if (client_state.statusText != kConnectedStatus) state.SkipWithError("the connection was lost");
-  SetLogToStandardOutput(true);
+  client::SetLogToStandardOutput(true);
 }
 BENCHMARK(BM_IdlePumpWholeClient);
 

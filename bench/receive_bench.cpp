@@ -123,7 +123,7 @@ void BM_WholeReceivePath(benchmark::State& state) {
   platform::EventLoop loop(clock);
   platform::HeadlessWindowSystem window_system(loop, &clock);
   loop.SetWindowSystem(&window_system);
-  SetLogToStandardOutput(true);
+  client::SetLogToStandardOutput(true);
   StandardOutputPipe out;
   GameClient client(loop, ClientSettings{.host = u"127.0.0.1", .port = server.PortText()});
   if (!server.Accept()) Fail("accept");

@@ -7,6 +7,8 @@
 #include "protocol/json_reader.h"
 #include "protocol/roster.h"
 
+namespace client {
+
 // All client-wide mutable data, one record per process. Every handler reads and writes it
 // directly. The local player's position is not here: it is where the local avatar control is.
 struct ClientState {
@@ -33,3 +35,5 @@ struct ClientState {
   bool dashPending = false;
   protocol::Roster roster;
 };
+
+}  // namespace client

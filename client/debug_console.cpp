@@ -6,6 +6,8 @@
 #include "log_line.h"
 #include "platform/console_window.h"
 
+namespace client {
+
 namespace {
 platform::ConsoleWindow* console_window = nullptr;
 bool allocated = false;
@@ -37,3 +39,5 @@ void ShowConsole() {
 void HideConsole() {
   if (allocated && console_window != nullptr) console_window->Hide();
 }
+
+}  // namespace client

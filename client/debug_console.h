@@ -4,6 +4,8 @@ namespace platform {
 class ConsoleWindow;
 }
 
+namespace client {
+
 // The debug console, the stand-in for a process console: one window that the process gets at
 // the first activation of the game window, hidden at first, shown by T. Lines logged before it
 // exists are kept and shown once it does.
@@ -17,3 +19,5 @@ bool HasConsole();
 // SW_SHOW / SW_HIDE on the console's window; nothing while there is none.
 void ShowConsole();
 void HideConsole();
+
+}  // namespace client

@@ -5,6 +5,8 @@
 
 #include "text/codepage.h"
 
+namespace client {
+
 namespace {
 LogSink& Sink() {
   static LogSink sink;
@@ -26,3 +28,5 @@ void LogLine(std::u16string_view text) {
   }
   if (Sink()) Sink()(bytes);
 }
+
+}  // namespace client

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string_view>
 
+namespace client {
+
 // One line to the debug console: Windows-1252 bytes ('?' for what it lacks) and CR LF on
 // standard output, flushed at once, and to the console window.
 void LogLine(std::u16string_view text);
@@ -12,3 +14,5 @@ using LogSink = std::function<void(std::string_view cp1252_line)>;
 void SetLogSink(LogSink sink);
 // Tests that log thousands of lines can keep them off standard output.
 void SetLogToStandardOutput(bool enabled);
+
+}  // namespace client

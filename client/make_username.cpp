@@ -2,6 +2,8 @@
 
 #include <random>
 
+namespace client {
+
 namespace {
 std::mt19937_64& Generator() {
   static std::mt19937_64 generator;
@@ -23,3 +25,5 @@ std::u16string MakeUsername() {
   name += kDigits[RandomBelow(10)];
   return name;
 }
+
+}  // namespace client

@@ -30,12 +30,12 @@ void OnSocketError(GameWindow& form, std::int32_t socket_error) {
 
 void OnSocketConnected(GameWindow& form) {
   StartFrameRateSampler(form);
-  LogLine(u"SOCKET CONNECTED!");
+  client::LogLine(u"SOCKET CONNECTED!");
 }
 
 void ReconnectAttempt(GameWindow& form) {
   form.socket->Connect();
-  LogLine(u"Attempting to Reconnect!");
+  client::LogLine(u"Attempting to Reconnect!");
   PumpReceive(form);
 }
 

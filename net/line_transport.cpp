@@ -13,9 +13,9 @@ namespace {
 // server, small enough that a server which never reads costs nothing.
 constexpr std::size_t kMaxUnsentBytes = 16 * 1024;
 
-void ReportDroppedLines(ClientState& state) {
+void ReportDroppedLines(client::ClientState& state) {
   if (state.droppedLines == 0) return;
-  LogLine(u"Dropped " + protocol::DecimalText(state.droppedLines) + u" outgoing lines the server did not take");
+  client::LogLine(u"Dropped " + protocol::DecimalText(state.droppedLines) + u" outgoing lines the server did not take");
   state.droppedLines = 0;
 }
 
@@ -33,7 +33,7 @@ bool SendUnsentBytes(GameWindow& form) {
 }  // namespace
 
 void SendLine(GameWindow& form, std::u16string_view text) {
-  ClientState& state = form.state;
+  client::ClientState& state = form.state;
   const std::string bytes = text::ToCodePage(text);
   const std::string line = bytes + "\r\n";
   if (SendUnsentBytes(form)) {

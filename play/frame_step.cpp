@@ -16,7 +16,7 @@ constexpr platform::Color kRemoteFill = 0x00FFFF;
 play::Position PositionOf(const platform::Shape& avatar) { return {avatar.Left(), avatar.Top()}; }
 
 void MoveLocalAvatar(GameWindow& form) {
-  ClientState& state = form.state;
+  client::ClientState& state = form.state;
   platform::Shape& avatar = *form.localAvatar;
   const play::LocalMove move = play::MoveLocalAvatar(
       PositionOf(avatar), {state.moveLeft, state.moveRight, state.moveUp, state.moveDown}, state.speed, state.fps);
@@ -44,7 +44,7 @@ void ClearWindow(GameWindow& form) {
 // speed or even run a whole nested frame; so every iteration re-reads the lengths, the speed
 // and the avatar, and never touches an avatar after letting events run.
 void MoveRemoteAvatars(GameWindow& form) {
-  ClientState& state = form.state;
+  client::ClientState& state = form.state;
   const std::size_t count = state.roster.Size();
   for (std::size_t j = 0; j < count; ++j) {
     if (j >= state.roster.Size()) return;
@@ -64,7 +64,7 @@ void MoveRemoteAvatars(GameWindow& form) {
 }  // namespace
 
 void RunFrame(GameWindow& form) {
-  ClientState& state = form.state;
+  client::ClientState& state = form.state;
   state.speed = play::FrameSpeed(state.baseSpeed, state.sprintHeld, state.dashPending);
   MoveLocalAvatar(form);
   ClearWindow(form);

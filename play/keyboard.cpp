@@ -17,7 +17,7 @@ constexpr std::uint16_t kKeyW = 0x57;
 }  // namespace
 
 void OnKeyPressed(GameWindow& form, std::uint16_t& key) {
-  ClientState& state = form.state;
+  client::ClientState& state = form.state;
   switch (key) {
     case platform::kVkShift: state.sprintHeld = true; break;
     // Only the frame step clears it, so each auto-repeat of a held Space dashes again.
@@ -26,14 +26,14 @@ void OnKeyPressed(GameWindow& form, std::uint16_t& key) {
     case kKeyD: state.moveRight = true; break;
     case kKeyE: ReconnectAttempt(form); break;
     case kKeyS: state.moveDown = true; break;
-    case kKeyT: ShowConsole(); break;
+    case kKeyT: client::ShowConsole(); break;
     case kKeyW: state.moveUp = true; break;
     default: break;
   }
 }
 
 void OnKeyReleased(GameWindow& form, std::uint16_t& key) {
-  ClientState& state = form.state;
+  client::ClientState& state = form.state;
   switch (key) {
     case kKeyW: state.moveUp = false; break;
     case kKeyA: state.moveLeft = false; break;

@@ -12,12 +12,12 @@
 // free functions named after what they do (RunFrame, OnSocketError, ...), each taking the window.
 class GameWindow : public platform::Window {
  public:
-  GameWindow(platform::EventLoop& loop, ClientState& client_state) : platform::Window(nullptr, loop), state(client_state) {}
+  GameWindow(platform::EventLoop& loop, client::ClientState& client_state) : platform::Window(nullptr, loop), state(client_state) {}
 
   // Finds the layout's components once they exist, before any of them runs.
   void ResolveComponents();
 
-  ClientState& state;
+  client::ClientState& state;
 
   platform::Shape* localAvatar = nullptr;
   platform::TcpClient* socket = nullptr;

@@ -7,7 +7,7 @@
 #include "protocol/roster.h"
 #include "status_title.h"
 
-void WindowRoster::LogLine(std::u16string_view line) { ::LogLine(line); }
+void WindowRoster::LogLine(std::u16string_view line) { client::LogLine(line); }
 
 void WindowRoster::RefreshStatusTitle() { ::RefreshStatusTitle(form_); }
 

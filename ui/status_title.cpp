@@ -5,7 +5,7 @@
 
 using protocol::DecimalText;
 
-std::u16string StatusTitle(const ClientState& state) {
+std::u16string StatusTitle(const client::ClientState& state) {
   std::u16string title = u"\U0001F3D3Ping: ";
   title += DecimalText(state.ping);
   title += u" | Status: ";

@@ -8,7 +8,7 @@ class GameWindow;
 
 // The whole heads-up display, one line:
 // 🏓Ping: <ping> | Status: <status> | ID: <name> | FPS: <fps> | Players: <roster + 1>
-std::u16string StatusTitle(const ClientState& state);
+std::u16string StatusTitle(const client::ClientState& state);
 
 // Writes the status title as the game window's caption; an unchanged title costs nothing, which
 // matters because every idle receive pump asks for a refresh.

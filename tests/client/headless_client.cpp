@@ -8,16 +8,16 @@ HeadlessClient::HeadlessClient(const ClientSettings& settings) {
   clock.Set(1'000'000'000);  // any start; timers only care about differences
   loop.SetWindowSystem(&window_system);
   loop.SetErrorReporter([this](const std::string& error) { errors.push_back(error); });
-  SetLogToStandardOutput(false);
-  SetLogSink([this](std::string_view line) { log.emplace_back(line); });
+  client::SetLogToStandardOutput(false);
+  client::SetLogSink([this](std::string_view line) { log.emplace_back(line); });
   client = std::make_unique<GameClient>(
       loop, ClientSettings{.host = settings.host.value_or(u"127.0.0.1"), .port = settings.port.value_or(server.PortText())});
 }
 
 HeadlessClient::~HeadlessClient() {
   client.reset();
-  SetLogSink({});
-  SetLogToStandardOutput(true);
+  client::SetLogSink({});
+  client::SetLogToStandardOutput(true);
 }
 
 void HeadlessClient::Activate() {

@@ -27,7 +27,7 @@ class HeadlessClient {
   bool AcceptConnection() { return server.Accept(); }
 
   GameWindow& form() { return client->form; }
-  ClientState& state() { return client->state; }
+  client::ClientState& state() { return client->state; }
   // Runs dispatch ticks until `predicate` holds or `max_ms` of virtual time went by; real
   // bytes travel over loopback meanwhile, so each step also waits briefly on the socket.
   template <typename Predicate>

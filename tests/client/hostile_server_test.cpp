@@ -124,7 +124,7 @@ bool TitleSays(HeadlessClient& game, std::u16string_view status) {
 // What must hold after anything a server did: nothing escaped to the loop, memory stayed within
 // its bounds, frames still run and a plain login is still answered.
 void ExpectUnbroken(HeadlessClient& game, std::size_t layout_components, LoopbackServer* server = nullptr) {
-  const ClientState& state = game.state();
+  const client::ClientState& state = game.state();
   EXPECT_TRUE(game.errors.empty()) << game.errors.front();
   EXPECT_LE(state.receiveBuffer.size(), protocol::kMaxUnfinishedLine + platform::TcpClient::kMaxPumpBytes);
   EXPECT_LE(state.roster.Size(), protocol::kMaxRemotePlayers);

@@ -29,11 +29,11 @@ std::ostream& operator<<(std::ostream& out, const Flags& f) {
              << f.sprint << ", dash " << f.dash << "}";
 }
 
-Flags FlagsOf(const ClientState& s) {
+Flags FlagsOf(const client::ClientState& s) {
   return {s.moveUp, s.moveDown, s.moveLeft, s.moveRight, s.sprintHeld, s.dashPending};
 }
 
-void SetAllFlags(ClientState& s) {
+void SetAllFlags(client::ClientState& s) {
   s.moveUp = s.moveDown = s.moveLeft = s.moveRight = s.sprintHeld = s.dashPending = true;
 }
 
@@ -79,15 +79,15 @@ TEST(Keyboard, KeyDownsSetTheirFlagsAndRunTheirActions) {
 TEST(Keyboard, TShowsTheConsoleThatActivationHid) {
   HeadlessClient game;
   platform::ConsoleWindow console(game.loop);
-  InstallConsoleWindow(&console);
+  client::InstallConsoleWindow(&console);
   console.Show();
   game.Activate();
-  EXPECT_TRUE(HasConsole());
+  EXPECT_TRUE(client::HasConsole());
   EXPECT_FALSE(console.Visible()) << "the first activation hides the console";
   std::uint16_t t = kT;
   OnKeyPressed(game.form(), t);
   EXPECT_TRUE(console.Visible());
-  InstallConsoleWindow(nullptr);
+  client::InstallConsoleWindow(nullptr);
 }
 
 struct KeyUpCase {

@@ -9,10 +9,10 @@
 namespace {
 
 TEST(MakeUsername, LowerUpperDigitAndEveryCharacterCanOccur) {
-  SeedRandom(20240601);
+  client::SeedRandom(20240601);
   std::set<char16_t> lower, upper, digits;
   for (int draw = 0; draw < 20000; ++draw) {
-    const std::u16string name = MakeUsername();
+    const std::u16string name = client::MakeUsername();
     ASSERT_EQ(name.size(), 3u);
     ASSERT_TRUE(name[0] >= u'a' && name[0] <= u'z');
     ASSERT_TRUE(name[1] >= u'A' && name[1] <= u'Z');

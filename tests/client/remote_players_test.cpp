@@ -33,7 +33,7 @@ void Dispatch(HeadlessClient& game, const std::vector<std::string>& lines) {
   RunDispatchTick(game.form());
 }
 
-std::vector<std::string> Names(const ClientState& state) {
+std::vector<std::string> Names(const client::ClientState& state) {
   std::vector<std::string> names;
   for (const std::u16string& name : ::Names(state.roster)) names.push_back(text::ToUtf8(name));
   return names;

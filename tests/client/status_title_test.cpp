@@ -16,7 +16,7 @@ namespace {
 
 struct TitleRow {
   const char* what;
-  std::function<void(ClientState&)> set;
+  std::function<void(client::ClientState&)> set;
   std::u16string title;
 };
 
@@ -30,23 +30,23 @@ class CountingRoster final : public protocol::RosterHooks {
   void DestroyAvatar(std::u16string_view) override {}
 };
 
-void AddPlayers(ClientState& state, std::initializer_list<std::u16string_view> names) {
+void AddPlayers(client::ClientState& state, std::initializer_list<std::u16string_view> names) {
   CountingRoster hooks;
   for (std::u16string_view name : names) protocol::AddRemotePlayer(name, state.roster, hooks);
 }
 
 const TitleRow kTitleRows[] = {
     {"the first title of a normal start",
-     [](ClientState& s) { s.statusText = kConnectedStatus; },
+     [](client::ClientState& s) { s.statusText = kConnectedStatus; },
      u"\U0001F3D3Ping: 0 | Status: Client Connected! | ID:  | FPS: 60 | Players: 1"},
     {"no status yet: Status: runs straight into ID:",
-     [](ClientState&) {},
+     [](client::ClientState&) {},
      u"\U0001F3D3Ping: 0 | Status:  | ID:  | FPS: 60 | Players: 1"},
     {"three remote players make four",
-     [](ClientState& s) { AddPlayers(s, {u"a", u"b", u"c"}); },
+     [](client::ClientState& s) { AddPlayers(s, {u"a", u"b", u"c"}); },
      u"\U0001F3D3Ping: 0 | Status:  | ID:  | FPS: 60 | Players: 4"},
     {"every field set",
-     [](ClientState& s) {
+     [](client::ClientState& s) {
        s.ping = 38;
        s.statusText = kDisconnectedStatus;
        s.username = u"qX7";
@@ -55,13 +55,13 @@ const TitleRow kTitleRows[] = {
      },
      u"\U0001F3D3Ping: 38 | Status: Client Disconnected! | ID: qX7 | FPS: 240 | Players: 2"},
     {"a negative ping and fps 0",
-     [](ClientState& s) {
+     [](client::ClientState& s) {
        s.ping = -5;
        s.fps = 0;
      },
      u"\U0001F3D3Ping: -5 | Status:  | ID:  | FPS: 0 | Players: 1"},
     {"32-bit extremes",
-     [](ClientState& s) {
+     [](client::ClientState& s) {
        s.ping = INT_MIN;
        s.fps = INT_MAX;
      },
@@ -71,7 +71,7 @@ const TitleRow kTitleRows[] = {
 TEST(StatusTitle, ConcatenatesTheTenPieces) {
   for (const TitleRow& row : kTitleRows) {
     SCOPED_TRACE(row.what);
-    ClientState state;
+    client::ClientState state;
     row.set(state);
     EXPECT_EQ(StatusTitle(state), row.title);
   }
