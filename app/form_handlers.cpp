@@ -5,8 +5,8 @@
 #include "ui/game_form.h"
 #include "ui/status_title.h"
 
-void OnWindowActivated(GameWindow& form) {
-  StartFrameRateSampler(form);
+void OnWindowActivated(ui::GameWindow& form) {
+  ui::StartFrameRateSampler(form);
   client::AllocConsole();  // fails harmlessly on a later activation: the process keeps its console
   client::HideConsole();
   form.socket->SetActive(true);

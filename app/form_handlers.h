@@ -1,8 +1,10 @@
 #pragma once
 
+namespace ui {
 class GameWindow;
+}
 
 // The game window's activation handler.
 // Runs when the window first becomes the focused one (and on any later return of the focus from
 // another of our windows): every step again, a new player name included.
-void OnWindowActivated(GameWindow& form);
+void OnWindowActivated(ui::GameWindow& form);

@@ -15,10 +15,10 @@ std::size_t FormHooks::ReceiveWaitingLines(std::size_t budget) { return ::Receiv
 
 void FormHooks::HandlePong() { ::HandlePong(form_); }
 
-void RunDispatchTick(GameWindow& form) {
+void RunDispatchTick(ui::GameWindow& form) {
   client::ClientState& state = form.state;
   FormHooks client(form);
-  WindowRoster roster(form);
+  ui::WindowRoster roster(form);
   protocol::DispatchReceivedLines({.receiveBuffer = state.receiveBuffer,
                                    .lastLineEndedWithCr = state.lastLineEndedWithCr,
                                    .lastMessage = state.lastMessage,

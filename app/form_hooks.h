@@ -2,12 +2,14 @@
 
 #include "protocol/client_hooks.h"
 
+namespace ui {
 class GameWindow;
+}
 
 // The dispatcher's view of the connection and the console.
 class FormHooks final : public protocol::ClientHooks {
  public:
-  explicit FormHooks(GameWindow& form) : form_(form) {}
+  explicit FormHooks(ui::GameWindow& form) : form_(form) {}
 
   void LogLine(std::u16string_view line) override;
   void SendLine(std::u16string_view line) override;
@@ -15,8 +17,8 @@ class FormHooks final : public protocol::ClientHooks {
   void HandlePong() override;
 
  private:
-  GameWindow& form_;
+  ui::GameWindow& form_;
 };
 
 // The dispatch tick: what is waiting in the socket into actions.
-void RunDispatchTick(GameWindow& form);
+void RunDispatchTick(ui::GameWindow& form);

@@ -14,8 +14,8 @@
 namespace {
 
 // Every handler the game window's layout may name.
-ui::HandlerTable GameFormHandlers(GameWindow& form) {
-  auto on = [&form](void (*handler)(GameWindow&)) { return [&form, handler] { handler(form); }; };
+ui::HandlerTable GameFormHandlers(ui::GameWindow& form) {
+  auto on = [&form](void (*handler)(ui::GameWindow&)) { return [&form, handler] { handler(form); }; };
   ui::HandlerTable table;
   table.notify = {
       {"OnWindowActivated", on(OnWindowActivated)},
@@ -24,7 +24,7 @@ ui::HandlerTable GameFormHandlers(GameWindow& form) {
       {"OnReconnectTimer", on(OnReconnectTimer)},
       {"SendPing", on(SendPing)},
       {"RunFrame", on(RunFrame)},
-      {"SampleFrameRate", on(SampleFrameRate)},
+      {"SampleFrameRate", on(ui::SampleFrameRate)},
       {"OnReportTimer", on(OnReportTimer)},
   };
   table.key = {
@@ -54,7 +54,7 @@ GameClient::GameClient(platform::EventLoop& loop, const ClientSettings& settings
   ui::LoadForm(form, WithSettings(ui::GameFormLayout(), settings), GameFormHandlers(form),
                [this] { form.ResolveComponents(); });
   ui::HandlerTable update_handlers;
-  update_handlers.notify = {{"FormCreate", [this] { OnUpdateWindowCreate(update_form); }}};
+  update_handlers.notify = {{"FormCreate", [this] { ui::OnUpdateWindowCreate(update_form); }}};
   ui::LoadForm(update_form, ui::UpdateFormLayout(), update_handlers, [this] { update_form.ResolveComponents(); });
 }
 

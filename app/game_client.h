@@ -28,6 +28,6 @@ class GameClient {
   GameClient& operator=(const GameClient&) = delete;
 
   client::ClientState state;
-  GameWindow form;
-  UpdateNoticeWindow update_form;
+  ui::GameWindow form;
+  ui::UpdateNoticeWindow update_form;
 };

@@ -94,7 +94,7 @@ class GlidingRoster {
       protocol::AddRemotePlayer(name, state_.roster, hooks_);
       const Point from{next(180) - 30, next(330) - 30};
       starts_.push_back(from);
-      platform::Shape* avatar = FindAvatar(client.form, name);
+      platform::Shape* avatar = ui::FindAvatar(client.form, name);
       avatar->SetLeft(from.x);
       avatar->SetTop(from.y);
     }
@@ -119,7 +119,7 @@ class GlidingRoster {
   }
 
   client::ClientState& state_;
-  WindowRoster hooks_;
+  ui::WindowRoster hooks_;
   std::vector<Point> starts_;
   bool toward_far_side_ = false;
 };

@@ -8,35 +8,35 @@
 #include "ui/remote_avatars.h"
 #include "ui/status_title.h"
 
-void OnSocketError(GameWindow& form, std::int32_t socket_error) {
+void OnSocketError(ui::GameWindow& form, std::int32_t socket_error) {
   // Would-block also answers a connect still under way, and a peek while it is; the status
   // says connected only once the connection is really up, and keeps what it said until then.
   if (socket_error == platform::wsa::kWouldBlock && form.socket->ConnectionUp()) {
-    StartFrameRateSampler(form);
+    ui::StartFrameRateSampler(form);
     form.state.statusText = kConnectedStatus;
-    RefreshStatusTitle(form);
+    ui::RefreshStatusTitle(form);
   }
   if (socket_error == platform::wsa::kConnReset || socket_error == platform::wsa::kNotConnected) {
     form.state.statusText = kDisconnectedStatus;
-    RefreshStatusTitle(form);
+    ui::RefreshStatusTitle(form);
     form.frameRateSampler->SetEnabled(false);
     form.socket->Close();
     protocol::DropUnfinishedLine(form.state.receiveBuffer, form.state.lastLineEndedWithCr);
     ForgetUnsentLines(form);
-    ForgetRemotePlayers(form);
+    ui::ForgetRemotePlayers(form);
     form.reconnectTimer->SetEnabled(true);
   }
 }
 
-void OnSocketConnected(GameWindow& form) {
-  StartFrameRateSampler(form);
+void OnSocketConnected(ui::GameWindow& form) {
+  ui::StartFrameRateSampler(form);
   client::LogLine(u"SOCKET CONNECTED!");
 }
 
-void ReconnectAttempt(GameWindow& form) {
+void ReconnectAttempt(ui::GameWindow& form) {
   form.socket->Connect();
   client::LogLine(u"Attempting to Reconnect!");
   PumpReceive(form);
 }
 
-void OnReconnectTimer(GameWindow& form) { ReconnectAttempt(form); }
+void OnReconnectTimer(ui::GameWindow& form) { ReconnectAttempt(form); }

@@ -4,7 +4,9 @@
 
 #include <string_view>
 
+namespace ui {
 class GameWindow;
+}
 
 // What the title shows of the connection.
 inline constexpr std::u16string_view kConnectedStatus = u"Client Connected!";
@@ -15,11 +17,11 @@ inline constexpr std::u16string_view kDisconnectedStatus = u"Client Disconnected
 // means "Client Connected!" once the connection is up; 10054 and 10057 mean the connection is
 // gone: close, stop the frame-rate sampler, forget every remote player and every line still
 // waiting to go out, and retry every 3 s from then on. Every other code is ignored.
-void OnSocketError(GameWindow& form, std::int32_t socket_error);
+void OnSocketError(ui::GameWindow& form, std::int32_t socket_error);
 
 // A connect that succeeded at once.
-void OnSocketConnected(GameWindow& form);
+void OnSocketConnected(ui::GameWindow& form);
 
 // Connect (a new socket when closed, else a second connect whose code is ignored), log, pump once.
-void ReconnectAttempt(GameWindow& form);
-void OnReconnectTimer(GameWindow& form);
+void ReconnectAttempt(ui::GameWindow& form);
+void OnReconnectTimer(ui::GameWindow& form);

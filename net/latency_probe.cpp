@@ -52,9 +52,9 @@ std::int64_t EpochMillis() {
                         fields.tm_sec, static_cast<int>(now.tv_nsec / 1'000'000)});
 }
 
-void SendPing(GameWindow& form) { SendLine(form, protocol::FormatPing(EpochMillis())); }
+void SendPing(ui::GameWindow& form) { SendLine(form, protocol::FormatPing(EpochMillis())); }
 
-void HandlePong(GameWindow& form) {
+void HandlePong(ui::GameWindow& form) {
   const protocol::JsonObject* pong = protocol::AsObject(form.state.lastMessage);
   const std::int64_t epoc = protocol::MemberAsInteger(pong, u"epoc");
   const std::int64_t now = EpochMillis();
@@ -66,5 +66,5 @@ void HandlePong(GameWindow& form) {
   std::uint64_t distance = static_cast<std::uint64_t>(epoc) - static_cast<std::uint64_t>(now);
   if (static_cast<std::int64_t>(distance) < 0) distance = 0 - distance;
   form.state.ping = platform::Low32(static_cast<std::int64_t>(distance));
-  RefreshStatusTitle(form);
+  ui::RefreshStatusTitle(form);
 }

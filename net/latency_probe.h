@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
+namespace ui {
 class GameWindow;
+}
 
 struct UtcTime {
   int year, month, day, hour, minute, second, millisecond;
@@ -15,7 +17,7 @@ std::int64_t EpochMillisAt(const UtcTime& time);
 std::int64_t EpochMillis();
 
 // Once a second: a "Ping" carrying our clock; the server sends it back in a "Pong".
-void SendPing(GameWindow& form);
+void SendPing(ui::GameWindow& form);
 // The latency is the distance between the "Pong"'s "epoc" and now, whichever side it lies on. A
 // "Pong" whose "epoc" is not a whole number of milliseconds within a day of now is ignored.
-void HandlePong(GameWindow& form);
+void HandlePong(ui::GameWindow& form);

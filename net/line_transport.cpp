@@ -20,7 +20,7 @@ void ReportDroppedLines(client::ClientState& state) {
 }
 
 // Sends what waits from earlier lines; true when nothing waits any more.
-bool SendUnsentBytes(GameWindow& form) {
+bool SendUnsentBytes(ui::GameWindow& form) {
   std::string& unsent = form.state.unsentBytes;
   if (unsent.empty()) return true;
   const int sent = form.socket->Sendln(unsent, "");
@@ -32,7 +32,7 @@ bool SendUnsentBytes(GameWindow& form) {
 
 }  // namespace
 
-void SendLine(GameWindow& form, std::u16string_view text) {
+void SendLine(ui::GameWindow& form, std::u16string_view text) {
   client::ClientState& state = form.state;
   const std::string bytes = text::ToCodePage(text);
   const std::string line = bytes + "\r\n";
@@ -52,22 +52,22 @@ void SendLine(GameWindow& form, std::u16string_view text) {
   state.unsentBytes += line;
 }
 
-void ForgetUnsentLines(GameWindow& form) {
+void ForgetUnsentLines(ui::GameWindow& form) {
   form.state.unsentBytes.clear();
   ReportDroppedLines(form.state);
 }
 
-void PumpReceive(GameWindow& form) {
+void PumpReceive(ui::GameWindow& form) {
   SendUnsentBytes(form);
   form.socket->Receiveln("\r\n");
 }
 
-std::size_t ReceiveWaitingLines(GameWindow& form, std::size_t budget) {
+std::size_t ReceiveWaitingLines(ui::GameWindow& form, std::size_t budget) {
   SendUnsentBytes(form);
   return form.socket->ReceiveWaitingLines("\r\n", budget);
 }
 
-void OnSocketReceive(GameWindow& form, const char* buf, std::int32_t& len) {
+void OnSocketReceive(ui::GameWindow& form, const char* buf, std::int32_t& len) {
   if (len <= 0) return;
   std::string_view bytes(buf, static_cast<std::size_t>(len));
   std::u16string& received = form.state.receiveBuffer;

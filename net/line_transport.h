@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
+namespace ui {
 class GameWindow;
+}
 
 // Wire framing: Windows-1252 text, every line ended by CR LF.
 //   out: one send per line. A line never goes out in part: what the socket does not take waits
@@ -14,11 +16,11 @@ class GameWindow;
 //        first CR LF, so one pump moves one line into receiveBuffer; a dispatch tick runs
 //        pumps until the socket has nothing more or the tick has taken its share.
 
-void SendLine(GameWindow& form, std::u16string_view text);
+void SendLine(ui::GameWindow& form, std::u16string_view text);
 // A lost connection takes the lines still waiting to go out with it.
-void ForgetUnsentLines(GameWindow& form);
-void PumpReceive(GameWindow& form);
+void ForgetUnsentLines(ui::GameWindow& form);
+void PumpReceive(ui::GameWindow& form);
 // Pumps until the socket has nothing more or `budget` bytes have moved; returns the bytes moved.
-std::size_t ReceiveWaitingLines(GameWindow& form, std::size_t budget);
+std::size_t ReceiveWaitingLines(ui::GameWindow& form, std::size_t budget);
 // The socket client's receive event: appends the bytes taken; a zero byte among them ends its line.
-void OnSocketReceive(GameWindow& form, const char* buf, std::int32_t& len);
+void OnSocketReceive(ui::GameWindow& form, const char* buf, std::int32_t& len);

@@ -15,7 +15,7 @@ constexpr platform::Color kRemoteFill = 0x00FFFF;
 
 play::Position PositionOf(const platform::Shape& avatar) { return {avatar.Left(), avatar.Top()}; }
 
-void MoveLocalAvatar(GameWindow& form) {
+void MoveLocalAvatar(ui::GameWindow& form) {
   client::ClientState& state = form.state;
   platform::Shape& avatar = *form.localAvatar;
   const play::LocalMove move = play::MoveLocalAvatar(
@@ -33,7 +33,7 @@ void DrawAvatar(platform::Canvas& canvas, const platform::Shape& avatar, platfor
   canvas.Ellipse(r.left, r.top, r.right, r.bottom);
 }
 
-void ClearWindow(GameWindow& form) {
+void ClearWindow(ui::GameWindow& form) {
   platform::Canvas& canvas = form.GetCanvas();
   canvas.pen.color = platform::kBtnFace;
   canvas.brush.color = platform::kBtnFace;
@@ -43,13 +43,13 @@ void ClearWindow(GameWindow& form) {
 // Events run inside this walk can add, remove or retarget entries, destroy avatars, change the
 // speed or even run a whole nested frame; so every iteration re-reads the lengths, the speed
 // and the avatar, and never touches an avatar after letting events run.
-void MoveRemoteAvatars(GameWindow& form) {
+void MoveRemoteAvatars(ui::GameWindow& form) {
   client::ClientState& state = form.state;
   const std::size_t count = state.roster.Size();
   for (std::size_t j = 0; j < count; ++j) {
     if (j >= state.roster.Size()) return;
     const protocol::RemotePlayer& player = state.roster.Players()[j];
-    platform::Shape* avatar = FindAvatar(form, player.name);
+    platform::Shape* avatar = ui::FindAvatar(form, player.name);
     // A player without an avatar has nothing to move or draw; the players behind it still do.
     if (avatar == nullptr) continue;
     const play::Position target{player.target_left, player.target_top};
@@ -63,7 +63,7 @@ void MoveRemoteAvatars(GameWindow& form) {
 
 }  // namespace
 
-void RunFrame(GameWindow& form) {
+void RunFrame(ui::GameWindow& form) {
   client::ClientState& state = form.state;
   state.speed = play::FrameSpeed(state.baseSpeed, state.sprintHeld, state.dashPending);
   MoveLocalAvatar(form);

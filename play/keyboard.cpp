@@ -16,7 +16,7 @@ constexpr std::uint16_t kKeyT = 0x54;
 constexpr std::uint16_t kKeyW = 0x57;
 }  // namespace
 
-void OnKeyPressed(GameWindow& form, std::uint16_t& key) {
+void OnKeyPressed(ui::GameWindow& form, std::uint16_t& key) {
   client::ClientState& state = form.state;
   switch (key) {
     case platform::kVkShift: state.sprintHeld = true; break;
@@ -32,7 +32,7 @@ void OnKeyPressed(GameWindow& form, std::uint16_t& key) {
   }
 }
 
-void OnKeyReleased(GameWindow& form, std::uint16_t& key) {
+void OnKeyReleased(ui::GameWindow& form, std::uint16_t& key) {
   client::ClientState& state = form.state;
   switch (key) {
     case kKeyW: state.moveUp = false; break;
@@ -46,10 +46,10 @@ void OnKeyReleased(GameWindow& form, std::uint16_t& key) {
   SendPositionReport(form);
 }
 
-void SendPositionReport(GameWindow& form) {
+void SendPositionReport(ui::GameWindow& form) {
   SendLine(form, protocol::FormatPlayerTick(form.state.username, form.localAvatar->Left(), form.localAvatar->Top()));
 }
 
-void OnReportTimer(GameWindow& form) { SendPositionReport(form); }
+void OnReportTimer(ui::GameWindow& form) { SendPositionReport(form); }
 
-void OnLocalAvatarContextPopup(GameWindow& form) { form.localAvatar->SetVisible(false); }
+void OnLocalAvatarContextPopup(ui::GameWindow& form) { form.localAvatar->SetVisible(false); }

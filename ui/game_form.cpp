@@ -4,6 +4,7 @@
 
 #include "form_layout.h"
 
+namespace ui {
 void GameWindow::ResolveComponents() {
   localAvatar = ui::RequireComponent<platform::Shape>(*this, u"localAvatar");
   socket = ui::RequireComponent<platform::TcpClient>(*this, u"socket");
@@ -22,3 +23,5 @@ platform::Shape* FindAvatar(const GameWindow& form, std::u16string_view name) {
   key.append(name);
   return dynamic_cast<platform::Shape*>(form.FindComponent(key));
 }
+
+}  // namespace ui

@@ -8,6 +8,7 @@
 #include "platform/timer.h"
 #include "platform/window.h"
 
+namespace ui {
 // The game window. Its components come from its stored layout; the handlers that drive them are
 // free functions named after what they do (RunFrame, OnSocketError, ...), each taking the window.
 class GameWindow : public platform::Window {
@@ -31,3 +32,5 @@ class GameWindow : public platform::Window {
 
 // The remote avatar of a player: the window's component "Player_" + name, the case of A-Z ignored.
 platform::Shape* FindAvatar(const GameWindow& form, std::u16string_view name);
+
+}  // namespace ui

@@ -7,9 +7,10 @@
 #include "protocol/roster.h"
 #include "status_title.h"
 
+namespace ui {
 void WindowRoster::LogLine(std::u16string_view line) { client::LogLine(line); }
 
-void WindowRoster::RefreshStatusTitle() { ::RefreshStatusTitle(form_); }
+void WindowRoster::RefreshStatusTitle() { ui::RefreshStatusTitle(form_); }
 
 bool WindowRoster::AvatarExists(std::u16string_view player) { return FindAvatar(form_, player) != nullptr; }
 
@@ -32,3 +33,5 @@ void ForgetRemotePlayers(GameWindow& form) {
   WindowRoster roster(form);
   protocol::RemoveEveryRemotePlayer(form.state.roster, roster);
 }
+
+}  // namespace ui

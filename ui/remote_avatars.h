@@ -5,6 +5,7 @@
 
 #include "protocol/client_hooks.h"
 
+namespace ui {
 class GameWindow;
 
 // The roster's view of the game window: remote avatars are hidden shapes the window owns,
@@ -28,3 +29,5 @@ void ForgetRemotePlayers(GameWindow& form);
 
 // Component names are identifiers, kept to 255 characters.
 inline constexpr std::size_t kMaxComponentName = 255;
+
+}  // namespace ui

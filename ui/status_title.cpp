@@ -3,6 +3,7 @@
 #include "game_form.h"
 #include "protocol/decimal_text.h"
 
+namespace ui {
 using protocol::DecimalText;
 
 std::u16string StatusTitle(const client::ClientState& state) {
@@ -32,3 +33,5 @@ void SampleFrameRate(GameWindow& form) {
   form.state.frameCount = 0;
   RefreshStatusTitle(form);
 }
+
+}  // namespace ui

@@ -4,6 +4,7 @@
 
 #include "client/client_state.h"
 
+namespace ui {
 class GameWindow;
 
 // The whole heads-up display, one line:
@@ -22,3 +23,5 @@ void SampleFrameRate(GameWindow& form);
 // stopped would make the first sample after the pause several times the true rate, and slow
 // the local avatar, whose step is divided by the rate, for that second.
 void StartFrameRateSampler(GameWindow& form);
+
+}  // namespace ui

@@ -2,6 +2,7 @@
 
 #include "platform/rounding.h"
 
+namespace ui {
 namespace {
 constexpr int kLabelHeight = 26;
 }  // namespace
@@ -11,8 +12,6 @@ void UpdateNoticeWindow::ResolveComponents() {
   Button1 = ui::RequireComponent<platform::Button>(*this, u"Button1");
   Button2 = ui::RequireComponent<platform::Button>(*this, u"Button2");
 }
-
-namespace ui {
 
 FormLayout UpdateFormLayout() {
   FormLayout layout;
@@ -40,8 +39,6 @@ FormLayout UpdateFormLayout() {
   return layout;
 }
 
-}  // namespace ui
-
 void OnUpdateWindowCreate(UpdateNoticeWindow& form) {
   const int below_label = form.ClientHeight() - kLabelHeight;
   const int width1 = static_cast<int>(platform::RoundHalfEven(form.OuterWidth() / 2.0L));
@@ -49,3 +46,5 @@ void OnUpdateWindowCreate(UpdateNoticeWindow& form) {
   const int width2 = static_cast<int>(platform::RoundHalfEven(form.OuterWidth() / 2.0L));
   form.Button2->SetBounds(0, kLabelHeight, width2, below_label);
 }
+
+}  // namespace ui

@@ -4,6 +4,8 @@
 #include "platform/window.h"
 #include "form_layout.h"
 
+namespace ui {
+
 // "An update has arrived": created at start-up, never shown, buttons without actions.
 class UpdateNoticeWindow : public platform::Window {
  public:
@@ -15,10 +17,10 @@ class UpdateNoticeWindow : public platform::Window {
   platform::Button* Button2 = nullptr;
 };
 
-namespace ui {
 FormLayout UpdateFormLayout();
-}
 
 // Both buttons take half the window's outer width, frame included, a half rounded to even; so
 // together they are wider than the client area and overlap in the middle.
 void OnUpdateWindowCreate(UpdateNoticeWindow& form);
+
+}  // namespace ui

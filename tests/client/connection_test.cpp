@@ -22,13 +22,13 @@ void ResetFromServer(HeadlessClient& game) {
 
 struct LossCase {
   const char* name;
-  std::function<void(GameWindow&)> next_socket_call;
+  std::function<void(ui::GameWindow&)> next_socket_call;
 };
 
 TEST(Connection, AResetMetByTheNextPumpOrSendClosesTheSocketForgetsThePlayersAndStartsTheRetries) {
   const LossCase cases[] = {
-      {"receive pump", [](GameWindow& form) { PumpReceive(form); }},
-      {"send", [](GameWindow& form) { SendLine(form, u"{\"Type\":\"Ping\", \"epoc\":\"1\"}"); }},
+      {"receive pump", [](ui::GameWindow& form) { PumpReceive(form); }},
+      {"send", [](ui::GameWindow& form) { SendLine(form, u"{\"Type\":\"Ping\", \"epoc\":\"1\"}"); }},
   };
   for (const LossCase& test : cases) {
     SCOPED_TRACE(test.name);

@@ -47,9 +47,9 @@ const MovementRow kMovementRows[] = {
     {"past the window's edge nothing stops it", 60, {.left = true}, 1, 200, {-2, -5}, {200, 200}, true},
 };
 
-void Press(GameWindow& form, std::uint16_t key) { OnKeyPressed(form, key); }
+void Press(ui::GameWindow& form, std::uint16_t key) { OnKeyPressed(form, key); }
 
-void HoldKeys(GameWindow& form, const Keys& keys) {
+void HoldKeys(ui::GameWindow& form, const Keys& keys) {
   if (keys.left) Press(form, 'A');
   if (keys.right) Press(form, 'D');
   if (keys.up) Press(form, 'W');
@@ -62,7 +62,7 @@ TEST(FrameStep, MovesTheLocalAvatarByTheRoundedStep) {
   for (const MovementRow& row : kMovementRows) {
     SCOPED_TRACE(row.what);
     HeadlessClient game;
-    GameWindow& form = game.form();
+    ui::GameWindow& form = game.form();
     form.localAvatar->SetLeft(row.left);
     form.localAvatar->SetTop(row.top);
     game.state().fps = row.fps;

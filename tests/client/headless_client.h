@@ -26,7 +26,7 @@ class HeadlessClient {
   // Accepts the client's connection on the scripted server.
   bool AcceptConnection() { return server.Accept(); }
 
-  GameWindow& form() { return client->form; }
+  ui::GameWindow& form() { return client->form; }
   client::ClientState& state() { return client->state; }
   // Runs dispatch ticks until `predicate` holds or `max_ms` of virtual time went by; real
   // bytes travel over loopback meanwhile, so each step also waits briefly on the socket.

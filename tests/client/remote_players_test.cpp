@@ -48,7 +48,7 @@ TEST(Roster, AConnectAddsAHiddenAvatarAtTheTopLeftAndAnEntryAimedThere) {
   const std::size_t components = game.form().ComponentCount();
   Dispatch(game, {Connect("zK4")});
 
-  const platform::Shape* avatar = FindAvatar(game.form(), u"zK4");
+  const platform::Shape* avatar = ui::FindAvatar(game.form(), u"zK4");
   ASSERT_NE(avatar, nullptr);
   EXPECT_EQ(avatar->Name(), u"Player_zK4");
   EXPECT_FALSE(avatar->Visible());
@@ -93,8 +93,8 @@ TEST(Roster, RemovingTheMiddleEntryKeepsTheOthersWithTheirOwnTargets) {
 
   EXPECT_EQ(Names(game.state()), (std::vector<std::string>{"aA1", "cC3"}));
   EXPECT_EQ(Targets(game.state().roster), (Positions{10, 11, 30, 31}));
-  EXPECT_EQ(FindAvatar(game.form(), u"bB2"), nullptr);
-  EXPECT_NE(FindAvatar(game.form(), u"cC3"), nullptr);
+  EXPECT_EQ(ui::FindAvatar(game.form(), u"bB2"), nullptr);
+  EXPECT_NE(ui::FindAvatar(game.form(), u"cC3"), nullptr);
   EXPECT_EQ(CountLogged(game, "PLAYER HAS DISCONNECTED: Player_bB2"), 1u);
   EXPECT_TRUE(TitleCounts(game, 3));
 }
@@ -113,13 +113,13 @@ TEST(Roster, RemovingANameWithoutAvatarIsLoggedAndRefused) {
 TEST(Roster, ARemovalInAnotherCaseTakesTheEntryWithTheAvatar) {
   HeadlessClient game;
   Dispatch(game, {Connect("abc"), Connect("Zoe"), Tick("Zoe", 300, 100), Remove("ABC")});
-  EXPECT_EQ(FindAvatar(game.form(), u"abc"), nullptr);
+  EXPECT_EQ(ui::FindAvatar(game.form(), u"abc"), nullptr);
   EXPECT_EQ(Names(game.state()), std::vector<std::string>{"Zoe"});
   EXPECT_EQ(Targets(game.state().roster), (Positions{300, 100}));
   EXPECT_TRUE(TitleCounts(game, 2));
 
   for (int frame = 0; frame < 60; ++frame) RunFrame(game.form());
-  const platform::Shape* zoe = FindAvatar(game.form(), u"Zoe");
+  const platform::Shape* zoe = ui::FindAvatar(game.form(), u"Zoe");
   ASSERT_NE(zoe, nullptr);
   EXPECT_GT(zoe->Left(), 250) << "Zoe glides towards her target";
   EXPECT_EQ(game.form().GetCanvas().PixelAt(zoe->Left() + 32, zoe->Top() + 32), 0xFFFF00u) << "and is drawn";
@@ -142,7 +142,7 @@ TEST(Roster, ATickAimsItsPlayersEntryAndLogsItsPlace) {
   Dispatch(game, {Tick("bB2", 300, 120)});
   EXPECT_EQ(game.log, (std::vector<std::string>{Tick("bB2", 300, 120), "1 2"}));
   EXPECT_EQ(Targets(game.state().roster), (Positions{0, 0, 300, 120}));
-  const platform::Shape* avatar = FindAvatar(game.form(), u"bB2");
+  const platform::Shape* avatar = ui::FindAvatar(game.form(), u"bB2");
   EXPECT_EQ(avatar->Left(), 0) << "only the frames move the avatar";
   EXPECT_EQ(game.form().CaptionWrites(), title_writes) << "a tick leaves the title alone";
 }
@@ -152,7 +152,7 @@ TEST(Roster, AnEmptyOrMissingNameMakesTheAvatarPlayer_) {
     SCOPED_TRACE(line);
     HeadlessClient game;
     Dispatch(game, {line});
-    const platform::Shape* avatar = FindAvatar(game.form(), u"");
+    const platform::Shape* avatar = ui::FindAvatar(game.form(), u"");
     ASSERT_NE(avatar, nullptr);
     EXPECT_EQ(avatar->Name(), u"Player_");
     EXPECT_EQ(Names(game.state()), std::vector<std::string>{""});
@@ -168,7 +168,7 @@ struct NameCase {
 // A name no window component could carry is refused like a name already taken: nothing is
 // created, so a server that repeats the line cannot pile anything up.
 TEST(Roster, ANameThatMakesNoComponentNameIsRefused) {
-  const std::size_t longest = kMaxComponentName - std::u16string(u"Player_").size();
+  const std::size_t longest = ui::kMaxComponentName - std::u16string(u"Player_").size();
   const NameCase cases[] = {
       {u"a b", false},
       {u"a.b", false},
@@ -197,7 +197,7 @@ TEST(Roster, ANameThatMakesNoComponentNameIsRefused) {
     EXPECT_EQ(game.log.size(), test.accepted ? 3u : 2u) << "the Login after it is handled either way";
     EXPECT_TRUE(game.errors.empty());
     if (test.accepted) {
-      EXPECT_NE(FindAvatar(game.form(), test.name), nullptr);
+      EXPECT_NE(ui::FindAvatar(game.form(), test.name), nullptr);
     }
   }
 }

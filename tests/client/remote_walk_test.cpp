@@ -23,9 +23,9 @@ constexpr std::uint32_t kYellowPixel = 0xFFFF00;
 // A remote player announced and moved by the server, its avatar put at (left, top).
 platform::Shape& AddPlayer(HeadlessClient& game, std::u16string_view name, int left, int top, int target_x,
                            int target_y) {
-  WindowRoster hooks(game.form());
+  ui::WindowRoster hooks(game.form());
   EXPECT_EQ(protocol::AddRemotePlayer(name, game.state().roster, hooks), protocol::RosterResult::kAdded);
-  platform::Shape* avatar = FindAvatar(game.form(), name);
+  platform::Shape* avatar = ui::FindAvatar(game.form(), name);
   EXPECT_NE(avatar, nullptr);
   avatar->SetLeft(left);
   avatar->SetTop(top);
@@ -35,7 +35,7 @@ platform::Shape& AddPlayer(HeadlessClient& game, std::u16string_view name, int l
 }
 
 void RemovePlayer(HeadlessClient& game, std::u16string_view name) {
-  WindowRoster hooks(game.form());
+  ui::WindowRoster hooks(game.form());
   EXPECT_EQ(protocol::RemoveRemotePlayer(name, game.state().roster, hooks), protocol::RosterResult::kRemoved);
 }
 
@@ -112,7 +112,7 @@ TEST(RosterWalk, AnEntryRemovedInsideTheWalkEndsItBeforeTheEntryThatMovedUp) {
   RunFrame(game.form());
 
   EXPECT_EQ(Names(game.state().roster), std::vector<std::u16string>{u"second"});
-  EXPECT_EQ(FindAvatar(game.form(), u"first"), nullptr);
+  EXPECT_EQ(ui::FindAvatar(game.form(), u"first"), nullptr);
   EXPECT_EQ(second.Left(), 300) << "the entry that moved into index 0 waits for the next frame";
   EXPECT_EQ(PixelAtCentre(game, 300, 50), kBackground) << "and is not drawn in this one";
   EXPECT_EQ(game.state().frameCount, 1);
@@ -130,7 +130,7 @@ TEST(RosterWalk, AnEntryAddedInsideTheWalkWaitsForTheNextFrame) {
   RunFrame(game.form());
 
   ASSERT_EQ(game.state().roster.Size(), 2u);
-  EXPECT_EQ(FindAvatar(game.form(), u"late")->Left(), 300);
+  EXPECT_EQ(ui::FindAvatar(game.form(), u"late")->Left(), 300);
   EXPECT_EQ(PixelAtCentre(game, 300, 50), kBackground);
 }
 
@@ -148,7 +148,7 @@ TEST(RosterWalk, AnEntryWithoutAnAvatarIsPassedOver) {
   HeadlessClient game;
   AddPlayer(game, u"ghost", 0, 0, 100, 0);
   platform::Shape& behind = AddPlayer(game, u"behind", 300, 50, 400, 50);
-  game.form().Destroy(*FindAvatar(game.form(), u"ghost"));
+  game.form().Destroy(*ui::FindAvatar(game.form(), u"ghost"));
 
   for (int frame = 0; frame < 3; ++frame) RunFrame(game.form());
 
@@ -177,7 +177,7 @@ TEST(RosterWalk, ANestedFrameRunsItsOwnWalkAndTheOuterWalkGoesOn) {
 
 TEST(FrameDrawing, ClearsTheWindowAndDrawsBothKindsOfAvatar) {
   HeadlessClient game;
-  GameWindow& form = game.form();
+  ui::GameWindow& form = game.form();
   platform::Shape& remote = AddPlayer(game, u"bob", 300, 50, 300, 50);
   RunFrame(form);
   const platform::Canvas& canvas = form.GetCanvas();

@@ -73,18 +73,18 @@ TEST(StatusTitle, ConcatenatesTheTenPieces) {
     SCOPED_TRACE(row.what);
     client::ClientState state;
     row.set(state);
-    EXPECT_EQ(StatusTitle(state), row.title);
+    EXPECT_EQ(ui::StatusTitle(state), row.title);
   }
 }
 
 TEST(StatusTitle, ARefreshWithNothingChangedLeavesTheWindowUntouched) {
   HeadlessClient game;
-  GameWindow& form = game.form();
+  ui::GameWindow& form = game.form();
   game.state().ping = 12;
-  RefreshStatusTitle(form);
+  ui::RefreshStatusTitle(form);
   const std::uint64_t writes = form.CaptionWrites();
-  RefreshStatusTitle(form);
-  RefreshStatusTitle(form);
+  ui::RefreshStatusTitle(form);
+  ui::RefreshStatusTitle(form);
   EXPECT_EQ(form.CaptionWrites(), writes);
 
   // Every idle dispatch tick refreshes the title; between samples none of them writes it.

@@ -35,10 +35,10 @@ TEST(UpdateForm, EachButtonIsHalfTheOuterWidthRoundedToEven) {
     SCOPED_TRACE(row.outer_width);
     platform::VirtualClock clock;
     platform::EventLoop loop(clock);
-    UpdateNoticeWindow form(loop);
+    ui::UpdateNoticeWindow form(loop);
     form.AttachNative(std::make_unique<FrameOfWidth>(row.outer_width));
     ui::HandlerTable handlers;
-    handlers.notify = {{"FormCreate", [&form] { OnUpdateWindowCreate(form); }}};
+    handlers.notify = {{"FormCreate", [&form] { ui::OnUpdateWindowCreate(form); }}};
     ui::LoadForm(form, ui::UpdateFormLayout(), handlers, [&form] { form.ResolveComponents(); });
     EXPECT_EQ(form.Button1->Width(), row.button_width);
     EXPECT_EQ(form.Button2->Width(), row.button_width);
@@ -47,7 +47,7 @@ TEST(UpdateForm, EachButtonIsHalfTheOuterWidthRoundedToEven) {
 
 TEST(UpdateForm, IsCreatedAtStartUpFromItsLayoutAndStaysHidden) {
   HeadlessClient game;
-  const UpdateNoticeWindow& form = game.client->update_form;
+  const ui::UpdateNoticeWindow& form = game.client->update_form;
   EXPECT_FALSE(form.Visible());
   EXPECT_EQ(form.Caption(), u"UpdateForm");
   EXPECT_EQ(form.ClientWidth(), 337);
