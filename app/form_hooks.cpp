@@ -9,11 +9,11 @@
 
 void FormHooks::LogLine(std::u16string_view line) { client::LogLine(line); }
 
-void FormHooks::SendLine(std::u16string_view line) { ::SendLine(form_, line); }
+void FormHooks::SendLine(std::u16string_view line) { net::SendLine(form_, line); }
 
-std::size_t FormHooks::ReceiveWaitingLines(std::size_t budget) { return ::ReceiveWaitingLines(form_, budget); }
+std::size_t FormHooks::ReceiveWaitingLines(std::size_t budget) { return net::ReceiveWaitingLines(form_, budget); }
 
-void FormHooks::HandlePong() { ::HandlePong(form_); }
+void FormHooks::HandlePong() { net::HandlePong(form_); }
 
 void RunDispatchTick(ui::GameWindow& form) {
   client::ClientState& state = form.state;

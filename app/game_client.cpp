@@ -19,21 +19,21 @@ ui::HandlerTable GameFormHandlers(ui::GameWindow& form) {
   ui::HandlerTable table;
   table.notify = {
       {"OnWindowActivated", on(OnWindowActivated)},
-      {"OnSocketConnected", on(OnSocketConnected)},
+      {"OnSocketConnected", on(net::OnSocketConnected)},
       {"RunDispatchTick", on(RunDispatchTick)},
-      {"OnReconnectTimer", on(OnReconnectTimer)},
-      {"SendPing", on(SendPing)},
-      {"RunFrame", on(RunFrame)},
+      {"OnReconnectTimer", on(net::OnReconnectTimer)},
+      {"SendPing", on(net::SendPing)},
+      {"RunFrame", on(play::RunFrame)},
       {"SampleFrameRate", on(ui::SampleFrameRate)},
-      {"OnReportTimer", on(OnReportTimer)},
+      {"OnReportTimer", on(play::OnReportTimer)},
   };
   table.key = {
-      {"OnKeyPressed", [&form](std::uint16_t& key) { OnKeyPressed(form, key); }},
-      {"OnKeyReleased", [&form](std::uint16_t& key) { OnKeyReleased(form, key); }},
+      {"OnKeyPressed", [&form](std::uint16_t& key) { play::OnKeyPressed(form, key); }},
+      {"OnKeyReleased", [&form](std::uint16_t& key) { play::OnKeyReleased(form, key); }},
   };
-  table.socket_error = {{"OnSocketError", [&form](std::int32_t code) { OnSocketError(form, code); }}};
-  table.receive = {{"OnSocketReceive", [&form](const char* buf, std::int32_t& len) { OnSocketReceive(form, buf, len); }}};
-  table.context_popup = {{"OnLocalAvatarContextPopup", [&form](int, int, bool&) { OnLocalAvatarContextPopup(form); }}};
+  table.socket_error = {{"OnSocketError", [&form](std::int32_t code) { net::OnSocketError(form, code); }}};
+  table.receive = {{"OnSocketReceive", [&form](const char* buf, std::int32_t& len) { net::OnSocketReceive(form, buf, len); }}};
+  table.context_popup = {{"OnLocalAvatarContextPopup", [&form](int, int, bool&) { play::OnLocalAvatarContextPopup(form); }}};
   return table;
 }
 

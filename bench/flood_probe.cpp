@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
     if (!pressed) {
       loop.PostInput([&client] {
         std::uint16_t key = 'D';
-        OnKeyPressed(client.form, key);
+        play::OnKeyPressed(client.form, key);
       });
     } else {
       loop.PostInput([&, posted] {
@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
         waits.push_back(Millis(now - posted));
         releases.push_back(now);
         std::uint16_t key = 'D';
-        OnKeyReleased(client.form, key);
+        play::OnKeyReleased(client.form, key);
       });
     }
     pressed = !pressed;

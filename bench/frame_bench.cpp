@@ -130,7 +130,7 @@ void BM_FrameStep(benchmark::State& state) {
   GlidingRoster roster(*game.client, avatars);
   std::int64_t frame = 0;
   for (auto _ : state) {
-    RunFrame(game.client->form);
+    play::RunFrame(game.client->form);
     if ((++frame & 31) == 0) {
       state.PauseTiming();
       roster.Turn();

@@ -84,7 +84,7 @@ class DevServer {
 };
 
 // The game's socket client, set up as the game window's layout sets it, with a receive handler
-// that does what OnSocketReceive does.
+// that does what net::OnSocketReceive does.
 class ClientSocket {
  public:
   // `greeted`: the server opens with a line of its own (the dev server's login request).
@@ -121,7 +121,7 @@ class ClientSocket {
 void PingRoundTrips(benchmark::State& state, ClientSocket& client) {
   for (auto _ : state) {
     client.receive_buffer.clear();
-    client.socket.Sendln(text::ToCodePage(protocol::FormatPing(EpochMillis())), "\r\n");
+    client.socket.Sendln(text::ToCodePage(protocol::FormatPing(net::EpochMillis())), "\r\n");
     client.ReceiveLine();
   }
 }
@@ -186,7 +186,7 @@ void PlainRoundTrips(benchmark::State& state, std::uint16_t port, bool greeted) 
   if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) Fail("plain client");
   const int on = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  const std::string line = text::ToCodePage(protocol::FormatPing(EpochMillis())) + "\r\n";
+  const std::string line = text::ToCodePage(protocol::FormatPing(net::EpochMillis())) + "\r\n";
   std::string answer;
   char buffer[4096];
   auto read_line = [&] {
@@ -248,10 +248,10 @@ void BM_IdlePumpWholeClient(benchmark::State& state) {
   client::ClientState& client_state = client.state;
   while (!client_state.receiveBuffer.ends_with(u"\r\n")) {  // the login request
     if (!WaitReadable(client.form.socket->Handle())) Fail("no login request");
-    PumpReceive(client.form);
+    net::PumpReceive(client.form);
   }
-  for (auto _ : state) PumpReceive(client.form);
-  if (client_state.statusText != kConnectedStatus) state.SkipWithError("the connection was lost");
+  for (auto _ : state) net::PumpReceive(client.form);
+  if (client_state.statusText != net::kConnectedStatus) state.SkipWithError("the connection was lost");
   client::SetLogToStandardOutput(true);
 }
 BENCHMARK(BM_IdlePumpWholeClient);

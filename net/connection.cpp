@@ -8,6 +8,8 @@
 #include "ui/remote_avatars.h"
 #include "ui/status_title.h"
 
+namespace net {
+
 void OnSocketError(ui::GameWindow& form, std::int32_t socket_error) {
   // Would-block also answers a connect still under way, and a peek while it is; the status
   // says connected only once the connection is really up, and keeps what it said until then.
@@ -40,3 +42,5 @@ void ReconnectAttempt(ui::GameWindow& form) {
 }
 
 void OnReconnectTimer(ui::GameWindow& form) { ReconnectAttempt(form); }
+
+}  // namespace net

@@ -8,6 +8,8 @@ namespace ui {
 class GameWindow;
 }
 
+namespace net {
+
 // What the title shows of the connection.
 inline constexpr std::u16string_view kConnectedStatus = u"Client Connected!";
 inline constexpr std::u16string_view kDisconnectedStatus = u"Client Disconnected!";
@@ -25,3 +27,5 @@ void OnSocketConnected(ui::GameWindow& form);
 // Connect (a new socket when closed, else a second connect whose code is ignored), log, pump once.
 void ReconnectAttempt(ui::GameWindow& form);
 void OnReconnectTimer(ui::GameWindow& form);
+
+}  // namespace net

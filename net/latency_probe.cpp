@@ -12,6 +12,8 @@
 #include "ui/game_form.h"
 #include "ui/status_title.h"
 
+namespace net {
+
 namespace {
 
 // Days from 1970-01-01 to a civil date (proleptic Gregorian).
@@ -68,3 +70,5 @@ void HandlePong(ui::GameWindow& form) {
   form.state.ping = platform::Low32(static_cast<std::int64_t>(distance));
   ui::RefreshStatusTitle(form);
 }
+
+}  // namespace net

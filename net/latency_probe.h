@@ -6,6 +6,8 @@ namespace ui {
 class GameWindow;
 }
 
+namespace net {
+
 struct UtcTime {
   int year, month, day, hour, minute, second, millisecond;
 };
@@ -21,3 +23,5 @@ void SendPing(ui::GameWindow& form);
 // The latency is the distance between the "Pong"'s "epoc" and now, whichever side it lies on. A
 // "Pong" whose "epoc" is not a whole number of milliseconds within a day of now is ignored.
 void HandlePong(ui::GameWindow& form);
+
+}  // namespace net

@@ -7,6 +7,8 @@
 #include "protocol/decimal_text.h"
 #include "ui/game_form.h"
 
+namespace net {
+
 namespace {
 
 // Some 270 lines, most of a minute of reports and pings: enough to ride out a stall of the
@@ -79,3 +81,5 @@ void OnSocketReceive(ui::GameWindow& form, const char* buf, std::int32_t& len) {
   }
   received += text::FromCodePage(bytes);
 }
+
+}  // namespace net

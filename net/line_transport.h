@@ -8,6 +8,8 @@ namespace ui {
 class GameWindow;
 }
 
+namespace net {
+
 // Wire framing: Windows-1252 text, every line ended by CR LF.
 //   out: one send per line. A line never goes out in part: what the socket does not take waits
 //        in a small queue, sent first at the next send or pump; when the queue is full, whole
@@ -24,3 +26,5 @@ void PumpReceive(ui::GameWindow& form);
 std::size_t ReceiveWaitingLines(ui::GameWindow& form, std::size_t budget);
 // The socket client's receive event: appends the bytes taken; a zero byte among them ends its line.
 void OnSocketReceive(ui::GameWindow& form, const char* buf, std::int32_t& len);
+
+}  // namespace net

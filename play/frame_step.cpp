@@ -5,6 +5,8 @@
 #include "platform/rounding.h"
 #include "ui/game_form.h"
 
+namespace play {
+
 namespace {
 
 constexpr int kAvatarPenWidth = 2;
@@ -73,3 +75,5 @@ void RunFrame(ui::GameWindow& form) {
   MoveRemoteAvatars(form);
   state.frameCount = platform::Low32(static_cast<std::int64_t>(state.frameCount) + 1);
 }
+
+}  // namespace play

@@ -7,6 +7,8 @@
 #include "protocol/message_formats.h"
 #include "ui/game_form.h"
 
+namespace play {
+
 namespace {
 constexpr std::uint16_t kKeyA = 0x41;
 constexpr std::uint16_t kKeyD = 0x44;
@@ -24,7 +26,7 @@ void OnKeyPressed(ui::GameWindow& form, std::uint16_t& key) {
     case platform::kVkSpace: state.dashPending = true; break;
     case kKeyA: state.moveLeft = true; break;
     case kKeyD: state.moveRight = true; break;
-    case kKeyE: ReconnectAttempt(form); break;
+    case kKeyE: net::ReconnectAttempt(form); break;
     case kKeyS: state.moveDown = true; break;
     case kKeyT: client::ShowConsole(); break;
     case kKeyW: state.moveUp = true; break;
@@ -47,9 +49,11 @@ void OnKeyReleased(ui::GameWindow& form, std::uint16_t& key) {
 }
 
 void SendPositionReport(ui::GameWindow& form) {
-  SendLine(form, protocol::FormatPlayerTick(form.state.username, form.localAvatar->Left(), form.localAvatar->Top()));
+  net::SendLine(form, protocol::FormatPlayerTick(form.state.username, form.localAvatar->Left(), form.localAvatar->Top()));
 }
 
 void OnReportTimer(ui::GameWindow& form) { SendPositionReport(form); }
 
 void OnLocalAvatarContextPopup(ui::GameWindow& form) { form.localAvatar->SetVisible(false); }
+
+}  // namespace play

@@ -10,7 +10,7 @@
 
 namespace ui {
 // The game window. Its components come from its stored layout; the handlers that drive them are
-// free functions named after what they do (RunFrame, OnSocketError, ...), each taking the window.
+// free functions named after what they do (play::RunFrame, net::OnSocketError, ...), each taking the window.
 class GameWindow : public platform::Window {
  public:
   GameWindow(platform::EventLoop& loop, client::ClientState& client_state) : platform::Window(nullptr, loop), state(client_state) {}

@@ -42,8 +42,8 @@ inline bool RunUntilServerReads(HeadlessClient& game, std::string_view start, st
       max_ms);
 }
 
-inline constexpr std::u16string_view kConnected = kConnectedStatus;
-inline constexpr std::u16string_view kDisconnected = kDisconnectedStatus;
+inline constexpr std::u16string_view kConnected = net::kConnectedStatus;
+inline constexpr std::u16string_view kDisconnected = net::kDisconnectedStatus;
 
 // The login reply this client sends, as the server reads it.
 inline std::string LoginReply(HeadlessClient& game) {

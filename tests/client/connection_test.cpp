@@ -27,8 +27,8 @@ struct LossCase {
 
 TEST(Connection, AResetMetByTheNextPumpOrSendClosesTheSocketForgetsThePlayersAndStartsTheRetries) {
   const LossCase cases[] = {
-      {"receive pump", [](ui::GameWindow& form) { PumpReceive(form); }},
-      {"send", [](ui::GameWindow& form) { SendLine(form, u"{\"Type\":\"Ping\", \"epoc\":\"1\"}"); }},
+      {"receive pump", [](ui::GameWindow& form) { net::PumpReceive(form); }},
+      {"send", [](ui::GameWindow& form) { net::SendLine(form, u"{\"Type\":\"Ping\", \"epoc\":\"1\"}"); }},
   };
   for (const LossCase& test : cases) {
     SCOPED_TRACE(test.name);
@@ -121,7 +121,7 @@ TEST(Connection, TheEKeyMakesOneAttemptAtOnce) {
   ASSERT_GE(MsUntil(game, [&] { return !game.form().socket->Active(); }, 100), 0);
 
   std::uint16_t e = 0x45;
-  OnKeyPressed(game.form(), e);
+  play::OnKeyPressed(game.form(), e);
 
   EXPECT_EQ(CountLogged(game, kReconnecting), 1u);
   EXPECT_TRUE(game.form().socket->Active());

@@ -47,7 +47,7 @@ const MovementRow kMovementRows[] = {
     {"past the window's edge nothing stops it", 60, {.left = true}, 1, 200, {-2, -5}, {200, 200}, true},
 };
 
-void Press(ui::GameWindow& form, std::uint16_t key) { OnKeyPressed(form, key); }
+void Press(ui::GameWindow& form, std::uint16_t key) { play::OnKeyPressed(form, key); }
 
 void HoldKeys(ui::GameWindow& form, const Keys& keys) {
   if (keys.left) Press(form, 'A');
@@ -70,7 +70,7 @@ TEST(FrameStep, MovesTheLocalAvatarByTheRoundedStep) {
 
     std::vector<int> lefts, tops;
     for (std::size_t frame = 0; frame < row.lefts.size(); ++frame) {
-      RunFrame(form);
+      play::RunFrame(form);
       lefts.push_back(form.localAvatar->Left());
       tops.push_back(form.localAvatar->Top());
     }

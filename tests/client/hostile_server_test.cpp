@@ -113,7 +113,7 @@ bool FramesRun(HeadlessClient& game) {
   game.RunForMs(2 * kGridMs);
   if (frames.DueTick() <= due) return false;
   const std::int32_t count = game.state().frameCount;
-  RunFrame(game.form());
+  play::RunFrame(game.form());
   return game.state().frameCount == count + 1;
 }
 
@@ -580,7 +580,7 @@ TEST(ConnectionFaults, AServerThatNeverReadsGetsOnlyWholeLinesAndBlocksNothing) 
 
   const std::u16string long_line(64 * 1024, u'z');
   constexpr int kLines = 32;
-  for (int i = 0; i < kLines; ++i) SendLine(game.form(), long_line);
+  for (int i = 0; i < kLines; ++i) net::SendLine(game.form(), long_line);
   EXPECT_NE(std::find(codes.begin(), codes.end(), platform::wsa::kWouldBlock), codes.end()) << "no send was refused";
   // Meanwhile the player moves: reports and pings go out into the full socket.
   game.state().moveRight = true;

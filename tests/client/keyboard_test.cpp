@@ -85,7 +85,7 @@ TEST(Keyboard, TShowsTheConsoleThatActivationHid) {
   EXPECT_TRUE(client::HasConsole());
   EXPECT_FALSE(console.Visible()) << "the first activation hides the console";
   std::uint16_t t = kT;
-  OnKeyPressed(game.form(), t);
+  play::OnKeyPressed(game.form(), t);
   EXPECT_TRUE(console.Visible());
   client::InstallConsoleWindow(nullptr);
 }

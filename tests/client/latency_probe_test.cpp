@@ -15,7 +15,7 @@
 namespace {
 
 struct InstantCase {
-  UtcTime time;
+  net::UtcTime time;
   std::int64_t exact;  // milliseconds from 1970-01-01 00:00:00 UTC, counted exactly
 };
 
@@ -34,10 +34,10 @@ TEST(EpochMillis, CountsFrom1970OneBelowAtWorstAndNeverAbove) {
       {{1900, 1, 1, 0, 0, 0, 0}, 2'208'988'800'000},
   };
   for (const InstantCase& test : cases) {
-    const UtcTime& t = test.time;
+    const net::UtcTime& t = test.time;
     SCOPED_TRACE(testing::Message() << t.year << "-" << t.month << "-" << t.day << " " << t.hour << ":" << t.minute
                                     << ":" << t.second << "." << t.millisecond);
-    const std::int64_t millis = EpochMillisAt(t);
+    const std::int64_t millis = net::EpochMillisAt(t);
     EXPECT_LE(millis, test.exact);
     EXPECT_GE(millis, test.exact - 1);
   }
@@ -48,7 +48,7 @@ TEST(EpochMillis, ReadsTheSystemClock) {
   using std::chrono::milliseconds;
   using std::chrono::system_clock;
   const std::int64_t before = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-  const std::int64_t now = EpochMillis();
+  const std::int64_t now = net::EpochMillis();
   const std::int64_t after = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
   EXPECT_GE(now, before - 1);
   EXPECT_LE(now, after);
@@ -65,7 +65,7 @@ TEST(Ping, OneEverySecondCarryingTheClock) {
   const std::regex ping(R"re(\{"Type":"Ping", "epoc":"(\d+)"\})re");
   std::smatch digits;
   ASSERT_TRUE(std::regex_match(line, digits, ping)) << line;
-  EXPECT_NEAR(static_cast<double>(std::stoll(digits[1])), static_cast<double>(EpochMillis()), 5000.0);
+  EXPECT_NEAR(static_cast<double>(std::stoll(digits[1])), static_cast<double>(net::EpochMillis()), 5000.0);
 
   game.RunForMs(2000);
   ASSERT_TRUE(game.server.ReadLine(line));
@@ -132,9 +132,9 @@ TEST(Pong, TheLatencyIsTheDistanceToOurOwnClockEitherWayAndAnythingElseIsIgnored
     SCOPED_TRACE(test.name);
     HeadlessClient game;
     game.state().ping = kEarlierPing;
-    const std::int64_t now = EpochMillis();
+    const std::int64_t now = net::EpochMillis();
     game.state().lastMessage = protocol::ParseJson(text::FromUtf8(test.message(now)));
-    HandlePong(game.form());
+    net::HandlePong(game.form());
     if (test.latency(now) == kIgnored) {
       EXPECT_EQ(game.state().ping, kEarlierPing);
       continue;

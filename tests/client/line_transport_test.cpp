@@ -39,9 +39,9 @@ class LineTransport : public ::testing::Test {
 
 TEST_F(LineTransport, EachPumpMovesOneWaitingLine) {
   ServerSends("{\"Type\":\"Login\"}\r\n{\"Type\":\"Pong\"}\r\n");
-  PumpReceive(game.form());
+  net::PumpReceive(game.form());
   EXPECT_EQ(Received(), "{\"Type\":\"Login\"}\r\n");
-  PumpReceive(game.form());
+  net::PumpReceive(game.form());
   EXPECT_EQ(Received(), "{\"Type\":\"Login\"}\r\n{\"Type\":\"Pong\"}\r\n");
 }
 
@@ -80,7 +80,7 @@ TEST_F(LineTransport, ALongLineArrivesWholeInWindowsOf511Bytes) {
   SocketEvents events(*game.form().socket);
   const std::string line = LoginOfSize(1200);
   ServerSends(line + "\r\n");
-  PumpReceive(game.form());
+  net::PumpReceive(game.form());
   EXPECT_EQ(Received(), line + "\r\n");
   EXPECT_EQ(events.receives, (std::vector<std::int32_t>{511, 511, 180}));
   EXPECT_TRUE(events.errors.empty()) << "the pump stops at the line end without another look";
@@ -97,14 +97,14 @@ TEST_F(LineTransport, ALineEndSplitBetweenTwoWindowsIsNotSeenByThePump) {
   {
     SCOPED_TRACE("both lines waiting: one pump moves both");
     ServerSends(first + "\r\n" + second + "\r\n");
-    PumpReceive(game.form());
+    net::PumpReceive(game.form());
     EXPECT_EQ(Received(), first + "\r\n" + second + "\r\n");
   }
   game.state().receiveBuffer.clear();
   {
     SCOPED_TRACE("the LF not yet sent: the pump ends after the CR, and the tick acts on the line at once");
     ServerSends(first + "\r");
-    PumpReceive(game.form());
+    net::PumpReceive(game.form());
     EXPECT_EQ(Received(), first + "\r");
     RunDispatchTick(game.form());
     EXPECT_EQ(game.log, std::vector<std::string>{first});
@@ -117,12 +117,12 @@ TEST_F(LineTransport, ALineEndSplitBetweenTwoWindowsIsNotSeenByThePump) {
 TEST_F(LineTransport, SendingWhileClosedLosesTheLineAndChangesNothingElse) {
   game.server.Reset();
   ASSERT_TRUE(WaitReadable(game.form().socket->Handle(), 5000));
-  PumpReceive(game.form());
+  net::PumpReceive(game.form());
   ASSERT_FALSE(game.form().socket->Active());
   const std::u16string title = game.form().Caption();
   SocketEvents events(*game.form().socket);
 
-  SendLine(game.form(), u"{\"Type\":\"Ping\", \"epoc\":\"1\"}");
+  net::SendLine(game.form(), u"{\"Type\":\"Ping\", \"epoc\":\"1\"}");
 
   EXPECT_EQ(events.errors, std::vector<std::int32_t>{kNotSocket});
   EXPECT_EQ(game.state().statusText, kDisconnected);
@@ -136,11 +136,11 @@ TEST_F(LineTransport, AnOrderlyCloseByTheServerRaisesNoEventAndKeepsTheStatus) {
   ServerSends("{\"Type\":\"Login\"}\r\n");
   game.server.CloseConnection();
   SocketEvents events(*game.form().socket);
-  PumpReceive(game.form());
+  net::PumpReceive(game.form());
   EXPECT_EQ(Received(), "{\"Type\":\"Login\"}\r\n") << "what was sent before the close still comes";
   ASSERT_TRUE(WaitReadable(game.form().socket->Handle(), 5000));
-  PumpReceive(game.form());
-  PumpReceive(game.form());
+  net::PumpReceive(game.form());
+  net::PumpReceive(game.form());
 
   EXPECT_EQ(Received(), "{\"Type\":\"Login\"}\r\n");
   EXPECT_TRUE(events.errors.empty());
@@ -152,7 +152,7 @@ TEST_F(LineTransport, AnOrderlyCloseByTheServerRaisesNoEventAndKeepsTheStatus) {
 TEST_F(LineTransport, AnIdlePumpSaysConnectedAndAppendsNothing) {
   SocketEvents events(*game.form().socket);
   game.state().statusText.clear();
-  PumpReceive(game.form());
+  net::PumpReceive(game.form());
   EXPECT_EQ(events.errors, std::vector<std::int32_t>{kWouldBlock});
   EXPECT_EQ(game.state().statusText, kConnected);
   EXPECT_TRUE(game.state().receiveBuffer.empty());

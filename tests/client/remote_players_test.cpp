@@ -118,7 +118,7 @@ TEST(Roster, ARemovalInAnotherCaseTakesTheEntryWithTheAvatar) {
   EXPECT_EQ(Targets(game.state().roster), (Positions{300, 100}));
   EXPECT_TRUE(TitleCounts(game, 2));
 
-  for (int frame = 0; frame < 60; ++frame) RunFrame(game.form());
+  for (int frame = 0; frame < 60; ++frame) play::RunFrame(game.form());
   const platform::Shape* zoe = ui::FindAvatar(game.form(), u"Zoe");
   ASSERT_NE(zoe, nullptr);
   EXPECT_GT(zoe->Left(), 250) << "Zoe glides towards her target";

@@ -50,7 +50,7 @@ TEST(RemoteApproach, GlidesAnEighteenthOfTheGapAndRestsShortOfTheTarget) {
   int last_move = 0;
   for (int frame = 1; frame <= 80; ++frame) {
     const int before = avatar.Left();
-    RunFrame(game.form());
+    play::RunFrame(game.form());
     if (avatar.Left() != before) last_move = frame;
     if (frame <= 9) steps.push_back(avatar.Left() - before);
   }
@@ -64,7 +64,7 @@ TEST(RemoteApproach, ShiftHeldSlowsItToATwentyFourth) {
   HeadlessClient game;
   platform::Shape& avatar = AddPlayer(game, u"bob", 0, 0, 100, 0);
   game.state().sprintHeld = true;
-  for (int frame = 0; frame < 120; ++frame) RunFrame(game.form());
+  for (int frame = 0; frame < 120; ++frame) play::RunFrame(game.form());
   EXPECT_EQ(avatar.Left(), 88);
 }
 
@@ -97,7 +97,7 @@ TEST(RemoteApproach, OneFrameMovesOnlyWhatTheRoundingLets) {
     platform::Shape& avatar = AddPlayer(game, u"bob", row.from, 0, row.target, 0);
     game.state().sprintHeld = row.shift;
     game.state().dashPending = row.space;
-    RunFrame(game.form());
+    play::RunFrame(game.form());
     EXPECT_EQ(avatar.Left(), row.after_one_frame);
   }
 }
@@ -109,7 +109,7 @@ TEST(RosterWalk, AnEntryRemovedInsideTheWalkEndsItBeforeTheEntryThatMovedUp) {
   // Runs in the first avatar's ProcessMessages, as a dispatch tick with "PlayerRemove" would.
   game.loop.PostInput([&game] { RemovePlayer(game, u"first"); });
 
-  RunFrame(game.form());
+  play::RunFrame(game.form());
 
   EXPECT_EQ(Names(game.state().roster), std::vector<std::u16string>{u"second"});
   EXPECT_EQ(ui::FindAvatar(game.form(), u"first"), nullptr);
@@ -117,7 +117,7 @@ TEST(RosterWalk, AnEntryRemovedInsideTheWalkEndsItBeforeTheEntryThatMovedUp) {
   EXPECT_EQ(PixelAtCentre(game, 300, 50), kBackground) << "and is not drawn in this one";
   EXPECT_EQ(game.state().frameCount, 1);
 
-  RunFrame(game.form());
+  play::RunFrame(game.form());
   EXPECT_EQ(second.Left(), 306);
   EXPECT_EQ(PixelAtCentre(game, 306, 50), kYellowPixel);
 }
@@ -127,7 +127,7 @@ TEST(RosterWalk, AnEntryAddedInsideTheWalkWaitsForTheNextFrame) {
   AddPlayer(game, u"first", 0, 0, 100, 0);
   game.loop.PostInput([&game] { AddPlayer(game, u"late", 300, 50, 400, 50); });
 
-  RunFrame(game.form());
+  play::RunFrame(game.form());
 
   ASSERT_EQ(game.state().roster.Size(), 2u);
   EXPECT_EQ(ui::FindAvatar(game.form(), u"late")->Left(), 300);
@@ -138,7 +138,7 @@ TEST(RosterWalk, AnEmptyRosterLetsNoEventRun) {
   HeadlessClient game;
   bool ran = false;
   game.loop.PostInput([&ran] { ran = true; });
-  RunFrame(game.form());
+  play::RunFrame(game.form());
   EXPECT_FALSE(ran) << "events run only after a remote avatar is drawn";
   game.loop.ProcessMessages();
   EXPECT_TRUE(ran);
@@ -150,7 +150,7 @@ TEST(RosterWalk, AnEntryWithoutAnAvatarIsPassedOver) {
   platform::Shape& behind = AddPlayer(game, u"behind", 300, 50, 400, 50);
   game.form().Destroy(*ui::FindAvatar(game.form(), u"ghost"));
 
-  for (int frame = 0; frame < 3; ++frame) RunFrame(game.form());
+  for (int frame = 0; frame < 3; ++frame) play::RunFrame(game.form());
 
   EXPECT_EQ(behind.Left(), 316) << "300 -> 306 -> 311 -> 316";
   EXPECT_EQ(PixelAtCentre(game, 316, 50), kYellowPixel);
@@ -168,7 +168,7 @@ TEST(RosterWalk, ANestedFrameRunsItsOwnWalkAndTheOuterWalkGoesOn) {
   // ProcessMessages then runs a whole frame step nested in this one.
   game.loop.PostInput([&game] { game.clock.Advance(17'000); });
 
-  RunFrame(game.form());
+  play::RunFrame(game.form());
 
   // Two frames, each moving every avatar once: 0 -> 6 -> 11.
   for (const platform::Shape* avatar : avatars) EXPECT_EQ(avatar->Left(), 11) << text::ToUtf8(avatar->Name());
@@ -179,7 +179,7 @@ TEST(FrameDrawing, ClearsTheWindowAndDrawsBothKindsOfAvatar) {
   HeadlessClient game;
   ui::GameWindow& form = game.form();
   platform::Shape& remote = AddPlayer(game, u"bob", 300, 50, 300, 50);
-  RunFrame(form);
+  play::RunFrame(form);
   const platform::Canvas& canvas = form.GetCanvas();
   EXPECT_EQ(PixelAtCentre(game, 56, 200), kGreenPixel);
   EXPECT_EQ(PixelAtCentre(game, remote.Left(), remote.Top()), kYellowPixel);
@@ -187,8 +187,8 @@ TEST(FrameDrawing, ClearsTheWindowAndDrawsBothKindsOfAvatar) {
   EXPECT_EQ(canvas.PixelAt(0, 0), kBackground);
 
   form.localAvatar->SetLeft(450);
-  OnLocalAvatarContextPopup(form);  // hides the control; the frame step draws the avatar all the same
-  RunFrame(form);
+  play::OnLocalAvatarContextPopup(form);  // hides the control; the frame step draws the avatar all the same
+  play::RunFrame(form);
   EXPECT_EQ(PixelAtCentre(game, 56, 200), kBackground) << "the previous frame is cleared";
   EXPECT_EQ(PixelAtCentre(game, 450, 200), kGreenPixel);
 }

@@ -37,7 +37,7 @@ void AddPlayers(client::ClientState& state, std::initializer_list<std::u16string
 
 const TitleRow kTitleRows[] = {
     {"the first title of a normal start",
-     [](client::ClientState& s) { s.statusText = kConnectedStatus; },
+     [](client::ClientState& s) { s.statusText = net::kConnectedStatus; },
      u"\U0001F3D3Ping: 0 | Status: Client Connected! | ID:  | FPS: 60 | Players: 1"},
     {"no status yet: Status: runs straight into ID:",
      [](client::ClientState&) {},
@@ -48,7 +48,7 @@ const TitleRow kTitleRows[] = {
     {"every field set",
      [](client::ClientState& s) {
        s.ping = 38;
-       s.statusText = kDisconnectedStatus;
+       s.statusText = net::kDisconnectedStatus;
        s.username = u"qX7";
        s.fps = 240;
        AddPlayers(s, {u"a"});
@@ -119,7 +119,7 @@ TEST(FrameRateSampler, AfterAPauseTheFirstSampleIsATrueRate) {
   game.RunForMs(3000);
   EXPECT_EQ(game.state().frameCount, 180) << "frames go on being counted while nothing samples them";
 
-  OnSocketError(game.form(), platform::wsa::kWouldBlock);  // an idle pump on the live connection
+  net::OnSocketError(game.form(), platform::wsa::kWouldBlock);  // an idle pump on the live connection
   EXPECT_TRUE(game.form().frameRateSampler->Enabled());
   game.RunForMs(999);
   EXPECT_EQ(game.state().fps, 60) << "a restart starts a fresh full second";
@@ -128,7 +128,7 @@ TEST(FrameRateSampler, AfterAPauseTheFirstSampleIsATrueRate) {
 
   const int left = game.form().localAvatar->Left();
   game.state().moveRight = true;
-  RunFrame(game.form());
+  play::RunFrame(game.form());
   EXPECT_EQ(game.form().localAvatar->Left(), left + 3) << "the avatar keeps its full speed";
 }
 
