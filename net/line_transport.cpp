@@ -36,10 +36,9 @@ bool SendUnsentBytes(ui::GameWindow& form) {
 
 void SendLine(ui::GameWindow& form, std::u16string_view text) {
   client::ClientState& state = form.state;
-  const std::string bytes = text::ToCodePage(text);
-  const std::string line = bytes + "\r\n";
+  const std::string line = text::ToCodePage(text) + "\r\n";
   if (SendUnsentBytes(form)) {
-    const int sent = form.socket->Sendln(bytes, "\r\n");
+    const int sent = form.socket->Sendln(line, "");
     if (sent == static_cast<int>(line.size())) return;
     // A failure that closed the socket loses the line; one that left it open (the socket cannot
     // take more now) keeps it, like the rest of a line the socket took only in part.

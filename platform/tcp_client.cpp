@@ -137,8 +137,7 @@ void TcpClient::StartConnect() {
 }
 
 void TcpClient::Close() {
-  looked_.clear();
-  delivered_ = 0;
+  look_start_ = look_end_ = delivered_ = 0;
   if (connected_) {
     shutdown(fd_, SHUT_RDWR);
     connected_ = false;
@@ -189,7 +188,7 @@ std::size_t TcpClient::ReceiveWaitingLines(std::string_view eol, std::size_t bud
 }
 
 bool TcpClient::LookAheadFromCache(std::string_view eol, std::size_t window_size, std::string_view& window) const {
-  const std::string_view known = std::string_view(looked_).substr(delivered_);
+  const std::string_view known(look_buffer_.get() + look_start_ + delivered_, look_end_ - look_start_ - delivered_);
   if (known.size() >= window_size) {
     window = known.substr(0, window_size);
     return true;
@@ -208,9 +207,10 @@ bool TcpClient::LookAhead(std::string_view eol, std::size_t window_size, std::st
     Report(wsa::kNotSocket);
     return false;
   }
-  looked_.resize(kLookAheadCache);
-  const ssize_t looked = recv(fd_, looked_.data(), looked_.size(), MSG_PEEK);
-  looked_.resize(looked > 0 ? static_cast<std::size_t>(looked) : 0);
+  if (!look_buffer_) look_buffer_ = std::make_unique<char[]>(kLookAheadCache);
+  const ssize_t looked = recv(fd_, look_buffer_.get(), kLookAheadCache, MSG_PEEK);
+  look_start_ = 0;
+  look_end_ = looked > 0 ? static_cast<std::size_t>(looked) : 0;
   if (looked < 0) {
     const int error = errno;
     if (WinsockCodeFromErrno(error) == wsa::kWouldBlock) NoteEstablishedIfPeered();
@@ -228,7 +228,7 @@ bool TcpClient::LookAhead(std::string_view eol, std::size_t window_size, std::st
     return false;
   }
   established_ = true;
-  window = std::string_view(looked_).substr(0, window_size);
+  window = std::string_view(look_buffer_.get(), std::min(look_end_, window_size));
   return true;
 }
 
@@ -263,10 +263,10 @@ void TcpClient::TakeDelivered() {
   if (count == 0) return;
   // The socket holds these bytes (a look-ahead saw them), so one call takes them all; they
   // land on the copy they came from.
-  const ssize_t received = fd_ >= 0 ? recv(fd_, looked_.data(), count, 0) : 0;
-  looked_.erase(0, count);
+  const ssize_t received = fd_ >= 0 ? recv(fd_, look_buffer_.get() + look_start_, count, 0) : 0;
+  look_start_ += count;
   if (received < 0) {
-    looked_.clear();
+    look_start_ = look_end_ = 0;
     ReportDataCallFailure(errno);
   }
 }

@@ -6,6 +6,7 @@
 // value.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -100,8 +101,12 @@ class TcpClient : public Component {
   // behind them, so they stay valid until taken, and the windows of many pumps come from one
   // look. The first delivered_ of them have been handed on and are taken out of the socket in
   // one call, before the next look and at the end of every Receiveln and ReceiveWaitingLines.
+  // The buffer is made once, at the first look; a look fills it from the start, and the bytes
+  // still in the socket lie from look_start_ to look_end_.
   static constexpr std::size_t kLookAheadCache = 64 * 1024;
-  std::string looked_;
+  std::unique_ptr<char[]> look_buffer_;
+  std::size_t look_start_ = 0;
+  std::size_t look_end_ = 0;
   std::size_t delivered_ = 0;
 
   int fd_ = -1;
