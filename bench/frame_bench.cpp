@@ -101,7 +101,7 @@ class GlidingRoster {
     Turn();
   }
 
-  // Untimed: the server's positions are not the frame step's work.
+  // New targets for everyone, as the server's positions would set them.
   void Turn() {
     toward_far_side_ = !toward_far_side_;
     const std::vector<protocol::RemotePlayer> players = state_.roster.Players();
@@ -131,11 +131,8 @@ void BM_FrameStep(benchmark::State& state) {
   std::int64_t frame = 0;
   for (auto _ : state) {
     play::RunFrame(game.client->form);
-    if ((++frame & 31) == 0) {
-      state.PauseTiming();
-      roster.Turn();
-      state.ResumeTiming();
-    }
+    // Timed with the frames: pausing the timer would cost more than the turn itself.
+    if ((++frame & 31) == 0) roster.Turn();
   }
   state.counters["avatars"] = avatars;
   state.SetComplexityN(avatars);
