@@ -1,43 +1,48 @@
 #include "game_client.h"
 
-#include "form_handlers.h"
-#include "form_hooks.h"
+#include "dispatch_hooks.h"
 #include "net/connection.h"
 #include "net/latency_probe.h"
 #include "net/line_transport.h"
 #include "play/frame_step.h"
 #include "play/keyboard.h"
-#include "ui/form_layout.h"
-#include "ui/game_form_layout.h"
+#include "ui/window_layout.h"
+#include "ui/game_window_layout.h"
 #include "ui/status_title.h"
+#include "window_activation.h"
+
+namespace app {
 
 namespace {
 
-// Every handler the game window's layout may name.
-ui::HandlerTable GameFormHandlers(ui::GameWindow& form) {
-  auto on = [&form](void (*handler)(ui::GameWindow&)) { return [&form, handler] { handler(form); }; };
+// Every handler the game window's layout may name, each given only the parts of the window it uses.
+ui::HandlerTable GameWindowHandlers(GameWindow& window) {
   ui::HandlerTable table;
   table.notify = {
-      {"OnWindowActivated", on(OnWindowActivated)},
-      {"OnSocketConnected", on(net::OnSocketConnected)},
-      {"RunDispatchTick", on(RunDispatchTick)},
-      {"OnReconnectTimer", on(net::OnReconnectTimer)},
-      {"SendPing", on(net::SendPing)},
-      {"RunFrame", on(play::RunFrame)},
-      {"SampleFrameRate", on(ui::SampleFrameRate)},
-      {"OnReportTimer", on(play::OnReportTimer)},
+      {"OnWindowActivated", [&window] { OnWindowActivated(window); }},
+      {"OnSocketConnected", [&window] { net::OnSocketConnected(window); }},
+      {"RunDispatchTick", [&window] { RunDispatchTick(window); }},
+      {"OnReconnectTimer", [&window] { net::OnReconnectTimer(window.Link()); }},
+      {"SendPing", [&window] { net::SendPing(window.Link()); }},
+      {"RunFrame", [&window] { play::RunFrame(window.Scene()); }},
+      {"SampleFrameRate", [&window] { ui::SampleFrameRate(window, window.state); }},
+      {"OnReportTimer", [&window] { play::OnReportTimer(window.Controls()); }},
   };
   table.key = {
-      {"OnKeyPressed", [&form](std::uint16_t& key) { play::OnKeyPressed(form, key); }},
-      {"OnKeyReleased", [&form](std::uint16_t& key) { play::OnKeyReleased(form, key); }},
+      {"OnKeyPressed", [&window](std::uint16_t& key) { play::OnKeyPressed(window.Controls(), key); }},
+      {"OnKeyReleased", [&window](std::uint16_t& key) { play::OnKeyReleased(window.Controls(), key); }},
   };
-  table.socket_error = {{"OnSocketError", [&form](std::int32_t code) { net::OnSocketError(form, code); }}};
-  table.receive = {{"OnSocketReceive", [&form](const char* buf, std::int32_t& len) { net::OnSocketReceive(form, buf, len); }}};
-  table.context_popup = {{"OnLocalAvatarContextPopup", [&form](int, int, bool&) { play::OnLocalAvatarContextPopup(form); }}};
+  table.socket_error = {
+      {"OnSocketError", [&window](std::int32_t code) { net::OnSocketError(window.Connection(), code); }}};
+  table.receive = {{"OnSocketReceive", [&window](const char* buf, std::int32_t& len) {
+                      net::OnSocketReceive(window.state, buf, len);
+                    }}};
+  table.context_popup = {
+      {"OnLocalAvatarContextPopup", [&window](int, int, bool&) { play::OnLocalAvatarContextPopup(*window.localAvatar); }}};
   return table;
 }
 
-ui::FormLayout WithSettings(ui::FormLayout layout, const ClientSettings& settings) {
+ui::WindowLayout WithSettings(ui::WindowLayout layout, const ClientSettings& settings) {
   for (ui::ComponentLayout& component : layout.components) {
     if (auto* client = std::get_if<ui::TcpClientLayout>(&component)) {
       if (settings.host) client->remote_host = *settings.host;
@@ -50,12 +55,14 @@ ui::FormLayout WithSettings(ui::FormLayout layout, const ClientSettings& setting
 }  // namespace
 
 GameClient::GameClient(platform::EventLoop& loop, const ClientSettings& settings)
-    : form(loop, state), update_form(loop) {
-  ui::LoadForm(form, WithSettings(ui::GameFormLayout(), settings), GameFormHandlers(form),
-               [this] { form.ResolveComponents(); });
+    : window(loop, state), updateNotice(loop) {
+  ui::LoadWindow(window, WithSettings(ui::GameWindowLayout(), settings), GameWindowHandlers(window),
+               [this] { window.ResolveComponents(); });
   ui::HandlerTable update_handlers;
-  update_handlers.notify = {{"FormCreate", [this] { ui::OnUpdateWindowCreate(update_form); }}};
-  ui::LoadForm(update_form, ui::UpdateFormLayout(), update_handlers, [this] { update_form.ResolveComponents(); });
+  update_handlers.notify = {{"OnUpdateNoticeCreate", [this] { ui::OnUpdateNoticeCreate(updateNotice); }}};
+  ui::LoadWindow(updateNotice, ui::UpdateNoticeLayout(), update_handlers, [this] { updateNotice.ResolveComponents(); });
 }
 
 GameClient::~GameClient() = default;
+
+}  // namespace app

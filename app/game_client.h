@@ -4,12 +4,14 @@
 #include <string>
 
 #include "client/client_state.h"
-#include "ui/game_form.h"
-#include "ui/update_form.h"
+#include "game_window.h"
+#include "ui/update_notice_window.h"
 
 namespace platform {
 class EventLoop;
 }
+
+namespace app {
 
 // Overrides of the stored layout, for tests that run a server on a port of their own.
 struct ClientSettings {
@@ -28,6 +30,8 @@ class GameClient {
   GameClient& operator=(const GameClient&) = delete;
 
   client::ClientState state;
-  ui::GameWindow form;
-  ui::UpdateNoticeWindow update_form;
+  GameWindow window;
+  ui::UpdateNoticeWindow updateNotice;
 };
+
+}  // namespace app

@@ -27,10 +27,10 @@ int main() {
   window_system.AttachTo(console.GetWindow(), /*is_form=*/false);
   client::InstallConsoleWindow(&console);
 
-  GameClient client(loop);
-  client.form.OnCloseRequest = [&loop] { loop.Quit(); };
-  window_system.AttachTo(client.form);
-  client.form.Show();
+  app::GameClient client(loop);
+  client.window.OnCloseRequest = [&loop] { loop.Quit(); };
+  window_system.AttachTo(client.window);
+  client.window.Show();
   loop.Run();
 
   client::InstallConsoleWindow(nullptr);

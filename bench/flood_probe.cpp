@@ -37,7 +37,7 @@
 #include "platform/timer.h"
 #include "play/keyboard.h"
 #include "tests/support/loopback_server.h"
-#include "ui/game_form.h"
+#include "app/game_window.h"
 
 namespace {
 
@@ -154,9 +154,9 @@ int main(int argc, char** argv) {
   platform::EventLoop loop(clock);
   platform::HeadlessWindowSystem window_system(loop);
   loop.SetWindowSystem(&window_system);
-  GameClient client(loop, ClientSettings{.host = u"127.0.0.1", .port = server.PortText()});
-  client.form.Show();
-  client.form.Activate();
+  app::GameClient client(loop, app::ClientSettings{.host = u"127.0.0.1", .port = server.PortText()});
+  client.window.Show();
+  client.window.Activate();
   if (!server.Accept()) {
     std::fprintf(stderr, "flood_probe: the client did not connect\n");
     return 1;
@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
     if (!pressed) {
       loop.PostInput([&client] {
         std::uint16_t key = 'D';
-        play::OnKeyPressed(client.form, key);
+        play::OnKeyPressed(client.window.Controls(), key);
       });
     } else {
       loop.PostInput([&, posted] {
@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
         waits.push_back(Millis(now - posted));
         releases.push_back(now);
         std::uint16_t key = 'D';
-        play::OnKeyReleased(client.form, key);
+        play::OnKeyReleased(client.window.Controls(), key);
       });
     }
     pressed = !pressed;

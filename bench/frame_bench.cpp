@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "client/avatar_names.h"
 #include "ui/remote_avatars.h"
 #include "app/game_client.h"
 #include "client/log_line.h"
@@ -61,7 +62,7 @@ class HeadlessGame {
     client::SetLogToStandardOutput(false);
     clock.Set(1'000'000'000);
     loop.SetWindowSystem(&window_system);
-    client = std::make_unique<GameClient>(loop, ClientSettings{.host = u"127.0.0.1", .port = listener.PortText()});
+    client = std::make_unique<app::GameClient>(loop, app::ClientSettings{.host = u"127.0.0.1", .port = listener.PortText()});
   }
   ~HeadlessGame() {
     client.reset();
@@ -72,7 +73,7 @@ class HeadlessGame {
   platform::VirtualClock clock;
   platform::EventLoop loop{clock};
   platform::HeadlessWindowSystem window_system{loop, &clock};
-  std::unique_ptr<GameClient> client;
+  std::unique_ptr<app::GameClient> client;
 };
 
 struct Point {
@@ -83,7 +84,7 @@ struct Point {
 // close enough to their targets to stop, and mostly inside the 635 x 299 window.
 class GlidingRoster {
  public:
-  GlidingRoster(GameClient& client, int count) : state_(client.state), hooks_(client.form) {
+  GlidingRoster(app::GameClient& client, int count) : state_(client.state), hooks_(client.window.remoteAvatars) {
     std::uint32_t seed = 12345;
     auto next = [&seed](int range) {
       seed = seed * 1664525u + 1013904223u;
@@ -94,7 +95,7 @@ class GlidingRoster {
       protocol::AddRemotePlayer(name, state_.roster, hooks_);
       const Point from{next(180) - 30, next(330) - 30};
       starts_.push_back(from);
-      platform::Shape* avatar = ui::FindAvatar(client.form, name);
+      platform::Shape* avatar = client::FindAvatar(client.window, name);
       avatar->SetLeft(from.x);
       avatar->SetTop(from.y);
     }
@@ -119,7 +120,7 @@ class GlidingRoster {
   }
 
   client::ClientState& state_;
-  ui::WindowRoster hooks_;
+  ui::WindowRoster& hooks_;
   std::vector<Point> starts_;
   bool toward_far_side_ = false;
 };
@@ -130,7 +131,7 @@ void BM_FrameStep(benchmark::State& state) {
   GlidingRoster roster(*game.client, avatars);
   std::int64_t frame = 0;
   for (auto _ : state) {
-    play::RunFrame(game.client->form);
+    play::RunFrame(game.client->window.Scene());
     // Timed with the frames: pausing the timer would cost more than the turn itself.
     if ((++frame & 31) == 0) roster.Turn();
   }
@@ -158,9 +159,9 @@ void BM_IdleProcessMessagesSdl(benchmark::State& state) {
   platform::SdlWindowSystem window_system(loop);
   loop.SetWindowSystem(&window_system);
   {
-    GameClient client(loop, ClientSettings{.host = u"127.0.0.1", .port = listener.PortText()});
-    window_system.AttachTo(client.form);
-    client.form.Show();
+    app::GameClient client(loop, app::ClientSettings{.host = u"127.0.0.1", .port = listener.PortText()});
+    window_system.AttachTo(client.window);
+    client.window.Show();
     // Let the window map, take the focus and activate before the timers go off, so no
     // activation switches any of them on again while the benchmark runs.
     for (int i = 0; i < 20; ++i) {
@@ -168,8 +169,8 @@ void BM_IdleProcessMessagesSdl(benchmark::State& state) {
       window_system.PaintAndPresent();
       window_system.WaitForInput(10'000);
     }
-    for (platform::Timer* timer : {client.form.dispatchTimer, client.form.reconnectTimer, client.form.pingTimer,
-                                   client.form.frameTimer, client.form.frameRateSampler, client.form.reportTimer}) {
+    for (platform::Timer* timer : {client.window.dispatchTimer, client.window.reconnectTimer, client.window.pingTimer,
+                                   client.window.frameTimer, client.window.frameRateSampler, client.window.reportTimer}) {
       timer->SetEnabled(false);
     }
     for (auto _ : state) loop.ProcessMessages();

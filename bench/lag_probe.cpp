@@ -277,9 +277,9 @@ int main(int argc, char** argv) {
     if (errors++ == 0) std::fprintf(stderr, "lag_probe: the client reported: %s\n", error.c_str());
   });
   const std::string port_digits = std::to_string(options.port);
-  GameClient client(loop, ClientSettings{.host = u"127.0.0.1", .port = text::FromUtf8(port_digits)});
-  client.form.Show();
-  client.form.Activate();
+  app::GameClient client(loop, app::ClientSettings{.host = u"127.0.0.1", .port = text::FromUtf8(port_digits)});
+  client.window.Show();
+  client.window.Activate();
   client.state.username = kClientName;
 
   const SteadyClock::time_point start = SteadyClock::now();

@@ -244,13 +244,13 @@ void BM_IdlePumpWholeClient(benchmark::State& state) {
   platform::EventLoop loop(clock);
   platform::HeadlessWindowSystem window_system(loop, &clock);
   loop.SetWindowSystem(&window_system);
-  GameClient client(loop, ClientSettings{.host = u"127.0.0.1", .port = PortText(server.Port())});
+  app::GameClient client(loop, app::ClientSettings{.host = u"127.0.0.1", .port = PortText(server.Port())});
   client::ClientState& client_state = client.state;
   while (!client_state.receiveBuffer.ends_with(u"\r\n")) {  // the login request
-    if (!WaitReadable(client.form.socket->Handle())) Fail("no login request");
-    net::PumpReceive(client.form);
+    if (!WaitReadable(client.window.socket->Handle())) Fail("no login request");
+    net::PumpReceive(client.window.Link());
   }
-  for (auto _ : state) net::PumpReceive(client.form);
+  for (auto _ : state) net::PumpReceive(client.window.Link());
   if (client_state.statusText != net::kConnectedStatus) state.SkipWithError("the connection was lost");
   client::SetLogToStandardOutput(true);
 }

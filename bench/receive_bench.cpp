@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "app/form_hooks.h"
+#include "app/dispatch_hooks.h"
 #include "app/game_client.h"
 #include "client/log_line.h"
 #include "platform/clock.h"
@@ -34,7 +34,7 @@
 #include "platform/event_loop.h"
 #include "platform/headless_window_system.h"
 #include "tests/support/loopback_server.h"
-#include "ui/game_form.h"
+#include "app/game_window.h"
 
 namespace {
 
@@ -125,15 +125,15 @@ void BM_WholeReceivePath(benchmark::State& state) {
   loop.SetWindowSystem(&window_system);
   client::SetLogToStandardOutput(true);
   StandardOutputPipe out;
-  GameClient client(loop, ClientSettings{.host = u"127.0.0.1", .port = server.PortText()});
+  app::GameClient client(loop, app::ClientSettings{.host = u"127.0.0.1", .port = server.PortText()});
   if (!server.Accept()) Fail("accept");
-  const int fd = client.form.socket->Handle();
+  const int fd = client.window.socket->Handle();
 
   std::string connects;
   for (int i = 0; i < players; ++i) connects += "{\"Type\":\"PlayerConnect\",\"Username\":\"" + PlayerName(i) + "\"}\r\n";
   for (std::size_t at = 0; at < connects.size(); at += 60'000) {
     SendBatch(server, connects.substr(at, 60'000), fd);
-    while (BytesWaiting(fd) > 0) RunDispatchTick(client.form);
+    while (BytesWaiting(fd) > 0) app::RunDispatchTick(client.window);
     out.Drain();
   }
   if (client.state.roster.Size() != static_cast<std::size_t>(players)) Fail("players not all added");
@@ -141,7 +141,7 @@ void BM_WholeReceivePath(benchmark::State& state) {
   int next = 0;
   for (auto _ : state) {
     PrepareBatch(state, out, server, players, next, fd);
-    while (BytesWaiting(fd) > 0) RunDispatchTick(client.form);
+    while (BytesWaiting(fd) > 0) app::RunDispatchTick(client.window);
   }
   out.Drain();
   if (!client.state.receiveBuffer.empty()) state.SkipWithError("lines left over");

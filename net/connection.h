@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-
 #include <string_view>
 
-namespace ui {
-class GameWindow;
-}
+#include "client/status_display.h"
+#include "link.h"
+#include "platform/timer.h"
+#include "protocol/client_hooks.h"
 
 namespace net {
 
@@ -14,18 +14,28 @@ namespace net {
 inline constexpr std::u16string_view kConnectedStatus = u"Client Connected!";
 inline constexpr std::u16string_view kDisconnectedStatus = u"Client Disconnected!";
 
+// What a change of the connection's state touches besides the link: the timer of the retries,
+// the status title and frame-rate sampler, and the remote players' avatars, which a lost
+// connection takes with it.
+struct Connection {
+  Link link;
+  platform::Timer& reconnectTimer;
+  client::StatusDisplay& status;
+  protocol::RosterHooks& remoteAvatars;
+};
+
 // Everything the client learns about its connection arrives here, as a Winsock code, from
 // inside whichever socket call failed. 10035 (would block: an idle pump, a connect under way)
 // means "Client Connected!" once the connection is up; 10054 and 10057 mean the connection is
 // gone: close, stop the frame-rate sampler, forget every remote player and every line still
 // waiting to go out, and retry every 3 s from then on. Every other code is ignored.
-void OnSocketError(ui::GameWindow& form, std::int32_t socket_error);
+void OnSocketError(const Connection& connection, std::int32_t socket_error);
 
 // A connect that succeeded at once.
-void OnSocketConnected(ui::GameWindow& form);
+void OnSocketConnected(client::StatusDisplay& status);
 
 // Connect (a new socket when closed, else a second connect whose code is ignored), log, pump once.
-void ReconnectAttempt(ui::GameWindow& form);
-void OnReconnectTimer(ui::GameWindow& form);
+void ReconnectAttempt(const Link& link);
+void OnReconnectTimer(const Link& link);
 
 }  // namespace net

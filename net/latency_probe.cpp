@@ -9,8 +9,6 @@
 #include "platform/rounding.h"
 #include "protocol/json_reader.h"
 #include "protocol/message_formats.h"
-#include "ui/game_form.h"
-#include "ui/status_title.h"
 
 namespace net {
 
@@ -54,10 +52,10 @@ std::int64_t EpochMillis() {
                         fields.tm_sec, static_cast<int>(now.tv_nsec / 1'000'000)});
 }
 
-void SendPing(ui::GameWindow& form) { SendLine(form, protocol::FormatPing(EpochMillis())); }
+void SendPing(const Link& link) { SendLine(link, protocol::FormatPing(EpochMillis())); }
 
-void HandlePong(ui::GameWindow& form) {
-  const protocol::JsonObject* pong = protocol::AsObject(form.state.lastMessage);
+void HandlePong(client::ClientState& state, client::StatusDisplay& status) {
+  const protocol::JsonObject* pong = protocol::AsObject(state.lastMessage);
   const std::int64_t epoc = protocol::MemberAsInteger(pong, u"epoc");
   const std::int64_t now = EpochMillis();
   // Only our own clock, sent back, makes a latency: an "epoc" that is missing, empty, not a
@@ -67,8 +65,8 @@ void HandlePong(ui::GameWindow& form) {
   // Two's complement throughout, so an "epoc" at the ends of the range cannot overflow.
   std::uint64_t distance = static_cast<std::uint64_t>(epoc) - static_cast<std::uint64_t>(now);
   if (static_cast<std::int64_t>(distance) < 0) distance = 0 - distance;
-  form.state.ping = platform::Low32(static_cast<std::int64_t>(distance));
-  ui::RefreshStatusTitle(form);
+  state.ping = platform::Low32(static_cast<std::int64_t>(distance));
+  status.RefreshStatusTitle();
 }
 
 }  // namespace net

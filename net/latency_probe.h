@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-namespace ui {
-class GameWindow;
-}
+#include "client/client_state.h"
+#include "client/status_display.h"
+#include "link.h"
 
 namespace net {
 
@@ -19,9 +19,9 @@ std::int64_t EpochMillisAt(const UtcTime& time);
 std::int64_t EpochMillis();
 
 // Once a second: a "Ping" carrying our clock; the server sends it back in a "Pong".
-void SendPing(ui::GameWindow& form);
+void SendPing(const Link& link);
 // The latency is the distance between the "Pong"'s "epoc" and now, whichever side it lies on. A
 // "Pong" whose "epoc" is not a whole number of milliseconds within a day of now is ignored.
-void HandlePong(ui::GameWindow& form);
+void HandlePong(client::ClientState& state, client::StatusDisplay& status);
 
 }  // namespace net

@@ -5,7 +5,6 @@
 #include "client/log_line.h"
 #include "text/codepage.h"
 #include "protocol/decimal_text.h"
-#include "ui/game_form.h"
 
 namespace net {
 
@@ -22,27 +21,27 @@ void ReportDroppedLines(client::ClientState& state) {
 }
 
 // Sends what waits from earlier lines; true when nothing waits any more.
-bool SendUnsentBytes(ui::GameWindow& form) {
-  std::string& unsent = form.state.unsentBytes;
+bool SendUnsentBytes(const Link& link) {
+  std::string& unsent = link.state.unsentBytes;
   if (unsent.empty()) return true;
-  const int sent = form.socket->Sendln(unsent, "");
+  const int sent = link.socket.Sendln(unsent, "");
   if (sent > 0) unsent.erase(0, static_cast<std::size_t>(sent));
   if (!unsent.empty()) return false;
-  ReportDroppedLines(form.state);
+  ReportDroppedLines(link.state);
   return true;
 }
 
 }  // namespace
 
-void SendLine(ui::GameWindow& form, std::u16string_view text) {
-  client::ClientState& state = form.state;
+void SendLine(const Link& link, std::u16string_view text) {
+  client::ClientState& state = link.state;
   const std::string line = text::ToCodePage(text) + "\r\n";
-  if (SendUnsentBytes(form)) {
-    const int sent = form.socket->Sendln(line, "");
+  if (SendUnsentBytes(link)) {
+    const int sent = link.socket.Sendln(line, "");
     if (sent == static_cast<int>(line.size())) return;
     // A failure that closed the socket loses the line; one that left it open (the socket cannot
     // take more now) keeps it, like the rest of a line the socket took only in part.
-    if (sent < 0 && !form.socket->Active()) return;
+    if (sent < 0 && !link.socket.Active()) return;
     state.unsentBytes = line.substr(sent < 0 ? 0 : static_cast<std::size_t>(sent));
     return;
   }
@@ -53,25 +52,25 @@ void SendLine(ui::GameWindow& form, std::u16string_view text) {
   state.unsentBytes += line;
 }
 
-void ForgetUnsentLines(ui::GameWindow& form) {
-  form.state.unsentBytes.clear();
-  ReportDroppedLines(form.state);
+void ForgetUnsentLines(client::ClientState& state) {
+  state.unsentBytes.clear();
+  ReportDroppedLines(state);
 }
 
-void PumpReceive(ui::GameWindow& form) {
-  SendUnsentBytes(form);
-  form.socket->Receiveln("\r\n");
+void PumpReceive(const Link& link) {
+  SendUnsentBytes(link);
+  link.socket.Receiveln("\r\n");
 }
 
-std::size_t ReceiveWaitingLines(ui::GameWindow& form, std::size_t budget) {
-  SendUnsentBytes(form);
-  return form.socket->ReceiveWaitingLines("\r\n", budget);
+std::size_t ReceiveWaitingLines(const Link& link, std::size_t budget) {
+  SendUnsentBytes(link);
+  return link.socket.ReceiveWaitingLines("\r\n", budget);
 }
 
-void OnSocketReceive(ui::GameWindow& form, const char* buf, std::int32_t& len) {
+void OnSocketReceive(client::ClientState& state, const char* buf, std::int32_t& len) {
   if (len <= 0) return;
   std::string_view bytes(buf, static_cast<std::size_t>(len));
-  std::u16string& received = form.state.receiveBuffer;
+  std::u16string& received = state.receiveBuffer;
   // A zero byte ends its line, and no more: the lines after it in the same window are kept. (The
   // pump's search for a line end stops at a zero byte, so it takes whole windows of them.)
   for (std::size_t nul; (nul = bytes.find('\0')) != std::string_view::npos; bytes.remove_prefix(nul + 1)) {

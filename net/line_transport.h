@@ -4,9 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-namespace ui {
-class GameWindow;
-}
+#include "client/client_state.h"
+#include "link.h"
 
 namespace net {
 
@@ -18,13 +17,13 @@ namespace net {
 //        first CR LF, so one pump moves one line into receiveBuffer; a dispatch tick runs
 //        pumps until the socket has nothing more or the tick has taken its share.
 
-void SendLine(ui::GameWindow& form, std::u16string_view text);
+void SendLine(const Link& link, std::u16string_view text);
 // A lost connection takes the lines still waiting to go out with it.
-void ForgetUnsentLines(ui::GameWindow& form);
-void PumpReceive(ui::GameWindow& form);
+void ForgetUnsentLines(client::ClientState& state);
+void PumpReceive(const Link& link);
 // Pumps until the socket has nothing more or `budget` bytes have moved; returns the bytes moved.
-std::size_t ReceiveWaitingLines(ui::GameWindow& form, std::size_t budget);
+std::size_t ReceiveWaitingLines(const Link& link, std::size_t budget);
 // The socket client's receive event: appends the bytes taken; a zero byte among them ends its line.
-void OnSocketReceive(ui::GameWindow& form, const char* buf, std::int32_t& len);
+void OnSocketReceive(client::ClientState& state, const char* buf, std::int32_t& len);
 
 }  // namespace net

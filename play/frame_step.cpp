@@ -3,7 +3,7 @@
 #include "movement.h"
 #include "platform/event_loop.h"
 #include "platform/rounding.h"
-#include "ui/game_form.h"
+#include "client/avatar_names.h"
 
 namespace play {
 
@@ -17,14 +17,14 @@ constexpr platform::Color kRemoteFill = 0x00FFFF;
 
 play::Position PositionOf(const platform::Shape& avatar) { return {avatar.Left(), avatar.Top()}; }
 
-void MoveLocalAvatar(ui::GameWindow& form) {
-  client::ClientState& state = form.state;
-  platform::Shape& avatar = *form.localAvatar;
+void MoveLocalAvatar(const Scene& scene) {
+  client::ClientState& state = scene.state;
+  platform::Shape& avatar = scene.localAvatar;
   const play::LocalMove move = play::MoveLocalAvatar(
       PositionOf(avatar), {state.moveLeft, state.moveRight, state.moveUp, state.moveDown}, state.speed, state.fps);
   avatar.SetLeft(move.position.left);
   avatar.SetTop(move.position.top);
-  if (move.any_direction) form.reportTimer->SetEnabled(true);
+  if (move.any_direction) scene.reportTimer.SetEnabled(true);
 }
 
 void DrawAvatar(platform::Canvas& canvas, const platform::Shape& avatar, platform::Color outline, platform::Color fill) {
@@ -35,44 +35,44 @@ void DrawAvatar(platform::Canvas& canvas, const platform::Shape& avatar, platfor
   canvas.Ellipse(r.left, r.top, r.right, r.bottom);
 }
 
-void ClearWindow(ui::GameWindow& form) {
-  platform::Canvas& canvas = form.GetCanvas();
+void ClearWindow(platform::Window& window) {
+  platform::Canvas& canvas = window.GetCanvas();
   canvas.pen.color = platform::kBtnFace;
   canvas.brush.color = platform::kBtnFace;
-  canvas.Rectangle(0, 0, form.OuterWidth(), form.OuterHeight());
+  canvas.Rectangle(0, 0, window.OuterWidth(), window.OuterHeight());
 }
 
 // Events run inside this walk can add, remove or retarget entries, destroy avatars, change the
 // speed or even run a whole nested frame; so every iteration re-reads the lengths, the speed
 // and the avatar, and never touches an avatar after letting events run.
-void MoveRemoteAvatars(ui::GameWindow& form) {
-  client::ClientState& state = form.state;
+void MoveRemoteAvatars(const Scene& scene) {
+  client::ClientState& state = scene.state;
   const std::size_t count = state.roster.Size();
   for (std::size_t j = 0; j < count; ++j) {
     if (j >= state.roster.Size()) return;
     const protocol::RemotePlayer& player = state.roster.Players()[j];
-    platform::Shape* avatar = ui::FindAvatar(form, player.name);
+    platform::Shape* avatar = client::FindAvatar(scene.window, player.name);
     // A player without an avatar has nothing to move or draw; the players behind it still do.
     if (avatar == nullptr) continue;
     const play::Position target{player.target_left, player.target_top};
     const play::Position glided = play::GlideTowards(PositionOf(*avatar), target, state.speed);
     avatar->SetLeft(glided.left);
     avatar->SetTop(glided.top);
-    DrawAvatar(form.GetCanvas(), *avatar, kRemoteOutline, kRemoteFill);
-    form.Loop().ProcessMessages();
+    DrawAvatar(scene.window.GetCanvas(), *avatar, kRemoteOutline, kRemoteFill);
+    scene.window.Loop().ProcessMessages();
   }
 }
 
 }  // namespace
 
-void RunFrame(ui::GameWindow& form) {
-  client::ClientState& state = form.state;
+void RunFrame(const Scene& scene) {
+  client::ClientState& state = scene.state;
   state.speed = play::FrameSpeed(state.baseSpeed, state.sprintHeld, state.dashPending);
-  MoveLocalAvatar(form);
-  ClearWindow(form);
-  DrawAvatar(form.GetCanvas(), *form.localAvatar, kLocalOutline, kLocalFill);
+  MoveLocalAvatar(scene);
+  ClearWindow(scene.window);
+  DrawAvatar(scene.window.GetCanvas(), scene.localAvatar, kLocalOutline, kLocalFill);
   state.dashPending = false;
-  MoveRemoteAvatars(form);
+  MoveRemoteAvatars(scene);
   state.frameCount = platform::Low32(static_cast<std::int64_t>(state.frameCount) + 1);
 }
 

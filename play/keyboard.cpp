@@ -5,7 +5,6 @@
 #include "net/line_transport.h"
 #include "platform/window.h"
 #include "protocol/message_formats.h"
-#include "ui/game_form.h"
 
 namespace play {
 
@@ -18,15 +17,15 @@ constexpr std::uint16_t kKeyT = 0x54;
 constexpr std::uint16_t kKeyW = 0x57;
 }  // namespace
 
-void OnKeyPressed(ui::GameWindow& form, std::uint16_t& key) {
-  client::ClientState& state = form.state;
+void OnKeyPressed(const Controls& controls, std::uint16_t& key) {
+  client::ClientState& state = controls.link.state;
   switch (key) {
     case platform::kVkShift: state.sprintHeld = true; break;
     // Only the frame step clears it, so each auto-repeat of a held Space dashes again.
     case platform::kVkSpace: state.dashPending = true; break;
     case kKeyA: state.moveLeft = true; break;
     case kKeyD: state.moveRight = true; break;
-    case kKeyE: net::ReconnectAttempt(form); break;
+    case kKeyE: net::ReconnectAttempt(controls.link); break;
     case kKeyS: state.moveDown = true; break;
     case kKeyT: client::ShowConsole(); break;
     case kKeyW: state.moveUp = true; break;
@@ -34,8 +33,8 @@ void OnKeyPressed(ui::GameWindow& form, std::uint16_t& key) {
   }
 }
 
-void OnKeyReleased(ui::GameWindow& form, std::uint16_t& key) {
-  client::ClientState& state = form.state;
+void OnKeyReleased(const Controls& controls, std::uint16_t& key) {
+  client::ClientState& state = controls.link.state;
   switch (key) {
     case kKeyW: state.moveUp = false; break;
     case kKeyA: state.moveLeft = false; break;
@@ -44,16 +43,17 @@ void OnKeyReleased(ui::GameWindow& form, std::uint16_t& key) {
     case platform::kVkShift: state.sprintHeld = false; break;
     default: break;
   }
-  form.reportTimer->SetEnabled(false);
-  SendPositionReport(form);
+  controls.reportTimer.SetEnabled(false);
+  SendPositionReport(controls);
 }
 
-void SendPositionReport(ui::GameWindow& form) {
-  net::SendLine(form, protocol::FormatPlayerTick(form.state.username, form.localAvatar->Left(), form.localAvatar->Top()));
+void SendPositionReport(const Controls& controls) {
+  const platform::Shape& avatar = controls.localAvatar;
+  net::SendLine(controls.link, protocol::FormatPlayerTick(controls.link.state.username, avatar.Left(), avatar.Top()));
 }
 
-void OnReportTimer(ui::GameWindow& form) { SendPositionReport(form); }
+void OnReportTimer(const Controls& controls) { SendPositionReport(controls); }
 
-void OnLocalAvatarContextPopup(ui::GameWindow& form) { form.localAvatar->SetVisible(false); }
+void OnLocalAvatarContextPopup(platform::Shape& localAvatar) { localAvatar.SetVisible(false); }
 
 }  // namespace play

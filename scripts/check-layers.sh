@@ -1,24 +1,40 @@
 #!/usr/bin/env bash
-# scripts/check-layers.sh: the client's folders are libraries linked one way. A folder may include
-# headers of its own and of the folders before it in this order, never of one after it:
-#   text, platform, protocol, client, ui, net, play, app
-# (server/ builds on protocol/ alone; tests, benchmarks and fuzz targets may include anything).
-# Prints every include that breaks the order and exits 1 when there is one.
+# scripts/check-layers.sh: the client's folders are libraries linked one way. Each folder may
+# include headers of its own and of the folders listed for it below, never others:
+#   text      nothing
+#   platform  text
+#   protocol  text, and platform/rounding.h (header-only: coordinates kept to 32 bits)
+#   client    text platform protocol
+#   net       text platform protocol client
+#   play      text platform protocol client net
+#   ui        text platform protocol client          (beside net and play, not above them)
+#   app       everything: it only wires the layers together
+#   server    text protocol
+# (tests, benchmarks and fuzz targets may include anything).
+# Prints every include that breaks the rule and exits 1 when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-layers=(text platform protocol client ui net play app)
-declare -A rank
-for i in "${!layers[@]}"; do rank[${layers[$i]}]=$i; done
-rank[server]=${rank[protocol]}
+declare -A allowed=(
+  [text]="text"
+  [platform]="text platform"
+  [protocol]="text protocol"
+  [client]="text platform protocol client"
+  [net]="text platform protocol client net"
+  [play]="text platform protocol client net play"
+  [ui]="text platform protocol client ui"
+  [app]="text platform protocol client net play ui app"
+  [server]="text protocol server"
+)
 
 status=0
-for folder in "${!rank[@]}"; do
+for folder in "${!allowed[@]}"; do
   while IFS=: read -r file line included; do
     target=${included%%/*}
-    [[ -n ${rank[$target]:-} ]] || continue
-    if ((rank[$target] > rank[$folder])); then
-      echo "$file:$line: $folder/ includes $included, a layer above it" >&2
+    [[ -n ${allowed[$target]:-} ]] || continue
+    [[ $folder == protocol && $included == platform/rounding.h ]] && continue
+    if [[ " ${allowed[$folder]} " != *" $target "* ]]; then
+      echo "$file:$line: $folder/ includes $included, which it may not" >&2
       status=1
     fi
   done < <(grep -rnoE '^#include "[a-z_]+/[^"]+"' "$folder" --include='*.h' --include='*.cpp' |

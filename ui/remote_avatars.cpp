@@ -3,22 +3,21 @@
 #include <string>
 
 #include "client/log_line.h"
-#include "game_form.h"
-#include "protocol/roster.h"
+#include "client/avatar_names.h"
+#include "platform/control.h"
 #include "status_title.h"
 
 namespace ui {
 void WindowRoster::LogLine(std::u16string_view line) { client::LogLine(line); }
 
-void WindowRoster::RefreshStatusTitle() { ui::RefreshStatusTitle(form_); }
+void WindowRoster::RefreshStatusTitle() { ui::RefreshStatusTitle(window_, state_); }
 
-bool WindowRoster::AvatarExists(std::u16string_view player) { return FindAvatar(form_, player) != nullptr; }
+bool WindowRoster::AvatarExists(std::u16string_view player) { return client::FindAvatar(window_, player) != nullptr; }
 
 bool WindowRoster::CreateAvatar(std::u16string_view player) {
-  std::u16string name = u"Player_";
-  name += player;
+  std::u16string name = client::AvatarComponentName(player);
   if (name.size() > kMaxComponentName || !platform::IsValidComponentName(name)) return false;
-  auto& avatar = form_.Create<platform::Shape>(&form_);
+  auto& avatar = window_.Create<platform::Shape>(&window_);
   avatar.SetName(std::move(name));
   // Hidden, so the platform never paints it: what is seen of it is what the frame step draws.
   avatar.SetVisible(false);
@@ -26,12 +25,7 @@ bool WindowRoster::CreateAvatar(std::u16string_view player) {
 }
 
 void WindowRoster::DestroyAvatar(std::u16string_view player) {
-  if (platform::Shape* avatar = FindAvatar(form_, player)) form_.Destroy(*avatar);
-}
-
-void ForgetRemotePlayers(GameWindow& form) {
-  WindowRoster roster(form);
-  protocol::RemoveEveryRemotePlayer(form.state.roster, roster);
+  if (platform::Shape* avatar = client::FindAvatar(window_, player)) window_.Destroy(*avatar);
 }
 
 }  // namespace ui

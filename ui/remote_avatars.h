@@ -3,16 +3,17 @@
 #include <cstddef>
 #include <string_view>
 
+#include "client/client_state.h"
+#include "platform/window.h"
 #include "protocol/client_hooks.h"
 
 namespace ui {
-class GameWindow;
 
 // The roster's view of the game window: remote avatars are hidden shapes the window owns,
 // named "Player_" + the player's name.
 class WindowRoster final : public protocol::RosterHooks {
  public:
-  explicit WindowRoster(GameWindow& form) : form_(form) {}
+  WindowRoster(platform::Window& window, const client::ClientState& state) : window_(window), state_(state) {}
 
   void LogLine(std::u16string_view line) override;
   void RefreshStatusTitle() override;
@@ -21,11 +22,9 @@ class WindowRoster final : public protocol::RosterHooks {
   void DestroyAvatar(std::u16string_view player) override;
 
  private:
-  GameWindow& form_;
+  platform::Window& window_;
+  const client::ClientState& state_;
 };
-
-// Every remote player goes, avatars and entries, each logged as a removal.
-void ForgetRemotePlayers(GameWindow& form);
 
 // Component names are identifiers, kept to 255 characters.
 inline constexpr std::size_t kMaxComponentName = 255;

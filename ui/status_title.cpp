@@ -1,6 +1,5 @@
 #include "status_title.h"
 
-#include "game_form.h"
 #include "protocol/decimal_text.h"
 
 namespace ui {
@@ -20,18 +19,20 @@ std::u16string StatusTitle(const client::ClientState& state) {
   return title;
 }
 
-void RefreshStatusTitle(GameWindow& form) { form.SetCaption(StatusTitle(form.state)); }
-
-void StartFrameRateSampler(GameWindow& form) {
-  if (form.frameRateSampler->Enabled()) return;
-  form.state.frameCount = 0;
-  form.frameRateSampler->SetEnabled(true);
+void RefreshStatusTitle(platform::Window& window, const client::ClientState& state) {
+  window.SetCaption(StatusTitle(state));
 }
 
-void SampleFrameRate(GameWindow& form) {
-  form.state.fps = form.state.frameCount;
-  form.state.frameCount = 0;
-  RefreshStatusTitle(form);
+void StartFrameRateSampler(platform::Timer& sampler, client::ClientState& state) {
+  if (sampler.Enabled()) return;
+  state.frameCount = 0;
+  sampler.SetEnabled(true);
+}
+
+void SampleFrameRate(platform::Window& window, client::ClientState& state) {
+  state.fps = state.frameCount;
+  state.frameCount = 0;
+  RefreshStatusTitle(window, state);
 }
 
 }  // namespace ui

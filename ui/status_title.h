@@ -3,9 +3,10 @@
 #include <string>
 
 #include "client/client_state.h"
+#include "platform/timer.h"
+#include "platform/window.h"
 
 namespace ui {
-class GameWindow;
 
 // The whole heads-up display, one line:
 // 🏓Ping: <ping> | Status: <status> | ID: <name> | FPS: <fps> | Players: <roster + 1>
@@ -13,15 +14,15 @@ std::u16string StatusTitle(const client::ClientState& state);
 
 // Writes the status title as the game window's caption; an unchanged title costs nothing, which
 // matters because every idle receive pump asks for a refresh.
-void RefreshStatusTitle(GameWindow& form);
+void RefreshStatusTitle(platform::Window& window, const client::ClientState& state);
 
 // The frame-rate sampler: a plain count of the frames since the last sample, not divided by the
 // time that really passed.
-void SampleFrameRate(GameWindow& form);
+void SampleFrameRate(platform::Window& window, client::ClientState& state);
 
 // Switches the sampler on. When it was off, the count starts again: frames counted while it was
 // stopped would make the first sample after the pause several times the true rate, and slow
 // the local avatar, whose step is divided by the rate, for that second.
-void StartFrameRateSampler(GameWindow& form);
+void StartFrameRateSampler(platform::Timer& sampler, client::ClientState& state);
 
 }  // namespace ui

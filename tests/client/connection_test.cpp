@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "app/form_hooks.h"
+#include "app/dispatch_hooks.h"
 #include "client_test_helpers.h"
 #include "net/line_transport.h"
 #include "text/codepage.h"
@@ -17,45 +17,45 @@ bool Contains(const std::u16string& text, std::u16string_view part) { return tex
 // Resets the connection from the server's side and waits until the reset has reached the client.
 void ResetFromServer(HeadlessClient& game) {
   game.server.Reset();
-  ASSERT_TRUE(WaitReadable(game.form().socket->Handle(), 5000));
+  ASSERT_TRUE(WaitReadable(game.window().socket->Handle(), 5000));
 }
 
 struct LossCase {
   const char* name;
-  std::function<void(ui::GameWindow&)> next_socket_call;
+  std::function<void(app::GameWindow&)> next_socket_call;
 };
 
 TEST(Connection, AResetMetByTheNextPumpOrSendClosesTheSocketForgetsThePlayersAndStartsTheRetries) {
   const LossCase cases[] = {
-      {"receive pump", [](ui::GameWindow& form) { net::PumpReceive(form); }},
-      {"send", [](ui::GameWindow& form) { net::SendLine(form, u"{\"Type\":\"Ping\", \"epoc\":\"1\"}"); }},
+      {"receive pump", [](app::GameWindow& window) { net::PumpReceive(window.Link()); }},
+      {"send", [](app::GameWindow& window) { net::SendLine(window.Link(), u"{\"Type\":\"Ping\", \"epoc\":\"1\"}"); }},
   };
   for (const LossCase& test : cases) {
     SCOPED_TRACE(test.name);
     HeadlessClient game;
     ASSERT_TRUE(game.AcceptConnection());
     ASSERT_EQ(game.state().statusText, kConnected);
-    ASSERT_TRUE(game.form().frameRateSampler->Enabled());
+    ASSERT_TRUE(game.window().frameRateSampler->Enabled());
     game.state().receiveBuffer = u"{\"Type\":\"PlayerConnect\",\"Username\":\"aA1\"}\r\n"
                                  u"{\"Type\":\"PlayerConnect\",\"Username\":\"bB2\"}\r\n";
-    RunDispatchTick(game.form());
+    app::RunDispatchTick(game.window());
     ASSERT_EQ(game.state().roster.Size(), 2u);
-    const std::size_t components = game.form().ComponentCount();
+    const std::size_t components = game.window().ComponentCount();
     ResetFromServer(game);
 
-    test.next_socket_call(game.form());
+    test.next_socket_call(game.window());
 
     EXPECT_EQ(game.state().statusText, kDisconnected);
-    EXPECT_TRUE(Contains(game.form().Caption(), u"| Status: Client Disconnected! |"));
-    EXPECT_FALSE(game.form().frameRateSampler->Enabled()) << "the frame-rate sampler stops";
-    EXPECT_FALSE(game.form().socket->Active());
-    EXPECT_TRUE(game.form().reconnectTimer->Enabled());
+    EXPECT_TRUE(Contains(game.window().Caption(), u"| Status: Client Disconnected! |"));
+    EXPECT_FALSE(game.window().frameRateSampler->Enabled()) << "the frame-rate sampler stops";
+    EXPECT_FALSE(game.window().socket->Active());
+    EXPECT_TRUE(game.window().reconnectTimer->Enabled());
     EXPECT_EQ(CountLogged(game, kReconnecting), 0u) << "the first attempt waits its 3 s";
     // The server that takes us back introduces the players of that moment and never removes
     // the ones who left meanwhile.
     EXPECT_EQ(game.state().roster.Size(), 0u);
-    EXPECT_EQ(game.form().ComponentCount(), components - 2) << "both avatars are gone";
-    EXPECT_TRUE(Contains(game.form().Caption(), u"| Players: 1"));
+    EXPECT_EQ(game.window().ComponentCount(), components - 2) << "both avatars are gone";
+    EXPECT_TRUE(Contains(game.window().Caption(), u"| Players: 1"));
     EXPECT_EQ(CountLogged(game, "PLAYER HAS DISCONNECTED: Player_aA1"), 1u);
     EXPECT_EQ(CountLogged(game, "PLAYER HAS DISCONNECTED: Player_bB2"), 1u);
   }
@@ -66,16 +66,16 @@ TEST(Connection, RetriesEveryThreeSecondsAndKeepsRetryingHarmlesslyOnceBack) {
   game.Activate();
   ASSERT_TRUE(game.AcceptConnection());
   ResetFromServer(game);
-  ASSERT_GE(MsUntil(game, [&] { return !game.form().socket->Active(); }, 100), 0);
+  ASSERT_GE(MsUntil(game, [&] { return !game.window().socket->Active(); }, 100), 0);
   EXPECT_EQ(game.state().statusText, kDisconnected);
 
   auto attempts_reach = [&](std::size_t n) { return [&game, n] { return CountLogged(game, kReconnecting) >= n; }; };
   EXPECT_NEAR(MsUntil(game, attempts_reach(1), 4000), 3000, 1);
   EXPECT_EQ(CountLogged(game, kReconnecting), 1u);
   // The server still listens, so the first attempt is back at once.
-  EXPECT_TRUE(game.form().socket->Active());
+  EXPECT_TRUE(game.window().socket->Active());
   EXPECT_EQ(game.state().statusText, kConnected);
-  EXPECT_TRUE(game.form().frameRateSampler->Enabled());
+  EXPECT_TRUE(game.window().frameRateSampler->Enabled());
   ASSERT_TRUE(game.AcceptConnection());
   ASSERT_TRUE(game.server.Send("{\"Type\":\"Login\"}\r\n"));
   std::string reply;
@@ -83,12 +83,12 @@ TEST(Connection, RetriesEveryThreeSecondsAndKeepsRetryingHarmlesslyOnceBack) {
   EXPECT_EQ(reply, LoginReply(game));
 
   // From now on every 3 s an extra connect on the working socket: ignored, nothing disturbed.
-  const int socket = game.form().socket->Handle();
+  const int socket = game.window().socket->Handle();
   ASSERT_GE(MsUntil(game, attempts_reach(2), 3100), 0);
   EXPECT_NEAR(MsUntil(game, attempts_reach(3), 3100), 3000, 1);
-  EXPECT_EQ(game.form().socket->Handle(), socket);
+  EXPECT_EQ(game.window().socket->Handle(), socket);
   EXPECT_EQ(game.state().statusText, kConnected);
-  EXPECT_TRUE(game.form().reconnectTimer->Enabled());
+  EXPECT_TRUE(game.window().reconnectTimer->Enabled());
   EXPECT_FALSE(game.server.Accept(0)) << "no second connection reached the server";
   ASSERT_TRUE(game.server.Send("{\"Type\":\"Login\"}\r\n"));
   ASSERT_TRUE(RunUntilServerReads(game, "{\"Type\": \"PlayerConnect\"", reply));
@@ -102,14 +102,14 @@ TEST(Connection, WhileNobodyListensEachAttemptStartsAConnectThatEndsDisconnected
   ASSERT_TRUE(game.AcceptConnection());
   game.server.StopListening();
   ResetFromServer(game);
-  auto closed = [&] { return !game.form().socket->Active() && game.state().statusText == kDisconnected; };
+  auto closed = [&] { return !game.window().socket->Active() && game.state().statusText == kDisconnected; };
   ASSERT_GE(MsUntil(game, closed, 100), 0);
   for (std::size_t attempt = 1; attempt <= 3; ++attempt) {
     SCOPED_TRACE(attempt);
     ASSERT_GE(MsUntil(game, [&] { return CountLogged(game, kReconnecting) == attempt; }, 3100), 0);
     // The refused connect shows in the attempt's own pump or in the next tick's.
     EXPECT_LE(MsUntil(game, closed, 100), 17);
-    EXPECT_FALSE(game.form().frameRateSampler->Enabled());
+    EXPECT_FALSE(game.window().frameRateSampler->Enabled());
   }
 }
 
@@ -118,13 +118,13 @@ TEST(Connection, TheEKeyMakesOneAttemptAtOnce) {
   game.Activate();
   ASSERT_TRUE(game.AcceptConnection());
   ResetFromServer(game);
-  ASSERT_GE(MsUntil(game, [&] { return !game.form().socket->Active(); }, 100), 0);
+  ASSERT_GE(MsUntil(game, [&] { return !game.window().socket->Active(); }, 100), 0);
 
   std::uint16_t e = 0x45;
-  play::OnKeyPressed(game.form(), e);
+  play::OnKeyPressed(game.window().Controls(), e);
 
   EXPECT_EQ(CountLogged(game, kReconnecting), 1u);
-  EXPECT_TRUE(game.form().socket->Active());
+  EXPECT_TRUE(game.window().socket->Active());
   EXPECT_EQ(game.state().statusText, kConnected);
   EXPECT_TRUE(game.AcceptConnection());
 }

@@ -47,36 +47,36 @@ const MovementRow kMovementRows[] = {
     {"past the window's edge nothing stops it", 60, {.left = true}, 1, 200, {-2, -5}, {200, 200}, true},
 };
 
-void Press(ui::GameWindow& form, std::uint16_t key) { play::OnKeyPressed(form, key); }
+void Press(app::GameWindow& window, std::uint16_t key) { play::OnKeyPressed(window.Controls(), key); }
 
-void HoldKeys(ui::GameWindow& form, const Keys& keys) {
-  if (keys.left) Press(form, 'A');
-  if (keys.right) Press(form, 'D');
-  if (keys.up) Press(form, 'W');
-  if (keys.down) Press(form, 'S');
-  if (keys.shift) Press(form, platform::kVkShift);
-  if (keys.space) Press(form, platform::kVkSpace);
+void HoldKeys(app::GameWindow& window, const Keys& keys) {
+  if (keys.left) Press(window, 'A');
+  if (keys.right) Press(window, 'D');
+  if (keys.up) Press(window, 'W');
+  if (keys.down) Press(window, 'S');
+  if (keys.shift) Press(window, platform::kVkShift);
+  if (keys.space) Press(window, platform::kVkSpace);
 }
 
 TEST(FrameStep, MovesTheLocalAvatarByTheRoundedStep) {
   for (const MovementRow& row : kMovementRows) {
     SCOPED_TRACE(row.what);
     HeadlessClient game;
-    ui::GameWindow& form = game.form();
-    form.localAvatar->SetLeft(row.left);
-    form.localAvatar->SetTop(row.top);
+    app::GameWindow& window = game.window();
+    window.localAvatar->SetLeft(row.left);
+    window.localAvatar->SetTop(row.top);
     game.state().fps = row.fps;
-    HoldKeys(form, row.keys);
+    HoldKeys(window, row.keys);
 
     std::vector<int> lefts, tops;
     for (std::size_t frame = 0; frame < row.lefts.size(); ++frame) {
-      play::RunFrame(form);
-      lefts.push_back(form.localAvatar->Left());
-      tops.push_back(form.localAvatar->Top());
+      play::RunFrame(window.Scene());
+      lefts.push_back(window.localAvatar->Left());
+      tops.push_back(window.localAvatar->Top());
     }
     EXPECT_EQ(lefts, row.lefts);
     EXPECT_EQ(tops, row.tops);
-    EXPECT_EQ(form.reportTimer->Enabled(), row.reports_on);
+    EXPECT_EQ(window.reportTimer->Enabled(), row.reports_on);
     EXPECT_FALSE(game.state().dashPending);
     EXPECT_EQ(game.state().frameCount, static_cast<std::int32_t>(row.lefts.size()));
   }

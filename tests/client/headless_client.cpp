@@ -2,16 +2,16 @@
 
 #include "client/log_line.h"
 
-HeadlessClient::HeadlessClient() : HeadlessClient(ClientSettings{}) {}
+HeadlessClient::HeadlessClient() : HeadlessClient(app::ClientSettings{}) {}
 
-HeadlessClient::HeadlessClient(const ClientSettings& settings) {
+HeadlessClient::HeadlessClient(const app::ClientSettings& settings) {
   clock.Set(1'000'000'000);  // any start; timers only care about differences
   loop.SetWindowSystem(&window_system);
   loop.SetErrorReporter([this](const std::string& error) { errors.push_back(error); });
   client::SetLogToStandardOutput(false);
   client::SetLogSink([this](std::string_view line) { log.emplace_back(line); });
-  client = std::make_unique<GameClient>(
-      loop, ClientSettings{.host = settings.host.value_or(u"127.0.0.1"), .port = settings.port.value_or(server.PortText())});
+  client = std::make_unique<app::GameClient>(
+      loop, app::ClientSettings{.host = settings.host.value_or(u"127.0.0.1"), .port = settings.port.value_or(server.PortText())});
 }
 
 HeadlessClient::~HeadlessClient() {
@@ -21,13 +21,13 @@ HeadlessClient::~HeadlessClient() {
 }
 
 void HeadlessClient::Activate() {
-  form().Show();
-  form().Activate();
+  window().Show();
+  window().Activate();
 }
 
 void HeadlessClient::RunForMs(std::int64_t ms) { loop.RunUntil(clock, clock.Now() + ms * 1000); }
 
 void HeadlessClient::WaitForClientSocket(int timeout_ms) {
-  const int fd = form().socket->Handle();
+  const int fd = window().socket->Handle();
   if (fd >= 0) WaitReadable(fd, timeout_ms);
 }

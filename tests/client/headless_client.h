@@ -16,7 +16,7 @@ class HeadlessClient {
  public:
   HeadlessClient();
   // With settings of the test's own; what they leave out is the scripted server's address.
-  explicit HeadlessClient(const ClientSettings& settings);
+  explicit HeadlessClient(const app::ClientSettings& settings);
   ~HeadlessClient();
 
   // Shows the game window and gives it the focus, as a desktop would at start-up.
@@ -26,7 +26,7 @@ class HeadlessClient {
   // Accepts the client's connection on the scripted server.
   bool AcceptConnection() { return server.Accept(); }
 
-  ui::GameWindow& form() { return client->form; }
+  app::GameWindow& window() { return client->window; }
   client::ClientState& state() { return client->state; }
   // Runs dispatch ticks until `predicate` holds or `max_ms` of virtual time went by; real
   // bytes travel over loopback meanwhile, so each step also waits briefly on the socket.
@@ -47,5 +47,5 @@ class HeadlessClient {
   platform::HeadlessWindowSystem window_system{loop, &clock};
   std::vector<std::string> log;
   std::vector<std::string> errors;
-  std::unique_ptr<GameClient> client;
+  std::unique_ptr<app::GameClient> client;
 };

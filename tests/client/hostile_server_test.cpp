@@ -32,7 +32,7 @@
 #include "protocol/decimal_text.h"
 #include "protocol/dispatch.h"
 #include "protocol/roster.h"
-#include "ui/game_form.h"
+#include "app/game_window.h"
 #include "tests/support/roster_views.h"
 
 namespace {
@@ -63,7 +63,7 @@ bool AnswersLogin(HeadlessClient& game, std::int64_t max_ms, LoopbackServer* ser
 
 // Bytes that have reached the client's socket but that no pump has taken yet.
 int PendingBytes(HeadlessClient& game) {
-  const int fd = game.form().socket->Handle();
+  const int fd = game.window().socket->Handle();
   int pending = 0;
   if (fd < 0 || ioctl(fd, FIONREAD, &pending) != 0) return 0;
   return pending;
@@ -107,18 +107,18 @@ bool Stream(HeadlessClient& game, const std::vector<std::string>& chunks, const 
 
 // Whether frames still run: the frame timer still fires, and a frame step runs to its end.
 bool FramesRun(HeadlessClient& game) {
-  const platform::Timer& frames = *game.form().frameTimer;
+  const platform::Timer& frames = *game.window().frameTimer;
   if (!frames.Enabled() || !frames.Armed()) return false;
   const std::int64_t due = frames.DueTick();
   game.RunForMs(2 * kGridMs);
   if (frames.DueTick() <= due) return false;
   const std::int32_t count = game.state().frameCount;
-  play::RunFrame(game.form());
+  play::RunFrame(game.window().Scene());
   return game.state().frameCount == count + 1;
 }
 
 bool TitleSays(HeadlessClient& game, std::u16string_view status) {
-  return game.form().Caption().find(status) != std::u16string::npos;
+  return game.window().Caption().find(status) != std::u16string::npos;
 }
 
 // What must hold after anything a server did: nothing escaped to the loop, memory stayed within
@@ -128,7 +128,7 @@ void ExpectUnbroken(HeadlessClient& game, std::size_t layout_components, Loopbac
   EXPECT_TRUE(game.errors.empty()) << game.errors.front();
   EXPECT_LE(state.receiveBuffer.size(), protocol::kMaxUnfinishedLine + platform::TcpClient::kMaxPumpBytes);
   EXPECT_LE(state.roster.Size(), protocol::kMaxRemotePlayers);
-  EXPECT_LE(game.form().ComponentCount(), layout_components + state.roster.Size()) << "avatars without a player";
+  EXPECT_LE(game.window().ComponentCount(), layout_components + state.roster.Size()) << "avatars without a player";
 
   EXPECT_TRUE(AnswersLogin(game, 30'000, server)) << "a plain login went unanswered";
   EXPECT_TRUE(FramesRun(game)) << "the frame step stopped";
@@ -137,10 +137,10 @@ void ExpectUnbroken(HeadlessClient& game, std::size_t layout_components, Loopbac
 
 // A connected, activated client and the component count of its bare layout.
 struct Session {
-  explicit Session(const ClientSettings& settings = {}) : game(settings) {
+  explicit Session(const app::ClientSettings& settings = {}) : game(settings) {
     game.Activate();
     connected = game.AcceptConnection();
-    layout_components = game.form().ComponentCount();
+    layout_components = game.window().ComponentCount();
   }
   HeadlessClient game;
   bool connected = false;
@@ -295,10 +295,10 @@ TEST_P(HostileBytes, LeaveTheRosterTitleWireAndPictureTrue) {
   game.RunForMs(8000);
 
   EXPECT_EQ(Names(game.state().roster), GetParam().players);
-  EXPECT_TRUE(game.form().Caption().ends_with(u"Players: " + protocol::DecimalText(
+  EXPECT_TRUE(game.window().Caption().ends_with(u"Players: " + protocol::DecimalText(
                                                                  static_cast<std::int64_t>(GetParam().players.size()) + 1)));
   EXPECT_EQ(ReadLoginReplies(game), GetParam().login_replies);
-  EXPECT_EQ(AnyYellow(game.form().GetCanvas()), GetParam().avatars_seen);
+  EXPECT_EQ(AnyYellow(game.window().GetCanvas()), GetParam().avatars_seen);
   ExpectUnbroken(game, session.layout_components);
 }
 
@@ -316,12 +316,12 @@ TEST(Flood, ThousandsOfPlayersAreHeldAndAFrameStillWalksThemAll) {
   }
   // The flood arrives one line per dispatch tick. Frames would walk the growing roster at every
   // tick, which is the frame benchmark's business; here they wait until the flood is in.
-  game.form().frameTimer->SetEnabled(false);
+  game.window().frameTimer->SetEnabled(false);
   ASSERT_TRUE(Stream(game, {announcements}, [] {}, 600'000));
-  game.form().frameTimer->SetEnabled(true);
+  game.window().frameTimer->SetEnabled(true);
 
   EXPECT_EQ(game.state().roster.Size(), static_cast<std::size_t>(kPlayers));
-  EXPECT_NE(game.form().Caption().find(u"| Players: 5001"), std::u16string::npos);
+  EXPECT_NE(game.window().Caption().find(u"| Players: 5001"), std::u16string::npos);
   ExpectUnbroken(game, session.layout_components);
 }
 
@@ -484,7 +484,7 @@ std::vector<Micros> AwayAttempts(HeadlessClient& game, std::size_t count) {
 
 struct LossCase {
   const char* name;
-  ClientSettings settings;
+  app::ClientSettings settings;
   bool connects_first;
   // How the connection goes; then whether the server stays away until `come_back`.
   std::function<void(HeadlessClient&)> lose;
@@ -514,7 +514,7 @@ const LossCase kLosses[] = {
      [](HeadlessClient& game) { ASSERT_TRUE(game.server.ListenAgain()); }},
     {"UnresolvableHost", {.host = u"nonexistent.invalid", .port = {}}, false, [](HeadlessClient&) {},
      // The name cannot come to resolve inside a test; the setting changing is the nearest thing.
-     [](HeadlessClient& game) { game.form().socket->RemoteHost = u"127.0.0.1"; }},
+     [](HeadlessClient& game) { game.window().socket->RemoteHost = u"127.0.0.1"; }},
 };
 
 void PrintTo(const LossCase& loss, std::ostream* out) { *out << loss.name; }
@@ -525,15 +525,15 @@ TEST_P(ConnectionLoss, ShowsDisconnectedRetriesEveryThreeSecondsAndRecoversOnceT
   const LossCase& loss = GetParam();
   HeadlessClient game(loss.settings);
   game.Activate();
-  const std::size_t layout_components = game.form().ComponentCount();
+  const std::size_t layout_components = game.window().ComponentCount();
   if (loss.connects_first) {
     ASSERT_TRUE(game.AcceptConnection());
   }
 
   loss.lose(game);
   ASSERT_TRUE(game.RunUntil([&] { return TitleSays(game, kDisconnected); }, 10'000)) << "the loss never showed";
-  EXPECT_TRUE(game.form().reconnectTimer->Enabled());
-  EXPECT_EQ(game.form().socket->Handle(), -1) << "the lost socket is closed";
+  EXPECT_TRUE(game.window().reconnectTimer->Enabled());
+  EXPECT_EQ(game.window().socket->Handle(), -1) << "the lost socket is closed";
 
   if (loss.come_back) {
     const std::vector<Micros> attempts = AwayAttempts(game, 3);
@@ -558,7 +558,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, ConnectionLoss, testing::ValuesIn(kLosses),
 // Wraps the socket client's error event to see every code while the client still handles it.
 std::shared_ptr<std::vector<int>> RecordSocketErrors(HeadlessClient& game) {
   auto codes = std::make_shared<std::vector<int>>();
-  platform::TcpClient& socket = *game.form().socket;
+  platform::TcpClient& socket = *game.window().socket;
   socket.OnError = [codes, handle = socket.OnError](std::int32_t code) {
     codes->push_back(code);
     handle(code);
@@ -574,13 +574,13 @@ TEST(ConnectionFaults, AServerThatNeverReadsGetsOnlyWholeLinesAndBlocksNothing) 
   // server's receive buffer: one far below loopback's 64 KiB segments stalls the window in
   // real time once the server does read.)
   const int small = 4096;
-  setsockopt(game.form().socket->Handle(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  setsockopt(game.window().socket->Handle(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
   const std::shared_ptr<std::vector<int>> recorded = RecordSocketErrors(game);
   const std::vector<int>& codes = *recorded;
 
   const std::u16string long_line(64 * 1024, u'z');
   constexpr int kLines = 32;
-  for (int i = 0; i < kLines; ++i) net::SendLine(game.form(), long_line);
+  for (int i = 0; i < kLines; ++i) net::SendLine(game.window().Link(), long_line);
   EXPECT_NE(std::find(codes.begin(), codes.end(), platform::wsa::kWouldBlock), codes.end()) << "no send was refused";
   // Meanwhile the player moves: reports and pings go out into the full socket.
   game.state().moveRight = true;
@@ -590,7 +590,7 @@ TEST(ConnectionFaults, AServerThatNeverReadsGetsOnlyWholeLinesAndBlocksNothing) 
   EXPECT_EQ(std::count(codes.begin(), codes.end(), platform::wsa::kConnReset), 0);
   EXPECT_EQ(std::count(codes.begin(), codes.end(), platform::wsa::kNotConnected), 0);
   EXPECT_TRUE(TitleSays(game, kConnected));
-  EXPECT_FALSE(game.form().reconnectTimer->Enabled());
+  EXPECT_FALSE(game.window().reconnectTimer->Enabled());
 
   // The server reads at last: whatever the socket did not take went out later, after the part
   // that did, and what did not fit the queue was dropped in whole lines, with a console line.
@@ -622,7 +622,7 @@ TEST(ConnectionFaults, AServerThatNeverReadsGetsOnlyWholeLinesAndBlocksNothing) 
 bool IsClientsConnection(HeadlessClient& game, const LoopbackServer& server) {
   sockaddr_in ours{}, theirs{};
   socklen_t size = sizeof ours;
-  if (getsockname(game.form().socket->Handle(), reinterpret_cast<sockaddr*>(&ours), &size) != 0) return false;
+  if (getsockname(game.window().socket->Handle(), reinterpret_cast<sockaddr*>(&ours), &size) != 0) return false;
   size = sizeof theirs;
   if (getpeername(server.PeerSocket(), reinterpret_cast<sockaddr*>(&theirs), &size) != 0) return false;
   return ours.sin_port == theirs.sin_port;
@@ -644,14 +644,14 @@ TEST(ConnectionFaults, AServerThatNeverAcceptsLeavesTheConnectPendingAndBlocksNo
   }
   HeadlessClient game({.host = {}, .port = stalled.PortText()});
   game.Activate();
-  const std::size_t layout_components = game.form().ComponentCount();
+  const std::size_t layout_components = game.window().ComponentCount();
   game.state().moveDown = true;
   game.RunForMs(5000);
   game.state().moveDown = false;
 
   EXPECT_TRUE(FramesRun(game));
   EXPECT_FALSE(TitleSays(game, kConnected)) << "a connect still pending is no connection";
-  EXPECT_FALSE(game.form().reconnectTimer->Enabled());
+  EXPECT_FALSE(game.window().reconnectTimer->Enabled());
   EXPECT_TRUE(game.errors.empty());
 
   // The server takes its queue at last; the kernel's next handshake try gets the client in.

@@ -66,11 +66,11 @@ TEST(Keyboard, KeyDownsSetTheirFlagsAndRunTheirActions) {
     HeadlessClient game;
     game.Activate();
     ASSERT_TRUE(game.AcceptConnection());
-    for (std::uint16_t key : test.presses) game.form().KeyDown(key);
+    for (std::uint16_t key : test.presses) game.window().KeyDown(key);
     EXPECT_EQ(FlagsOf(game.state()), test.flags);
     EXPECT_EQ(CountLogged(game, kReconnecting), test.reconnect_attempts);
-    EXPECT_TRUE(game.form().socket->Active()) << "an attempt while connected disturbs nothing";
-    EXPECT_FALSE(game.form().reportTimer->Enabled()) << "only a frame that moves starts the reports";
+    EXPECT_TRUE(game.window().socket->Active()) << "an attempt while connected disturbs nothing";
+    EXPECT_FALSE(game.window().reportTimer->Enabled()) << "only a frame that moves starts the reports";
     EXPECT_EQ(game.server.ReadAvailable(), "") << "a key-down sends nothing";
     EXPECT_TRUE(game.errors.empty());
   }
@@ -85,7 +85,7 @@ TEST(Keyboard, TShowsTheConsoleThatActivationHid) {
   EXPECT_TRUE(client::HasConsole());
   EXPECT_FALSE(console.Visible()) << "the first activation hides the console";
   std::uint16_t t = kT;
-  play::OnKeyPressed(game.form(), t);
+  play::OnKeyPressed(game.window().Controls(), t);
   EXPECT_TRUE(console.Visible());
   client::InstallConsoleWindow(nullptr);
 }
@@ -115,12 +115,12 @@ TEST(Keyboard, EveryReleaseClearsItsFlagStopsTheReportsAndSendsOneAtOnce) {
     game.Activate();
     ASSERT_TRUE(game.AcceptConnection());
     SetAllFlags(game.state());
-    game.form().reportTimer->SetEnabled(true);
+    game.window().reportTimer->SetEnabled(true);
 
-    game.form().KeyUp(test.release);
+    game.window().KeyUp(test.release);
 
     EXPECT_EQ(FlagsOf(game.state()), test.flags);
-    EXPECT_FALSE(game.form().reportTimer->Enabled());
+    EXPECT_FALSE(game.window().reportTimer->Enabled());
     EXPECT_EQ(CountLogged(game, kReconnecting), 0u) << "E acts on its key-down only";
     std::string report;
     ASSERT_TRUE(game.server.ReadLine(report));
@@ -136,9 +136,9 @@ TEST(Keyboard, PressingAndReleasingAKeyWithoutActionReportsTheUnchangedPosition)
   game.Activate();
   ASSERT_TRUE(game.AcceptConnection());
   game.RunForMs(100);
-  game.form().KeyDown(kQ);
+  game.window().KeyDown(kQ);
   game.RunForMs(100);
-  game.form().KeyUp(kQ);
+  game.window().KeyUp(kQ);
   std::string report;
   ASSERT_TRUE(game.server.ReadLine(report));
   EXPECT_EQ(report, "{\"Type\": \"PlayerTick\", \"Username\": \"" + text::ToUtf8(game.state().username) +

@@ -88,7 +88,7 @@ TEST(Ping, APongEchoingOurPingGivesTheRoundTrip) {
 
   EXPECT_GE(game.state().ping, 0);
   EXPECT_LT(game.state().ping, 2000) << "only real time has passed, and little of it";
-  EXPECT_NE(game.form().Caption().find(u"Ping: " + protocol::DecimalText(game.state().ping) + u" |"),
+  EXPECT_NE(game.window().Caption().find(u"Ping: " + protocol::DecimalText(game.state().ping) + u" |"),
             std::u16string::npos);
 }
 
@@ -134,13 +134,13 @@ TEST(Pong, TheLatencyIsTheDistanceToOurOwnClockEitherWayAndAnythingElseIsIgnored
     game.state().ping = kEarlierPing;
     const std::int64_t now = net::EpochMillis();
     game.state().lastMessage = protocol::ParseJson(text::FromUtf8(test.message(now)));
-    net::HandlePong(game.form());
+    net::HandlePong(game.window().state, game.window());
     if (test.latency(now) == kIgnored) {
       EXPECT_EQ(game.state().ping, kEarlierPing);
       continue;
     }
     EXPECT_LE(std::abs(game.state().ping - test.latency(now)), 1000) << "ping " << game.state().ping;
-    EXPECT_NE(game.form().Caption().find(u"Ping: " + protocol::DecimalText(game.state().ping) + u" |"),
+    EXPECT_NE(game.window().Caption().find(u"Ping: " + protocol::DecimalText(game.state().ping) + u" |"),
               std::u16string::npos);
   }
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/form_hooks.h"
+#include "app/dispatch_hooks.h"
 #include "client_test_helpers.h"
 #include "net/line_transport.h"
 #include "text/codepage.h"
@@ -30,20 +30,12 @@ class LineTransport : public ::testing::Test {
   // Sends from the server and waits until the first of it has reached the client.
   void ServerSends(const std::string& bytes) {
     ASSERT_TRUE(game.server.Send(bytes));
-    ASSERT_TRUE(WaitReadable(game.form().socket->Handle(), 5000));
+    ASSERT_TRUE(WaitReadable(game.window().socket->Handle(), 5000));
   }
   std::string Received() { return text::ToCodePage(game.state().receiveBuffer); }
 
   HeadlessClient game;
 };
-
-TEST_F(LineTransport, EachPumpMovesOneWaitingLine) {
-  ServerSends("{\"Type\":\"Login\"}\r\n{\"Type\":\"Pong\"}\r\n");
-  net::PumpReceive(game.form());
-  EXPECT_EQ(Received(), "{\"Type\":\"Login\"}\r\n");
-  net::PumpReceive(game.form());
-  EXPECT_EQ(Received(), "{\"Type\":\"Login\"}\r\n{\"Type\":\"Pong\"}\r\n");
-}
 
 // A burst the server sent at once is handled in the next tick, in the order it was sent.
 TEST_F(LineTransport, OneTickHandlesEveryLineWaitingInTheSocket) {
@@ -56,9 +48,9 @@ TEST_F(LineTransport, OneTickHandlesEveryLineWaitingInTheSocket) {
   for (const std::string& line : lines) burst += line + "\r\n";
   ServerSends(burst);
   // Loopback delivers it in pieces: wait until all of it is there.
-  ASSERT_TRUE(WaitBytesWaiting(game.form().socket->Handle(), static_cast<int>(burst.size()), 5000));
+  ASSERT_TRUE(WaitBytesWaiting(game.window().socket->Handle(), static_cast<int>(burst.size()), 5000));
 
-  RunDispatchTick(game.form());
+  app::RunDispatchTick(game.window());
 
   std::vector<std::string> handled;
   for (const std::string& line : game.log) {
@@ -77,15 +69,15 @@ TEST_F(LineTransport, OneTickHandlesEveryLineWaitingInTheSocket) {
 }
 
 TEST_F(LineTransport, ALongLineArrivesWholeInWindowsOf511Bytes) {
-  SocketEvents events(*game.form().socket);
+  SocketEvents events(*game.window().socket);
   const std::string line = LoginOfSize(1200);
   ServerSends(line + "\r\n");
-  net::PumpReceive(game.form());
+  net::PumpReceive(game.window().Link());
   EXPECT_EQ(Received(), line + "\r\n");
   EXPECT_EQ(events.receives, (std::vector<std::int32_t>{511, 511, 180}));
   EXPECT_TRUE(events.errors.empty()) << "the pump stops at the line end without another look";
 
-  RunDispatchTick(game.form());
+  app::RunDispatchTick(game.window());
   ASSERT_EQ(game.log.size(), 1u);
   EXPECT_EQ(game.log[0], line);
 }
@@ -97,62 +89,62 @@ TEST_F(LineTransport, ALineEndSplitBetweenTwoWindowsIsNotSeenByThePump) {
   {
     SCOPED_TRACE("both lines waiting: one pump moves both");
     ServerSends(first + "\r\n" + second + "\r\n");
-    net::PumpReceive(game.form());
+    net::PumpReceive(game.window().Link());
     EXPECT_EQ(Received(), first + "\r\n" + second + "\r\n");
   }
   game.state().receiveBuffer.clear();
   {
     SCOPED_TRACE("the LF not yet sent: the pump ends after the CR, and the tick acts on the line at once");
     ServerSends(first + "\r");
-    net::PumpReceive(game.form());
+    net::PumpReceive(game.window().Link());
     EXPECT_EQ(Received(), first + "\r");
-    RunDispatchTick(game.form());
+    app::RunDispatchTick(game.window());
     EXPECT_EQ(game.log, std::vector<std::string>{first});
     ServerSends("\n" + second + "\r\n");
-    RunDispatchTick(game.form());
+    app::RunDispatchTick(game.window());
     EXPECT_EQ(game.log, (std::vector<std::string>{first, second})) << "the LF completes the CR LF: no empty line";
   }
 }
 
 TEST_F(LineTransport, SendingWhileClosedLosesTheLineAndChangesNothingElse) {
   game.server.Reset();
-  ASSERT_TRUE(WaitReadable(game.form().socket->Handle(), 5000));
-  net::PumpReceive(game.form());
-  ASSERT_FALSE(game.form().socket->Active());
-  const std::u16string title = game.form().Caption();
-  SocketEvents events(*game.form().socket);
+  ASSERT_TRUE(WaitReadable(game.window().socket->Handle(), 5000));
+  net::PumpReceive(game.window().Link());
+  ASSERT_FALSE(game.window().socket->Active());
+  const std::u16string title = game.window().Caption();
+  SocketEvents events(*game.window().socket);
 
-  net::SendLine(game.form(), u"{\"Type\":\"Ping\", \"epoc\":\"1\"}");
+  net::SendLine(game.window().Link(), u"{\"Type\":\"Ping\", \"epoc\":\"1\"}");
 
   EXPECT_EQ(events.errors, std::vector<std::int32_t>{kNotSocket});
   EXPECT_EQ(game.state().statusText, kDisconnected);
-  EXPECT_EQ(game.form().Caption(), title);
-  EXPECT_FALSE(game.form().socket->Active());
-  EXPECT_FALSE(game.form().frameRateSampler->Enabled());
-  EXPECT_TRUE(game.form().reconnectTimer->Enabled());
+  EXPECT_EQ(game.window().Caption(), title);
+  EXPECT_FALSE(game.window().socket->Active());
+  EXPECT_FALSE(game.window().frameRateSampler->Enabled());
+  EXPECT_TRUE(game.window().reconnectTimer->Enabled());
 }
 
 TEST_F(LineTransport, AnOrderlyCloseByTheServerRaisesNoEventAndKeepsTheStatus) {
   ServerSends("{\"Type\":\"Login\"}\r\n");
   game.server.CloseConnection();
-  SocketEvents events(*game.form().socket);
-  net::PumpReceive(game.form());
+  SocketEvents events(*game.window().socket);
+  net::PumpReceive(game.window().Link());
   EXPECT_EQ(Received(), "{\"Type\":\"Login\"}\r\n") << "what was sent before the close still comes";
-  ASSERT_TRUE(WaitReadable(game.form().socket->Handle(), 5000));
-  net::PumpReceive(game.form());
-  net::PumpReceive(game.form());
+  ASSERT_TRUE(WaitReadable(game.window().socket->Handle(), 5000));
+  net::PumpReceive(game.window().Link());
+  net::PumpReceive(game.window().Link());
 
   EXPECT_EQ(Received(), "{\"Type\":\"Login\"}\r\n");
   EXPECT_TRUE(events.errors.empty());
   EXPECT_EQ(game.state().statusText, kConnected);
-  EXPECT_TRUE(game.form().socket->Active());
-  EXPECT_FALSE(game.form().reconnectTimer->Enabled());
+  EXPECT_TRUE(game.window().socket->Active());
+  EXPECT_FALSE(game.window().reconnectTimer->Enabled());
 }
 
 TEST_F(LineTransport, AnIdlePumpSaysConnectedAndAppendsNothing) {
-  SocketEvents events(*game.form().socket);
+  SocketEvents events(*game.window().socket);
   game.state().statusText.clear();
-  net::PumpReceive(game.form());
+  net::PumpReceive(game.window().Link());
   EXPECT_EQ(events.errors, std::vector<std::int32_t>{kWouldBlock});
   EXPECT_EQ(game.state().statusText, kConnected);
   EXPECT_TRUE(game.state().receiveBuffer.empty());

@@ -44,15 +44,15 @@ class PositionReports : public ::testing::Test {
     return MsUntil(game, [&] { return localAvatar().Left() != left || localAvatar().Top() != top; }, 50) >= 0;
   }
 
-  platform::Shape& localAvatar() { return *game.form().localAvatar; }
+  platform::Shape& localAvatar() { return *game.window().localAvatar; }
 
   HeadlessClient game;
 };
 
 TEST_F(PositionReports, WhileMovingEvery200MsAfterTheFirstMovingFrame) {
-  game.form().KeyDown(kD);
+  game.window().KeyDown(kD);
   ASSERT_TRUE(UntilAFrameMoves());
-  EXPECT_TRUE(game.form().reportTimer->Enabled());
+  EXPECT_TRUE(game.window().reportTimer->Enabled());
   int last_x = 56;
   for (int n = 1; n <= 3; ++n) {
     SCOPED_TRACE(n);
@@ -68,18 +68,18 @@ TEST_F(PositionReports, WhileMovingEvery200MsAfterTheFirstMovingFrame) {
 }
 
 TEST_F(PositionReports, AReleaseReportsAtOnceAndEndsTheSeriesUntilAFrameMovesAgain) {
-  game.form().KeyDown(kD);
+  game.window().KeyDown(kD);
   ASSERT_TRUE(UntilAFrameMoves());
   game.RunForMs(150);
-  game.form().KeyUp(kD);
+  game.window().KeyUp(kD);
   std::optional<Report> report = NextReport();
   ASSERT_TRUE(report);
   EXPECT_EQ(report->x, localAvatar().Left());
   game.RunForMs(600);
   EXPECT_TRUE(NoReportYet()) << "standing still: no series";
 
-  game.form().KeyDown(kW);
-  game.form().KeyDown(kD);
+  game.window().KeyDown(kW);
+  game.window().KeyDown(kD);
   ASSERT_TRUE(UntilAFrameMoves());
   game.RunForMs(199);
   EXPECT_TRUE(NoReportYet());
@@ -90,12 +90,12 @@ TEST_F(PositionReports, AReleaseReportsAtOnceAndEndsTheSeriesUntilAFrameMovesAga
 
   // Releasing W while D is held: a report at once, then a fresh series from the next frame.
   game.RunForMs(50);
-  game.form().KeyUp(kW);
+  game.window().KeyUp(kW);
   report = NextReport();
   ASSERT_TRUE(report);
   EXPECT_EQ(report->x, localAvatar().Left());
   EXPECT_EQ(report->y, localAvatar().Top());
-  ASSERT_GE(MsUntil(game, [&] { return game.form().reportTimer->Enabled(); }, 50), 0);
+  ASSERT_GE(MsUntil(game, [&] { return game.window().reportTimer->Enabled(); }, 50), 0);
   game.RunForMs(199);
   EXPECT_TRUE(NoReportYet()) << "the old series' next tick, 150 ms after the release, is gone";
   game.RunForMs(1);
@@ -104,15 +104,15 @@ TEST_F(PositionReports, AReleaseReportsAtOnceAndEndsTheSeriesUntilAFrameMovesAga
 
 TEST_F(PositionReports, AHiddenAvatarStillMovesAndIsStillReported) {
   const int x = localAvatar().Left() + 30, y = localAvatar().Top() + 30;
-  game.form().RightClick(x, y);
+  game.window().RightClick(x, y);
   EXPECT_FALSE(localAvatar().Visible());
-  game.form().RightClick(x, y);  // a hidden control gets no mouse input
+  game.window().RightClick(x, y);  // a hidden control gets no mouse input
   EXPECT_FALSE(localAvatar().Visible());
 
-  game.form().KeyDown(kD);
+  game.window().KeyDown(kD);
   game.RunForMs(300);
   EXPECT_GT(localAvatar().Left(), 56);
-  game.form().KeyUp(kD);
+  game.window().KeyUp(kD);
   ASSERT_TRUE(NextReport()) << "the series' report at 200 ms";
   const std::optional<Report> report = NextReport();
   ASSERT_TRUE(report);

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/form_hooks.h"
+#include "client/avatar_names.h"
+#include "app/dispatch_hooks.h"
 #include "client_test_helpers.h"
 #include "text/codepage.h"
 #include "play/frame_step.h"
@@ -30,7 +31,7 @@ void Dispatch(HeadlessClient& game, const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   game.state().receiveBuffer = text::FromUtf8(text);
-  RunDispatchTick(game.form());
+  app::RunDispatchTick(game.window());
 }
 
 std::vector<std::string> Names(const client::ClientState& state) {
@@ -40,24 +41,24 @@ std::vector<std::string> Names(const client::ClientState& state) {
 }
 
 bool TitleCounts(HeadlessClient& game, int players) {
-  return game.form().Caption().ends_with(u"| Players: " + protocol::DecimalText(players));
+  return game.window().Caption().ends_with(u"| Players: " + protocol::DecimalText(players));
 }
 
 TEST(Roster, AConnectAddsAHiddenAvatarAtTheTopLeftAndAnEntryAimedThere) {
   HeadlessClient game;
-  const std::size_t components = game.form().ComponentCount();
+  const std::size_t components = game.window().ComponentCount();
   Dispatch(game, {Connect("zK4")});
 
-  const platform::Shape* avatar = ui::FindAvatar(game.form(), u"zK4");
+  const platform::Shape* avatar = client::FindAvatar(game.window(), u"zK4");
   ASSERT_NE(avatar, nullptr);
   EXPECT_EQ(avatar->Name(), u"Player_zK4");
   EXPECT_FALSE(avatar->Visible());
-  EXPECT_EQ(avatar->Parent(), &game.form());
+  EXPECT_EQ(avatar->Parent(), &game.window());
   EXPECT_EQ(avatar->Left(), 0);
   EXPECT_EQ(avatar->Top(), 0);
   EXPECT_EQ(avatar->Width(), 65);
   EXPECT_EQ(avatar->Height(), 65);
-  EXPECT_EQ(game.form().ComponentCount(), components + 1);
+  EXPECT_EQ(game.window().ComponentCount(), components + 1);
   EXPECT_EQ(Names(game.state()), std::vector<std::string>{"zK4"});
   EXPECT_EQ(Targets(game.state().roster), (Positions{0, 0}));
   EXPECT_EQ(game.log, (std::vector<std::string>{Connect("zK4"), "PLAYER HAS CONNECTED: Player_zK4"}));
@@ -70,13 +71,13 @@ TEST(Roster, ASecondConnectForTheSameNameInAnyCaseIsRefusedSilently) {
     HeadlessClient game;
     ASSERT_TRUE(game.AcceptConnection());
     Dispatch(game, {Connect("zK4")});
-    const std::size_t components = game.form().ComponentCount();
+    const std::size_t components = game.window().ComponentCount();
     game.log.clear();
 
     Dispatch(game, {Connect(again), kLogin});
 
     EXPECT_EQ(game.log, (std::vector<std::string>{Connect(again), kLogin})) << "no connect line";
-    EXPECT_EQ(game.form().ComponentCount(), components);
+    EXPECT_EQ(game.window().ComponentCount(), components);
     EXPECT_EQ(Names(game.state()), std::vector<std::string>{"zK4"});
     std::string reply;
     EXPECT_TRUE(game.server.ReadLine(reply)) << "the line after the refused one is still handled";
@@ -93,8 +94,8 @@ TEST(Roster, RemovingTheMiddleEntryKeepsTheOthersWithTheirOwnTargets) {
 
   EXPECT_EQ(Names(game.state()), (std::vector<std::string>{"aA1", "cC3"}));
   EXPECT_EQ(Targets(game.state().roster), (Positions{10, 11, 30, 31}));
-  EXPECT_EQ(ui::FindAvatar(game.form(), u"bB2"), nullptr);
-  EXPECT_NE(ui::FindAvatar(game.form(), u"cC3"), nullptr);
+  EXPECT_EQ(client::FindAvatar(game.window(), u"bB2"), nullptr);
+  EXPECT_NE(client::FindAvatar(game.window(), u"cC3"), nullptr);
   EXPECT_EQ(CountLogged(game, "PLAYER HAS DISCONNECTED: Player_bB2"), 1u);
   EXPECT_TRUE(TitleCounts(game, 3));
 }
@@ -113,16 +114,16 @@ TEST(Roster, RemovingANameWithoutAvatarIsLoggedAndRefused) {
 TEST(Roster, ARemovalInAnotherCaseTakesTheEntryWithTheAvatar) {
   HeadlessClient game;
   Dispatch(game, {Connect("abc"), Connect("Zoe"), Tick("Zoe", 300, 100), Remove("ABC")});
-  EXPECT_EQ(ui::FindAvatar(game.form(), u"abc"), nullptr);
+  EXPECT_EQ(client::FindAvatar(game.window(), u"abc"), nullptr);
   EXPECT_EQ(Names(game.state()), std::vector<std::string>{"Zoe"});
   EXPECT_EQ(Targets(game.state().roster), (Positions{300, 100}));
   EXPECT_TRUE(TitleCounts(game, 2));
 
-  for (int frame = 0; frame < 60; ++frame) play::RunFrame(game.form());
-  const platform::Shape* zoe = ui::FindAvatar(game.form(), u"Zoe");
+  for (int frame = 0; frame < 60; ++frame) play::RunFrame(game.window().Scene());
+  const platform::Shape* zoe = client::FindAvatar(game.window(), u"Zoe");
   ASSERT_NE(zoe, nullptr);
   EXPECT_GT(zoe->Left(), 250) << "Zoe glides towards her target";
-  EXPECT_EQ(game.form().GetCanvas().PixelAt(zoe->Left() + 32, zoe->Top() + 32), 0xFFFF00u) << "and is drawn";
+  EXPECT_EQ(game.window().GetCanvas().PixelAt(zoe->Left() + 32, zoe->Top() + 32), 0xFFFF00u) << "and is drawn";
 
   game.log.clear();
   Dispatch(game, {Connect("abc"), Tick("ABC", 7, 8), Tick("abc", 5, 6), Remove("abc")});
@@ -138,13 +139,13 @@ TEST(Roster, ATickAimsItsPlayersEntryAndLogsItsPlace) {
   HeadlessClient game;
   Dispatch(game, {Connect("aA1"), Connect("bB2")});
   game.log.clear();
-  const std::size_t title_writes = game.form().CaptionWrites();
+  const std::size_t title_writes = game.window().CaptionWrites();
   Dispatch(game, {Tick("bB2", 300, 120)});
   EXPECT_EQ(game.log, (std::vector<std::string>{Tick("bB2", 300, 120), "1 2"}));
   EXPECT_EQ(Targets(game.state().roster), (Positions{0, 0, 300, 120}));
-  const platform::Shape* avatar = ui::FindAvatar(game.form(), u"bB2");
+  const platform::Shape* avatar = client::FindAvatar(game.window(), u"bB2");
   EXPECT_EQ(avatar->Left(), 0) << "only the frames move the avatar";
-  EXPECT_EQ(game.form().CaptionWrites(), title_writes) << "a tick leaves the title alone";
+  EXPECT_EQ(game.window().CaptionWrites(), title_writes) << "a tick leaves the title alone";
 }
 
 TEST(Roster, AnEmptyOrMissingNameMakesTheAvatarPlayer_) {
@@ -152,7 +153,7 @@ TEST(Roster, AnEmptyOrMissingNameMakesTheAvatarPlayer_) {
     SCOPED_TRACE(line);
     HeadlessClient game;
     Dispatch(game, {line});
-    const platform::Shape* avatar = ui::FindAvatar(game.form(), u"");
+    const platform::Shape* avatar = client::FindAvatar(game.window(), u"");
     ASSERT_NE(avatar, nullptr);
     EXPECT_EQ(avatar->Name(), u"Player_");
     EXPECT_EQ(Names(game.state()), std::vector<std::string>{""});
@@ -182,7 +183,7 @@ TEST(Roster, ANameThatMakesNoComponentNameIsRefused) {
   for (const NameCase& test : cases) {
     SCOPED_TRACE(text::ToUtf8(test.name).substr(0, 20) + " (" + std::to_string(test.name.size()) + ")");
     HeadlessClient game;
-    const std::size_t components = game.form().ComponentCount();
+    const std::size_t components = game.window().ComponentCount();
     std::u16string escaped;
     for (char16_t c : test.name) {
       if (c == u'"') escaped += u'\\';
@@ -190,14 +191,14 @@ TEST(Roster, ANameThatMakesNoComponentNameIsRefused) {
     }
     game.state().receiveBuffer =
         u"{\"Type\":\"PlayerConnect\",\"Username\":\"" + escaped + u"\"}\r\n" + text::FromUtf8(kLogin) + u"\r\n";
-    RunDispatchTick(game.form());
+    app::RunDispatchTick(game.window());
 
-    EXPECT_EQ(game.form().ComponentCount(), components + (test.accepted ? 1 : 0));
+    EXPECT_EQ(game.window().ComponentCount(), components + (test.accepted ? 1 : 0));
     EXPECT_EQ(game.state().roster.Size(), test.accepted ? 1u : 0u);
     EXPECT_EQ(game.log.size(), test.accepted ? 3u : 2u) << "the Login after it is handled either way";
     EXPECT_TRUE(game.errors.empty());
     if (test.accepted) {
-      EXPECT_NE(ui::FindAvatar(game.form(), test.name), nullptr);
+      EXPECT_NE(client::FindAvatar(game.window(), test.name), nullptr);
     }
   }
 }

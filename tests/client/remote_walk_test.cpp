@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/avatar_names.h"
 #include "headless_client.h"
 #include "text/codepage.h"
 #include "play/frame_step.h"
@@ -23,9 +24,9 @@ constexpr std::uint32_t kYellowPixel = 0xFFFF00;
 // A remote player announced and moved by the server, its avatar put at (left, top).
 platform::Shape& AddPlayer(HeadlessClient& game, std::u16string_view name, int left, int top, int target_x,
                            int target_y) {
-  ui::WindowRoster hooks(game.form());
+  ui::WindowRoster& hooks = game.window().remoteAvatars;
   EXPECT_EQ(protocol::AddRemotePlayer(name, game.state().roster, hooks), protocol::RosterResult::kAdded);
-  platform::Shape* avatar = ui::FindAvatar(game.form(), name);
+  platform::Shape* avatar = client::FindAvatar(game.window(), name);
   EXPECT_NE(avatar, nullptr);
   avatar->SetLeft(left);
   avatar->SetTop(top);
@@ -35,12 +36,12 @@ platform::Shape& AddPlayer(HeadlessClient& game, std::u16string_view name, int l
 }
 
 void RemovePlayer(HeadlessClient& game, std::u16string_view name) {
-  ui::WindowRoster hooks(game.form());
+  ui::WindowRoster& hooks = game.window().remoteAvatars;
   EXPECT_EQ(protocol::RemoveRemotePlayer(name, game.state().roster, hooks), protocol::RosterResult::kRemoved);
 }
 
 std::uint32_t PixelAtCentre(HeadlessClient& game, int left, int top) {
-  return game.form().GetCanvas().PixelAt(left + 32, top + 32);
+  return game.window().GetCanvas().PixelAt(left + 32, top + 32);
 }
 
 TEST(RemoteApproach, GlidesAnEighteenthOfTheGapAndRestsShortOfTheTarget) {
@@ -50,7 +51,7 @@ TEST(RemoteApproach, GlidesAnEighteenthOfTheGapAndRestsShortOfTheTarget) {
   int last_move = 0;
   for (int frame = 1; frame <= 80; ++frame) {
     const int before = avatar.Left();
-    play::RunFrame(game.form());
+    play::RunFrame(game.window().Scene());
     if (avatar.Left() != before) last_move = frame;
     if (frame <= 9) steps.push_back(avatar.Left() - before);
   }
@@ -64,7 +65,7 @@ TEST(RemoteApproach, ShiftHeldSlowsItToATwentyFourth) {
   HeadlessClient game;
   platform::Shape& avatar = AddPlayer(game, u"bob", 0, 0, 100, 0);
   game.state().sprintHeld = true;
-  for (int frame = 0; frame < 120; ++frame) play::RunFrame(game.form());
+  for (int frame = 0; frame < 120; ++frame) play::RunFrame(game.window().Scene());
   EXPECT_EQ(avatar.Left(), 88);
 }
 
@@ -97,7 +98,7 @@ TEST(RemoteApproach, OneFrameMovesOnlyWhatTheRoundingLets) {
     platform::Shape& avatar = AddPlayer(game, u"bob", row.from, 0, row.target, 0);
     game.state().sprintHeld = row.shift;
     game.state().dashPending = row.space;
-    play::RunFrame(game.form());
+    play::RunFrame(game.window().Scene());
     EXPECT_EQ(avatar.Left(), row.after_one_frame);
   }
 }
@@ -109,15 +110,15 @@ TEST(RosterWalk, AnEntryRemovedInsideTheWalkEndsItBeforeTheEntryThatMovedUp) {
   // Runs in the first avatar's ProcessMessages, as a dispatch tick with "PlayerRemove" would.
   game.loop.PostInput([&game] { RemovePlayer(game, u"first"); });
 
-  play::RunFrame(game.form());
+  play::RunFrame(game.window().Scene());
 
   EXPECT_EQ(Names(game.state().roster), std::vector<std::u16string>{u"second"});
-  EXPECT_EQ(ui::FindAvatar(game.form(), u"first"), nullptr);
+  EXPECT_EQ(client::FindAvatar(game.window(), u"first"), nullptr);
   EXPECT_EQ(second.Left(), 300) << "the entry that moved into index 0 waits for the next frame";
   EXPECT_EQ(PixelAtCentre(game, 300, 50), kBackground) << "and is not drawn in this one";
   EXPECT_EQ(game.state().frameCount, 1);
 
-  play::RunFrame(game.form());
+  play::RunFrame(game.window().Scene());
   EXPECT_EQ(second.Left(), 306);
   EXPECT_EQ(PixelAtCentre(game, 306, 50), kYellowPixel);
 }
@@ -127,10 +128,10 @@ TEST(RosterWalk, AnEntryAddedInsideTheWalkWaitsForTheNextFrame) {
   AddPlayer(game, u"first", 0, 0, 100, 0);
   game.loop.PostInput([&game] { AddPlayer(game, u"late", 300, 50, 400, 50); });
 
-  play::RunFrame(game.form());
+  play::RunFrame(game.window().Scene());
 
   ASSERT_EQ(game.state().roster.Size(), 2u);
-  EXPECT_EQ(ui::FindAvatar(game.form(), u"late")->Left(), 300);
+  EXPECT_EQ(client::FindAvatar(game.window(), u"late")->Left(), 300);
   EXPECT_EQ(PixelAtCentre(game, 300, 50), kBackground);
 }
 
@@ -138,7 +139,7 @@ TEST(RosterWalk, AnEmptyRosterLetsNoEventRun) {
   HeadlessClient game;
   bool ran = false;
   game.loop.PostInput([&ran] { ran = true; });
-  play::RunFrame(game.form());
+  play::RunFrame(game.window().Scene());
   EXPECT_FALSE(ran) << "events run only after a remote avatar is drawn";
   game.loop.ProcessMessages();
   EXPECT_TRUE(ran);
@@ -148,9 +149,9 @@ TEST(RosterWalk, AnEntryWithoutAnAvatarIsPassedOver) {
   HeadlessClient game;
   AddPlayer(game, u"ghost", 0, 0, 100, 0);
   platform::Shape& behind = AddPlayer(game, u"behind", 300, 50, 400, 50);
-  game.form().Destroy(*ui::FindAvatar(game.form(), u"ghost"));
+  game.window().Destroy(*client::FindAvatar(game.window(), u"ghost"));
 
-  for (int frame = 0; frame < 3; ++frame) play::RunFrame(game.form());
+  for (int frame = 0; frame < 3; ++frame) play::RunFrame(game.window().Scene());
 
   EXPECT_EQ(behind.Left(), 316) << "300 -> 306 -> 311 -> 316";
   EXPECT_EQ(PixelAtCentre(game, 316, 50), kYellowPixel);
@@ -168,7 +169,7 @@ TEST(RosterWalk, ANestedFrameRunsItsOwnWalkAndTheOuterWalkGoesOn) {
   // ProcessMessages then runs a whole frame step nested in this one.
   game.loop.PostInput([&game] { game.clock.Advance(17'000); });
 
-  play::RunFrame(game.form());
+  play::RunFrame(game.window().Scene());
 
   // Two frames, each moving every avatar once: 0 -> 6 -> 11.
   for (const platform::Shape* avatar : avatars) EXPECT_EQ(avatar->Left(), 11) << text::ToUtf8(avatar->Name());
@@ -177,18 +178,18 @@ TEST(RosterWalk, ANestedFrameRunsItsOwnWalkAndTheOuterWalkGoesOn) {
 
 TEST(FrameDrawing, ClearsTheWindowAndDrawsBothKindsOfAvatar) {
   HeadlessClient game;
-  ui::GameWindow& form = game.form();
+  app::GameWindow& window = game.window();
   platform::Shape& remote = AddPlayer(game, u"bob", 300, 50, 300, 50);
-  play::RunFrame(form);
-  const platform::Canvas& canvas = form.GetCanvas();
+  play::RunFrame(window.Scene());
+  const platform::Canvas& canvas = window.GetCanvas();
   EXPECT_EQ(PixelAtCentre(game, 56, 200), kGreenPixel);
   EXPECT_EQ(PixelAtCentre(game, remote.Left(), remote.Top()), kYellowPixel);
   EXPECT_EQ(canvas.PixelAt(600, 10), kBackground);
   EXPECT_EQ(canvas.PixelAt(0, 0), kBackground);
 
-  form.localAvatar->SetLeft(450);
-  play::OnLocalAvatarContextPopup(form);  // hides the control; the frame step draws the avatar all the same
-  play::RunFrame(form);
+  window.localAvatar->SetLeft(450);
+  play::OnLocalAvatarContextPopup(*window.localAvatar);  // hides the control; the frame step draws the avatar all the same
+  play::RunFrame(window.Scene());
   EXPECT_EQ(PixelAtCentre(game, 56, 200), kBackground) << "the previous frame is cleared";
   EXPECT_EQ(PixelAtCentre(game, 450, 200), kGreenPixel);
 }

@@ -8,20 +8,20 @@ namespace {
 
 TEST(Startup, TheFirstTitleAlreadySaysConnectedWithAnEmptyName) {
   HeadlessClient game;
-  EXPECT_EQ(game.form().Caption(), u"\U0001F3D3Ping: 0 | Status: Client Connected! | ID:  | FPS: 60 | Players: 1");
+  EXPECT_EQ(game.window().Caption(), u"\U0001F3D3Ping: 0 | Status: Client Connected! | ID:  | FPS: 60 | Players: 1");
   EXPECT_TRUE(game.log.empty()) << "no SOCKET CONNECTED!: the connect goes on in the background";
 }
 
 TEST(Startup, ActivationNamesThePlayerButTheTitleShowsItOnlyAtTheNextRefresh) {
   HeadlessClient game;
-  const std::u16string before = game.form().Caption();
+  const std::u16string before = game.window().Caption();
   game.Activate();
   const std::u16string& name = game.state().username;
   ASSERT_EQ(name.size(), 3u);
-  EXPECT_EQ(game.form().Caption(), before);
-  EXPECT_TRUE(game.form().dispatchTimer->Enabled());
+  EXPECT_EQ(game.window().Caption(), before);
+  EXPECT_TRUE(game.window().dispatchTimer->Enabled());
   game.RunForMs(1000);  // the first sample refreshes the title
-  EXPECT_NE(game.form().Caption().find(u"| ID: " + name + u" |"), std::u16string::npos);
+  EXPECT_NE(game.window().Caption().find(u"| ID: " + name + u" |"), std::u16string::npos);
 }
 
 TEST(Startup, ALoginIsAnsweredWithThePlayersName) {

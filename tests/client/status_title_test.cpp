@@ -79,20 +79,20 @@ TEST(StatusTitle, ConcatenatesTheTenPieces) {
 
 TEST(StatusTitle, ARefreshWithNothingChangedLeavesTheWindowUntouched) {
   HeadlessClient game;
-  ui::GameWindow& form = game.form();
+  app::GameWindow& window = game.window();
   game.state().ping = 12;
-  ui::RefreshStatusTitle(form);
-  const std::uint64_t writes = form.CaptionWrites();
-  ui::RefreshStatusTitle(form);
-  ui::RefreshStatusTitle(form);
-  EXPECT_EQ(form.CaptionWrites(), writes);
+  window.RefreshStatusTitle();
+  const std::uint64_t writes = window.CaptionWrites();
+  window.RefreshStatusTitle();
+  window.RefreshStatusTitle();
+  EXPECT_EQ(window.CaptionWrites(), writes);
 
   // Every idle dispatch tick refreshes the title; between samples none of them writes it.
   game.Activate();
   game.RunForMs(1000);
-  const std::uint64_t after_sample = form.CaptionWrites();
+  const std::uint64_t after_sample = window.CaptionWrites();
   game.RunForMs(900);
-  EXPECT_EQ(form.CaptionWrites(), after_sample);
+  EXPECT_EQ(window.CaptionWrites(), after_sample);
 }
 
 TEST(FrameRateSampler, CountsTheFramesOfEachSecond) {
@@ -104,7 +104,7 @@ TEST(FrameRateSampler, CountsTheFramesOfEachSecond) {
     game.RunForMs(1);
     EXPECT_EQ(game.state().fps, 60);
     EXPECT_EQ(game.state().frameCount, 0);
-    EXPECT_NE(game.form().Caption().find(u" | FPS: 60 | "), std::u16string::npos);
+    EXPECT_NE(game.window().Caption().find(u" | FPS: 60 | "), std::u16string::npos);
   }
 }
 
@@ -115,27 +115,27 @@ TEST(FrameRateSampler, AfterAPauseTheFirstSampleIsATrueRate) {
   HeadlessClient game;
   ASSERT_TRUE(game.AcceptConnection());
   game.RunForMs(1000);
-  game.form().frameRateSampler->SetEnabled(false);
+  game.window().frameRateSampler->SetEnabled(false);
   game.RunForMs(3000);
   EXPECT_EQ(game.state().frameCount, 180) << "frames go on being counted while nothing samples them";
 
-  net::OnSocketError(game.form(), platform::wsa::kWouldBlock);  // an idle pump on the live connection
-  EXPECT_TRUE(game.form().frameRateSampler->Enabled());
+  net::OnSocketError(game.window().Connection(), platform::wsa::kWouldBlock);  // an idle pump on the live connection
+  EXPECT_TRUE(game.window().frameRateSampler->Enabled());
   game.RunForMs(999);
   EXPECT_EQ(game.state().fps, 60) << "a restart starts a fresh full second";
   game.RunForMs(1);
   EXPECT_EQ(game.state().fps, 60);
 
-  const int left = game.form().localAvatar->Left();
+  const int left = game.window().localAvatar->Left();
   game.state().moveRight = true;
-  play::RunFrame(game.form());
-  EXPECT_EQ(game.form().localAvatar->Left(), left + 3) << "the avatar keeps its full speed";
+  play::RunFrame(game.window().Scene());
+  EXPECT_EQ(game.window().localAvatar->Left(), left + 3) << "the avatar keeps its full speed";
 }
 
 TEST(FrameRateSampler, SwitchingItOnWhileItRunsDoesNotMoveItsSamples) {
   HeadlessClient game;
   game.RunForMs(500);
-  game.form().frameRateSampler->SetEnabled(true);
+  game.window().frameRateSampler->SetEnabled(true);
   game.Activate();  // activation switches it on too
   game.RunForMs(500);
   EXPECT_EQ(game.state().frameCount, 0) << "sampled on the original second";

@@ -1,4 +1,4 @@
-#include "form_layout.h"
+#include "window_layout.h"
 
 #include <stdexcept>
 
@@ -23,10 +23,10 @@ void CheckEvent(const EventBinding& binding, const char* expected) {
 
 class ComponentBuilder {
  public:
-  ComponentBuilder(platform::Window& form, const HandlerTable& handlers) : form_(form), handlers_(handlers) {}
+  ComponentBuilder(platform::Window& window, const HandlerTable& handlers) : window_(window), handlers_(handlers) {}
 
   void operator()(const ShapeLayout& layout) const {
-    auto& shape = form_.Create<platform::Shape>(&form_);
+    auto& shape = window_.Create<platform::Shape>(&window_);
     shape.SetName(layout.name);
     shape.SetBounds(layout.left, layout.top, layout.width, layout.height);
     shape.shape = layout.shape;
@@ -39,7 +39,7 @@ class ComponentBuilder {
   }
 
   void operator()(const TcpClientLayout& layout) const {
-    auto& client = form_.Create<platform::TcpClient>();
+    auto& client = window_.Create<platform::TcpClient>();
     client.SetName(layout.name);
     client.NonBlocking = layout.non_blocking;
     client.RemoteHost = layout.remote_host;
@@ -58,7 +58,7 @@ class ComponentBuilder {
   }
 
   void operator()(const TimerLayout& layout) const {
-    auto& timer = form_.Create<platform::Timer>(form_.Loop());
+    auto& timer = window_.Create<platform::Timer>(window_.Loop());
     timer.SetName(layout.name);
     if (layout.enabled) timer.SetEnabled(*layout.enabled);
     if (layout.interval) timer.SetInterval(*layout.interval);
@@ -69,54 +69,54 @@ class ComponentBuilder {
   }
 
   void operator()(const LabelLayout& layout) const {
-    auto& label = form_.Create<platform::Label>(&form_);
+    auto& label = window_.Create<platform::Label>(&window_);
     label.SetName(layout.name);
     label.caption = layout.caption;
-    label.SetBounds(0, 0, form_.ClientWidth(), layout.height);
+    label.SetBounds(0, 0, window_.ClientWidth(), layout.height);
   }
 
   void operator()(const ButtonLayout& layout) const {
-    auto& button = form_.Create<platform::Button>(&form_);
+    auto& button = window_.Create<platform::Button>(&window_);
     button.SetName(layout.name);
     button.caption = layout.caption;
     button.text_color = layout.text_color;
-    button.SetBounds(0, 0, layout.width, form_.ClientHeight());
+    button.SetBounds(0, 0, layout.width, window_.ClientHeight());
   }
 
  private:
-  platform::Window& form_;
+  platform::Window& window_;
   const HandlerTable& handlers_;
 };
 
-void BindFormEvents(platform::Window& form, const FormLayout& layout, const HandlerTable& handlers) {
+void BindWindowEvents(platform::Window& window, const WindowLayout& layout, const HandlerTable& handlers) {
   for (const EventBinding& b : layout.events) {
     if (b.event == "OnCreate") {
-      form.OnCreate = Lookup(handlers.notify, b.handler);
+      window.OnCreate = Lookup(handlers.notify, b.handler);
     } else if (b.event == "OnActivate") {
-      form.OnActivate = Lookup(handlers.notify, b.handler);
+      window.OnActivate = Lookup(handlers.notify, b.handler);
     } else if (b.event == "OnKeyDown") {
-      form.OnKeyDown = Lookup(handlers.key, b.handler);
+      window.OnKeyDown = Lookup(handlers.key, b.handler);
     } else {
       CheckEvent(b, "OnKeyUp");
-      form.OnKeyUp = Lookup(handlers.key, b.handler);
+      window.OnKeyUp = Lookup(handlers.key, b.handler);
     }
   }
 }
 
 }  // namespace
 
-void LoadForm(platform::Window& form, const FormLayout& layout, const HandlerTable& handlers,
+void LoadWindow(platform::Window& window, const WindowLayout& layout, const HandlerTable& handlers,
               const std::function<void()>& components_created) {
-  form.Apply(layout.window);
-  BindFormEvents(form, layout, handlers);
-  const ComponentBuilder build(form, handlers);
+  window.Apply(layout.window);
+  BindWindowEvents(window, layout, handlers);
+  const ComponentBuilder build(window, handlers);
   for (const ComponentLayout& component : layout.components) std::visit(build, component);
   if (components_created) components_created();
   for (const ComponentLayout& component : layout.components) {
     const std::u16string& name = std::visit([](const auto& c) -> const std::u16string& { return c.name; }, component);
-    if (platform::Component* created = form.FindComponent(name)) created->Loaded();
+    if (platform::Component* created = window.FindComponent(name)) created->Loaded();
   }
-  if (form.OnCreate) form.OnCreate();
+  if (window.OnCreate) window.OnCreate();
 }
 
 }  // namespace ui

@@ -1,4 +1,4 @@
-#include "game_form_layout.h"
+#include "game_window_layout.h"
 
 #include "text/codepage.h"
 
@@ -9,8 +9,8 @@
 
 namespace ui {
 
-FormLayout GameFormLayout() {
-  FormLayout layout;
+WindowLayout GameWindowLayout() {
+  WindowLayout layout;
   layout.window = {.caption = u"Form3",
                    .left = 0,
                    .top = 0,

@@ -2,7 +2,7 @@
 
 #include "platform/control.h"
 #include "platform/window.h"
-#include "form_layout.h"
+#include "window_layout.h"
 
 namespace ui {
 
@@ -12,15 +12,15 @@ class UpdateNoticeWindow : public platform::Window {
   explicit UpdateNoticeWindow(platform::EventLoop& loop) : platform::Window(nullptr, loop) {}
   void ResolveComponents();
 
-  platform::Label* Label1 = nullptr;
-  platform::Button* Button1 = nullptr;
-  platform::Button* Button2 = nullptr;
+  platform::Label* message = nullptr;
+  platform::Button* exitButton = nullptr;
+  platform::Button* updateButton = nullptr;
 };
 
-FormLayout UpdateFormLayout();
+WindowLayout UpdateNoticeLayout();
 
 // Both buttons take half the window's outer width, frame included, a half rounded to even; so
 // together they are wider than the client area and overlap in the middle.
-void OnUpdateWindowCreate(UpdateNoticeWindow& form);
+void OnUpdateNoticeCreate(UpdateNoticeWindow& window);
 
 }  // namespace ui

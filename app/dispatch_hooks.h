@@ -2,14 +2,13 @@
 
 #include "protocol/client_hooks.h"
 
-namespace ui {
+namespace app {
 class GameWindow;
-}
 
 // The dispatcher's view of the connection and the console.
-class FormHooks final : public protocol::ClientHooks {
+class DispatchHooks final : public protocol::ClientHooks {
  public:
-  explicit FormHooks(ui::GameWindow& form) : form_(form) {}
+  explicit DispatchHooks(GameWindow& window) : window_(window) {}
 
   void LogLine(std::u16string_view line) override;
   void SendLine(std::u16string_view line) override;
@@ -17,8 +16,10 @@ class FormHooks final : public protocol::ClientHooks {
   void HandlePong() override;
 
  private:
-  ui::GameWindow& form_;
+  GameWindow& window_;
 };
 
 // The dispatch tick: what is waiting in the socket into actions.
-void RunDispatchTick(ui::GameWindow& form);
+void RunDispatchTick(GameWindow& window);
+
+}  // namespace app

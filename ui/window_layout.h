@@ -16,7 +16,7 @@
 namespace ui {
 
 // A stored window layout: the window's settings and its components in order, each event bound
-// to a handler by name, the way a form designer stores them.
+// to a handler by name, the way a window designer stores them.
 struct EventBinding {
   std::string event;
   std::string handler;
@@ -62,7 +62,7 @@ struct ButtonLayout {
 
 using ComponentLayout = std::variant<ShapeLayout, TcpClientLayout, TimerLayout, LabelLayout, ButtonLayout>;
 
-struct FormLayout {
+struct WindowLayout {
   platform::WindowSettings window;
   std::vector<EventBinding> events;
   std::vector<ComponentLayout> components;
@@ -79,8 +79,8 @@ struct HandlerTable {
 
 // A component the layout must have created; a layout without it is broken.
 template <typename T>
-T* RequireComponent(const platform::Window& form, std::u16string_view name) {
-  auto* found = dynamic_cast<T*>(form.FindComponent(name));
+T* RequireComponent(const platform::Window& window, std::u16string_view name) {
+  auto* found = dynamic_cast<T*>(window.FindComponent(name));
   if (found == nullptr) throw std::logic_error("the window's layout lacks a component it needs");
   return found;
 }
@@ -90,7 +90,7 @@ T* RequireComponent(const platform::Window& form, std::u16string_view name) {
 // `components_created` (the window can find its components from here on, before any of them
 // acts); then each component's end-of-loading step (a socket client stored active connects
 // here); then the window's OnCreate. A layout naming an unknown handler throws.
-void LoadForm(platform::Window& form, const FormLayout& layout, const HandlerTable& handlers,
+void LoadWindow(platform::Window& window, const WindowLayout& layout, const HandlerTable& handlers,
               const std::function<void()>& components_created = {});
 
 }  // namespace ui

@@ -1,10 +1,11 @@
 #pragma once
 
-namespace ui {
+namespace app {
 class GameWindow;
-}
 
 // The game window's activation handler.
 // Runs when the window first becomes the focused one (and on any later return of the focus from
 // another of our windows): every step again, a new player name included.
-void OnWindowActivated(ui::GameWindow& form);
+void OnWindowActivated(GameWindow& window);
+
+}  // namespace app

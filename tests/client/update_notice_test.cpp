@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "headless_client.h"
-#include "ui/form_layout.h"
-#include "ui/update_form.h"
+#include "ui/window_layout.h"
+#include "ui/update_notice_window.h"
 
 namespace {
 
@@ -35,34 +35,34 @@ TEST(UpdateForm, EachButtonIsHalfTheOuterWidthRoundedToEven) {
     SCOPED_TRACE(row.outer_width);
     platform::VirtualClock clock;
     platform::EventLoop loop(clock);
-    ui::UpdateNoticeWindow form(loop);
-    form.AttachNative(std::make_unique<FrameOfWidth>(row.outer_width));
+    ui::UpdateNoticeWindow window(loop);
+    window.AttachNative(std::make_unique<FrameOfWidth>(row.outer_width));
     ui::HandlerTable handlers;
-    handlers.notify = {{"FormCreate", [&form] { ui::OnUpdateWindowCreate(form); }}};
-    ui::LoadForm(form, ui::UpdateFormLayout(), handlers, [&form] { form.ResolveComponents(); });
-    EXPECT_EQ(form.Button1->Width(), row.button_width);
-    EXPECT_EQ(form.Button2->Width(), row.button_width);
+    handlers.notify = {{"OnUpdateNoticeCreate", [&window] { ui::OnUpdateNoticeCreate(window); }}};
+    ui::LoadWindow(window, ui::UpdateNoticeLayout(), handlers, [&window] { window.ResolveComponents(); });
+    EXPECT_EQ(window.exitButton->Width(), row.button_width);
+    EXPECT_EQ(window.updateButton->Width(), row.button_width);
   }
 }
 
 TEST(UpdateForm, IsCreatedAtStartUpFromItsLayoutAndStaysHidden) {
   HeadlessClient game;
-  const ui::UpdateNoticeWindow& form = game.client->update_form;
-  EXPECT_FALSE(form.Visible());
-  EXPECT_EQ(form.Caption(), u"UpdateForm");
-  EXPECT_EQ(form.ClientWidth(), 337);
-  EXPECT_EQ(form.ClientHeight(), 80);
-  EXPECT_EQ(form.Border(), platform::BorderStyle::kDialog);
-  EXPECT_EQ(form.Label1->caption, u"Multiplayer Prototype Has Recieved An Update Press Below To Continue:");
-  EXPECT_EQ(form.Button1->caption, u"Exit");
-  EXPECT_EQ(form.Button2->caption, u"Update");
+  const ui::UpdateNoticeWindow& window = game.client->updateNotice;
+  EXPECT_FALSE(window.Visible());
+  EXPECT_EQ(window.Caption(), u"UpdateForm");
+  EXPECT_EQ(window.ClientWidth(), 337);
+  EXPECT_EQ(window.ClientHeight(), 80);
+  EXPECT_EQ(window.Border(), platform::BorderStyle::kDialog);
+  EXPECT_EQ(window.message->caption, u"Multiplayer Prototype Has Recieved An Update Press Below To Continue:");
+  EXPECT_EQ(window.exitButton->caption, u"Exit");
+  EXPECT_EQ(window.updateButton->caption, u"Update");
   // A dialog frame of 14 pixels makes the window 351 wide: both buttons 176, overlapping the
   // 337-pixel client area in the middle.
-  EXPECT_EQ(form.Button1->Width(), 176);
-  EXPECT_EQ(form.Button2->Width(), 176);
-  EXPECT_LT(form.Button1->Left(), form.Button2->Left() + form.Button2->Width());
-  EXPECT_EQ(form.Button1->Left() + form.Button1->Width(), 337);
-  EXPECT_EQ(form.Button2->Left(), 0);
+  EXPECT_EQ(window.exitButton->Width(), 176);
+  EXPECT_EQ(window.updateButton->Width(), 176);
+  EXPECT_LT(window.exitButton->Left(), window.updateButton->Left() + window.updateButton->Width());
+  EXPECT_EQ(window.exitButton->Left() + window.exitButton->Width(), 337);
+  EXPECT_EQ(window.updateButton->Left(), 0);
 }
 
 }  // namespace

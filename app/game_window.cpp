@@ -1,10 +1,10 @@
-#include "game_form.h"
+#include "game_window.h"
 
-#include <string>
+#include "ui/window_layout.h"
+#include "ui/status_title.h"
 
-#include "form_layout.h"
+namespace app {
 
-namespace ui {
 void GameWindow::ResolveComponents() {
   localAvatar = ui::RequireComponent<platform::Shape>(*this, u"localAvatar");
   socket = ui::RequireComponent<platform::TcpClient>(*this, u"socket");
@@ -16,12 +16,10 @@ void GameWindow::ResolveComponents() {
   reportTimer = ui::RequireComponent<platform::Timer>(*this, u"reportTimer");
 }
 
-platform::Shape* FindAvatar(const GameWindow& form, std::u16string_view name) {
-  // Runs for every remote avatar in every frame: build the key in a buffer that keeps its room.
-  thread_local std::u16string key;
-  key.assign(u"Player_");
-  key.append(name);
-  return dynamic_cast<platform::Shape*>(form.FindComponent(key));
-}
+void GameWindow::RefreshStatusTitle() { ui::RefreshStatusTitle(*this, state); }
 
-}  // namespace ui
+void GameWindow::StartFrameRateSampler() { ui::StartFrameRateSampler(*frameRateSampler, state); }
+
+void GameWindow::StopFrameRateSampler() { frameRateSampler->SetEnabled(false); }
+
+}  // namespace app

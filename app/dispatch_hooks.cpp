@@ -1,0 +1,32 @@
+#include "dispatch_hooks.h"
+
+#include "client/log_line.h"
+#include "game_window.h"
+#include "net/latency_probe.h"
+#include "net/line_transport.h"
+#include "protocol/dispatch.h"
+
+namespace app {
+
+void DispatchHooks::LogLine(std::u16string_view line) { client::LogLine(line); }
+
+void DispatchHooks::SendLine(std::u16string_view line) { net::SendLine(window_.Link(), line); }
+
+std::size_t DispatchHooks::ReceiveWaitingLines(std::size_t budget) {
+  return net::ReceiveWaitingLines(window_.Link(), budget);
+}
+
+void DispatchHooks::HandlePong() { net::HandlePong(window_.state, window_); }
+
+void RunDispatchTick(GameWindow& window) {
+  client::ClientState& state = window.state;
+  DispatchHooks client(window);
+  protocol::DispatchReceivedLines({.receiveBuffer = state.receiveBuffer,
+                                   .lastLineEndedWithCr = state.lastLineEndedWithCr,
+                                   .lastMessage = state.lastMessage,
+                                   .username = state.username,
+                                   .roster = state.roster},
+                                  client, window.remoteAvatars);
+}
+
+}  // namespace app

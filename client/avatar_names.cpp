@@ -1,0 +1,26 @@
+#include "avatar_names.h"
+
+#include "platform/control.h"
+#include "platform/window.h"
+
+namespace client {
+
+namespace {
+constexpr std::u16string_view kAvatarPrefix = u"Player_";
+}  // namespace
+
+std::u16string AvatarComponentName(std::u16string_view player) {
+  std::u16string name(kAvatarPrefix);
+  name += player;
+  return name;
+}
+
+platform::Shape* FindAvatar(const platform::Window& window, std::u16string_view player) {
+  // Runs for every remote avatar in every frame: build the key in a buffer that keeps its room.
+  thread_local std::u16string key;
+  key.assign(kAvatarPrefix);
+  key.append(player);
+  return dynamic_cast<platform::Shape*>(window.FindComponent(key));
+}
+
+}  // namespace client
