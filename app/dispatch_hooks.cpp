@@ -21,11 +21,11 @@ void DispatchHooks::HandlePong() { net::HandlePong(window_.state, window_); }
 void RunDispatchTick(GameWindow& window) {
   client::ClientState& state = window.state;
   DispatchHooks client(window);
-  protocol::DispatchReceivedLines({.receiveBuffer = state.receiveBuffer,
-                                   .lastLineEndedWithCr = state.lastLineEndedWithCr,
-                                   .lastMessage = state.lastMessage,
+  protocol::DispatchReceivedLines({.receiveBuffer = state.connection.receiveBuffer,
+                                   .lastLineEndedWithCr = state.connection.lastLineEndedWithCr,
+                                   .lastMessage = state.connection.lastMessage,
                                    .username = state.username,
-                                   .roster = state.roster},
+                                   .roster = state.connection.roster},
                                   client, window.remoteAvatars);
 }
 

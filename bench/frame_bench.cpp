@@ -92,7 +92,7 @@ class GlidingRoster {
     };
     for (int i = 0; i < count; ++i) {
       const std::u16string name = u"bot" + Decimal(i);
-      protocol::AddRemotePlayer(name, state_.roster, hooks_);
+      protocol::AddRemotePlayer(name, state_.connection.roster, hooks_);
       const Point from{next(180) - 30, next(330) - 30};
       starts_.push_back(from);
       platform::Shape* avatar = client::FindAvatar(client.window, name);
@@ -105,10 +105,10 @@ class GlidingRoster {
   // New targets for everyone, as the server's positions would set them.
   void Turn() {
     toward_far_side_ = !toward_far_side_;
-    const std::vector<protocol::RemotePlayer> players = state_.roster.Players();
+    const std::vector<protocol::RemotePlayer> players = state_.connection.roster.Players();
     for (std::size_t i = 0; i < starts_.size(); ++i) {
       protocol::RetargetRemotePlayer(players[i].name, starts_[i].x + (toward_far_side_ ? kSpan : 0), starts_[i].y,
-                                     state_.roster, hooks_);
+                                     state_.connection.roster, hooks_);
     }
   }
 

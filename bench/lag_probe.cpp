@@ -196,7 +196,7 @@ class LagSampler {
   void Sample(bool counted) {
     const SteadyClock::time_point now = SteadyClock::now();
     observer_.WithHistory([&](const Observer::History& history) {
-      for (const protocol::RemotePlayer& player : state_.roster.Players()) {
+      for (const protocol::RemotePlayer& player : state_.connection.roster.Players()) {
         const auto found = history.find(player.name);
         if (found == history.end()) continue;  // the observer itself, which never moves
         const std::vector<Observer::Report>& reports = found->second;
@@ -216,7 +216,7 @@ class LagSampler {
     });
     if (counted) {
       frame_rates_.push_back(state_.fps);
-      avatars_ = std::max(avatars_, state_.roster.Size());
+      avatars_ = std::max(avatars_, state_.connection.roster.Size());
     }
   }
 

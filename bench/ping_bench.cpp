@@ -246,7 +246,7 @@ void BM_IdlePumpWholeClient(benchmark::State& state) {
   loop.SetWindowSystem(&window_system);
   app::GameClient client(loop, app::ClientSettings{.host = u"127.0.0.1", .port = PortText(server.Port())});
   client::ClientState& client_state = client.state;
-  while (!client_state.receiveBuffer.ends_with(u"\r\n")) {  // the login request
+  while (!client_state.connection.receiveBuffer.ends_with(u"\r\n")) {  // the login request
     if (!WaitReadable(client.window.socket->Handle())) Fail("no login request");
     net::PumpReceive(client.window.Link());
   }

@@ -136,7 +136,7 @@ void BM_WholeReceivePath(benchmark::State& state) {
     while (BytesWaiting(fd) > 0) app::RunDispatchTick(client.window);
     out.Drain();
   }
-  if (client.state.roster.Size() != static_cast<std::size_t>(players)) Fail("players not all added");
+  if (client.state.connection.roster.Size() != static_cast<std::size_t>(players)) Fail("players not all added");
 
   int next = 0;
   for (auto _ : state) {
@@ -144,7 +144,7 @@ void BM_WholeReceivePath(benchmark::State& state) {
     while (BytesWaiting(fd) > 0) app::RunDispatchTick(client.window);
   }
   out.Drain();
-  if (!client.state.receiveBuffer.empty()) state.SkipWithError("lines left over");
+  if (!client.state.connection.receiveBuffer.empty()) state.SkipWithError("lines left over");
   ReportLines(state);
 }
 BENCHMARK(BM_WholeReceivePath)->Arg(10)->Arg(5000)->Unit(benchmark::kMicrosecond);

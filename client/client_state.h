@@ -9,9 +9,10 @@
 
 namespace client {
 
-// All client-wide mutable data, one record per process. Every handler reads and writes it
-// directly. The local player's position is not here: it is where the local avatar control is.
-struct ClientState {
+// What belongs to one connection to the server. A lost connection forgets it in one place
+// (net::ForgetConnection): the line still arriving, the lines still waiting to go out and every
+// remote player. The complete lines already received stay, and the next tick still acts on them.
+struct ConnectionState {
   std::u16string receiveBuffer;
   // The last line taken from receiveBuffer ended with a CR that was its last character then.
   bool lastLineEndedWithCr = false;
@@ -20,20 +21,36 @@ struct ClientState {
   std::string unsentBytes;
   std::int64_t droppedLines = 0;
   protocol::JsonRef lastMessage;
-  std::u16string username;
-  std::u16string statusText;
-  std::int32_t ping = 0;
-  std::int32_t frameCount = 0;
-  std::int32_t fps = 60;
-  std::int32_t baseSpeed = 3;
-  std::int32_t speed = 3;
+  protocol::Roster roster;
+};
+
+// What the keys set and the frame step reads. Each flag follows its key: a key released, also
+// by the window losing the focus, clears it; Space's dash lasts until the next frame.
+struct MovementState {
   bool moveUp = false;
   bool moveDown = false;
   bool moveLeft = false;
   bool moveRight = false;
   bool sprintHeld = false;
   bool dashPending = false;
-  protocol::Roster roster;
+  std::int32_t baseSpeed = 3;
+  // This frame's speed, from the base speed, Shift and Space.
+  std::int32_t speed = 3;
+};
+
+// All client-wide mutable data, one record for the life of the process; handlers get it (or the
+// part they use) with the other pieces they work on. The local player's position is not here:
+// it is where the local avatar control is.
+struct ClientState {
+  // The player name, new at each activation of the game window, and what the title shows.
+  std::u16string username;
+  std::u16string statusText;
+  std::int32_t ping = 0;
+  std::int32_t frameCount = 0;
+  std::int32_t fps = 60;
+
+  ConnectionState connection;
+  MovementState movement;
 };
 
 }  // namespace client

@@ -23,9 +23,9 @@ void OnSocketError(const Connection& connection, std::int32_t socket_error) {
     connection.status.RefreshStatusTitle();
     connection.status.StopFrameRateSampler();
     socket.Close();
-    protocol::DropUnfinishedLine(state.receiveBuffer, state.lastLineEndedWithCr);
+    protocol::DropUnfinishedLine(state.connection.receiveBuffer, state.connection.lastLineEndedWithCr);
     ForgetUnsentLines(state);
-    protocol::RemoveEveryRemotePlayer(state.roster, connection.remoteAvatars);
+    protocol::RemoveEveryRemotePlayer(state.connection.roster, connection.remoteAvatars);
     connection.reconnectTimer.SetEnabled(true);
   }
 }

@@ -55,7 +55,7 @@ std::int64_t EpochMillis() {
 void SendPing(const Link& link) { SendLine(link, protocol::FormatPing(EpochMillis())); }
 
 void HandlePong(client::ClientState& state, client::StatusDisplay& status) {
-  const protocol::JsonObject* pong = protocol::AsObject(state.lastMessage);
+  const protocol::JsonObject* pong = protocol::AsObject(state.connection.lastMessage);
   const std::int64_t epoc = protocol::MemberAsInteger(pong, u"epoc");
   const std::int64_t now = EpochMillis();
   // Only our own clock, sent back, makes a latency: an "epoc" that is missing, empty, not a

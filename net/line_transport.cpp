@@ -15,14 +15,14 @@ namespace {
 constexpr std::size_t kMaxUnsentBytes = 16 * 1024;
 
 void ReportDroppedLines(client::ClientState& state) {
-  if (state.droppedLines == 0) return;
-  client::LogLine(u"Dropped " + protocol::DecimalText(state.droppedLines) + u" outgoing lines the server did not take");
-  state.droppedLines = 0;
+  if (state.connection.droppedLines == 0) return;
+  client::LogLine(u"Dropped " + protocol::DecimalText(state.connection.droppedLines) + u" outgoing lines the server did not take");
+  state.connection.droppedLines = 0;
 }
 
 // Sends what waits from earlier lines; true when nothing waits any more.
 bool SendUnsentBytes(const Link& link) {
-  std::string& unsent = link.state.unsentBytes;
+  std::string& unsent = link.state.connection.unsentBytes;
   if (unsent.empty()) return true;
   const int sent = link.socket.Sendln(unsent, "");
   if (sent > 0) unsent.erase(0, static_cast<std::size_t>(sent));
@@ -42,18 +42,18 @@ void SendLine(const Link& link, std::u16string_view text) {
     // A failure that closed the socket loses the line; one that left it open (the socket cannot
     // take more now) keeps it, like the rest of a line the socket took only in part.
     if (sent < 0 && !link.socket.Active()) return;
-    state.unsentBytes = line.substr(sent < 0 ? 0 : static_cast<std::size_t>(sent));
+    state.connection.unsentBytes = line.substr(sent < 0 ? 0 : static_cast<std::size_t>(sent));
     return;
   }
-  if (state.unsentBytes.size() + line.size() > kMaxUnsentBytes) {
-    ++state.droppedLines;
+  if (state.connection.unsentBytes.size() + line.size() > kMaxUnsentBytes) {
+    ++state.connection.droppedLines;
     return;
   }
-  state.unsentBytes += line;
+  state.connection.unsentBytes += line;
 }
 
 void ForgetUnsentLines(client::ClientState& state) {
-  state.unsentBytes.clear();
+  state.connection.unsentBytes.clear();
   ReportDroppedLines(state);
 }
 
@@ -70,7 +70,7 @@ std::size_t ReceiveWaitingLines(const Link& link, std::size_t budget) {
 void OnSocketReceive(client::ClientState& state, const char* buf, std::int32_t& len) {
   if (len <= 0) return;
   std::string_view bytes(buf, static_cast<std::size_t>(len));
-  std::u16string& received = state.receiveBuffer;
+  std::u16string& received = state.connection.receiveBuffer;
   // A zero byte ends its line, and no more: the lines after it in the same window are kept. (The
   // pump's search for a line end stops at a zero byte, so it takes whole windows of them.)
   for (std::size_t nul; (nul = bytes.find('\0')) != std::string_view::npos; bytes.remove_prefix(nul + 1)) {

@@ -21,7 +21,7 @@ void MoveLocalAvatar(const Scene& scene) {
   client::ClientState& state = scene.state;
   platform::Shape& avatar = scene.localAvatar;
   const play::LocalMove move = play::MoveLocalAvatar(
-      PositionOf(avatar), {state.moveLeft, state.moveRight, state.moveUp, state.moveDown}, state.speed, state.fps);
+      PositionOf(avatar), {state.movement.moveLeft, state.movement.moveRight, state.movement.moveUp, state.movement.moveDown}, state.movement.speed, state.fps);
   avatar.SetLeft(move.position.left);
   avatar.SetTop(move.position.top);
   if (move.any_direction) scene.reportTimer.SetEnabled(true);
@@ -47,15 +47,15 @@ void ClearWindow(platform::Window& window) {
 // and the avatar, and never touches an avatar after letting events run.
 void MoveRemoteAvatars(const Scene& scene) {
   client::ClientState& state = scene.state;
-  const std::size_t count = state.roster.Size();
+  const std::size_t count = state.connection.roster.Size();
   for (std::size_t j = 0; j < count; ++j) {
-    if (j >= state.roster.Size()) return;
-    const protocol::RemotePlayer& player = state.roster.Players()[j];
+    if (j >= state.connection.roster.Size()) return;
+    const protocol::RemotePlayer& player = state.connection.roster.Players()[j];
     platform::Shape* avatar = client::FindAvatar(scene.window, player.name);
     // A player without an avatar has nothing to move or draw; the players behind it still do.
     if (avatar == nullptr) continue;
     const play::Position target{player.target_left, player.target_top};
-    const play::Position glided = play::GlideTowards(PositionOf(*avatar), target, state.speed);
+    const play::Position glided = play::GlideTowards(PositionOf(*avatar), target, state.movement.speed);
     avatar->SetLeft(glided.left);
     avatar->SetTop(glided.top);
     DrawAvatar(scene.window.GetCanvas(), *avatar, kRemoteOutline, kRemoteFill);
@@ -67,11 +67,11 @@ void MoveRemoteAvatars(const Scene& scene) {
 
 void RunFrame(const Scene& scene) {
   client::ClientState& state = scene.state;
-  state.speed = play::FrameSpeed(state.baseSpeed, state.sprintHeld, state.dashPending);
+  state.movement.speed = play::FrameSpeed(state.movement.baseSpeed, state.movement.sprintHeld, state.movement.dashPending);
   MoveLocalAvatar(scene);
   ClearWindow(scene.window);
   DrawAvatar(scene.window.GetCanvas(), scene.localAvatar, kLocalOutline, kLocalFill);
-  state.dashPending = false;
+  state.movement.dashPending = false;
   MoveRemoteAvatars(scene);
   state.frameCount = platform::Low32(static_cast<std::int64_t>(state.frameCount) + 1);
 }

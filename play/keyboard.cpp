@@ -20,15 +20,15 @@ constexpr std::uint16_t kKeyW = 0x57;
 void OnKeyPressed(const Controls& controls, std::uint16_t& key) {
   client::ClientState& state = controls.link.state;
   switch (key) {
-    case platform::kVkShift: state.sprintHeld = true; break;
+    case platform::kVkShift: state.movement.sprintHeld = true; break;
     // Only the frame step clears it, so each auto-repeat of a held Space dashes again.
-    case platform::kVkSpace: state.dashPending = true; break;
-    case kKeyA: state.moveLeft = true; break;
-    case kKeyD: state.moveRight = true; break;
+    case platform::kVkSpace: state.movement.dashPending = true; break;
+    case kKeyA: state.movement.moveLeft = true; break;
+    case kKeyD: state.movement.moveRight = true; break;
     case kKeyE: net::ReconnectAttempt(controls.link); break;
-    case kKeyS: state.moveDown = true; break;
+    case kKeyS: state.movement.moveDown = true; break;
     case kKeyT: client::ShowConsole(); break;
-    case kKeyW: state.moveUp = true; break;
+    case kKeyW: state.movement.moveUp = true; break;
     default: break;
   }
 }
@@ -36,11 +36,11 @@ void OnKeyPressed(const Controls& controls, std::uint16_t& key) {
 void OnKeyReleased(const Controls& controls, std::uint16_t& key) {
   client::ClientState& state = controls.link.state;
   switch (key) {
-    case kKeyW: state.moveUp = false; break;
-    case kKeyA: state.moveLeft = false; break;
-    case kKeyS: state.moveDown = false; break;
-    case kKeyD: state.moveRight = false; break;
-    case platform::kVkShift: state.sprintHeld = false; break;
+    case kKeyW: state.movement.moveUp = false; break;
+    case kKeyA: state.movement.moveLeft = false; break;
+    case kKeyS: state.movement.moveDown = false; break;
+    case kKeyD: state.movement.moveRight = false; break;
+    case platform::kVkShift: state.movement.sprintHeld = false; break;
     default: break;
   }
   controls.reportTimer.SetEnabled(false);

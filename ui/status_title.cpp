@@ -15,7 +15,7 @@ std::u16string StatusTitle(const client::ClientState& state) {
   title += u" | FPS: ";
   title += DecimalText(state.fps);
   title += u" | Players: ";
-  title += DecimalText(static_cast<std::int64_t>(state.roster.Size()) + 1);
+  title += DecimalText(static_cast<std::int64_t>(state.connection.roster.Size()) + 1);
   return title;
 }
 

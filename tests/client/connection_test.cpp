@@ -36,10 +36,10 @@ TEST(Connection, AResetMetByTheNextPumpOrSendClosesTheSocketForgetsThePlayersAnd
     ASSERT_TRUE(game.AcceptConnection());
     ASSERT_EQ(game.state().statusText, kConnected);
     ASSERT_TRUE(game.window().frameRateSampler->Enabled());
-    game.state().receiveBuffer = u"{\"Type\":\"PlayerConnect\",\"Username\":\"aA1\"}\r\n"
+    game.state().connection.receiveBuffer = u"{\"Type\":\"PlayerConnect\",\"Username\":\"aA1\"}\r\n"
                                  u"{\"Type\":\"PlayerConnect\",\"Username\":\"bB2\"}\r\n";
     app::RunDispatchTick(game.window());
-    ASSERT_EQ(game.state().roster.Size(), 2u);
+    ASSERT_EQ(game.state().connection.roster.Size(), 2u);
     const std::size_t components = game.window().ComponentCount();
     ResetFromServer(game);
 
@@ -53,7 +53,7 @@ TEST(Connection, AResetMetByTheNextPumpOrSendClosesTheSocketForgetsThePlayersAnd
     EXPECT_EQ(CountLogged(game, kReconnecting), 0u) << "the first attempt waits its 3 s";
     // The server that takes us back introduces the players of that moment and never removes
     // the ones who left meanwhile.
-    EXPECT_EQ(game.state().roster.Size(), 0u);
+    EXPECT_EQ(game.state().connection.roster.Size(), 0u);
     EXPECT_EQ(game.window().ComponentCount(), components - 2) << "both avatars are gone";
     EXPECT_TRUE(Contains(game.window().Caption(), u"| Players: 1"));
     EXPECT_EQ(CountLogged(game, "PLAYER HAS DISCONNECTED: Player_aA1"), 1u);

@@ -77,7 +77,7 @@ TEST(FrameStep, MovesTheLocalAvatarByTheRoundedStep) {
     EXPECT_EQ(lefts, row.lefts);
     EXPECT_EQ(tops, row.tops);
     EXPECT_EQ(window.reportTimer->Enabled(), row.reports_on);
-    EXPECT_FALSE(game.state().dashPending);
+    EXPECT_FALSE(game.state().movement.dashPending);
     EXPECT_EQ(game.state().frameCount, static_cast<std::int32_t>(row.lefts.size()));
   }
 }

@@ -126,9 +126,9 @@ bool TitleSays(HeadlessClient& game, std::u16string_view status) {
 void ExpectUnbroken(HeadlessClient& game, std::size_t layout_components, LoopbackServer* server = nullptr) {
   const client::ClientState& state = game.state();
   EXPECT_TRUE(game.errors.empty()) << game.errors.front();
-  EXPECT_LE(state.receiveBuffer.size(), protocol::kMaxUnfinishedLine + platform::TcpClient::kMaxPumpBytes);
-  EXPECT_LE(state.roster.Size(), protocol::kMaxRemotePlayers);
-  EXPECT_LE(game.window().ComponentCount(), layout_components + state.roster.Size()) << "avatars without a player";
+  EXPECT_LE(state.connection.receiveBuffer.size(), protocol::kMaxUnfinishedLine + platform::TcpClient::kMaxPumpBytes);
+  EXPECT_LE(state.connection.roster.Size(), protocol::kMaxRemotePlayers);
+  EXPECT_LE(game.window().ComponentCount(), layout_components + state.connection.roster.Size()) << "avatars without a player";
 
   EXPECT_TRUE(AnswersLogin(game, 30'000, server)) << "a plain login went unanswered";
   EXPECT_TRUE(FramesRun(game)) << "the frame step stopped";
@@ -234,7 +234,7 @@ TEST_P(Garbage, IsSkippedOrRefusedAndTheClientGoesOn) {
   HeadlessClient& game = session.game;
   const std::string bytes = WithOwnName(GetParam().bytes, text::ToUtf8(game.state().username));
   ASSERT_TRUE(Stream(game, {bytes}, [] {}, 600'000));
-  EXPECT_EQ(game.state().roster.Size(), GetParam().players);
+  EXPECT_EQ(game.state().connection.roster.Size(), GetParam().players);
   ExpectUnbroken(game, session.layout_components);
 }
 
@@ -294,7 +294,7 @@ TEST_P(HostileBytes, LeaveTheRosterTitleWireAndPictureTrue) {
   // Long enough for an avatar to glide from the corner to within a pixel of its far target.
   game.RunForMs(8000);
 
-  EXPECT_EQ(Names(game.state().roster), GetParam().players);
+  EXPECT_EQ(Names(game.state().connection.roster), GetParam().players);
   EXPECT_TRUE(game.window().Caption().ends_with(u"Players: " + protocol::DecimalText(
                                                                  static_cast<std::int64_t>(GetParam().players.size()) + 1)));
   EXPECT_EQ(ReadLoginReplies(game), GetParam().login_replies);
@@ -320,7 +320,7 @@ TEST(Flood, ThousandsOfPlayersAreHeldAndAFrameStillWalksThemAll) {
   ASSERT_TRUE(Stream(game, {announcements}, [] {}, 600'000));
   game.window().frameTimer->SetEnabled(true);
 
-  EXPECT_EQ(game.state().roster.Size(), static_cast<std::size_t>(kPlayers));
+  EXPECT_EQ(game.state().connection.roster.Size(), static_cast<std::size_t>(kPlayers));
   EXPECT_NE(game.window().Caption().find(u"| Players: 5001"), std::u16string::npos);
   ExpectUnbroken(game, session.layout_components);
 }
@@ -394,7 +394,7 @@ TEST(Framing, ATenMegabyteLineIsDroppedPieceByPieceAndTheNextLineIsHandled) {
   std::vector<std::string> chunks = Endless(10 << 20, 1 << 20);
   chunks.push_back("\"}\r\n");
   std::size_t peak = 0;
-  ASSERT_TRUE(Stream(game, chunks, [&] { peak = std::max(peak, game.state().receiveBuffer.size()); }, 600'000));
+  ASSERT_TRUE(Stream(game, chunks, [&] { peak = std::max(peak, game.state().connection.receiveBuffer.size()); }, 600'000));
 
   EXPECT_LE(peak, protocol::kMaxUnfinishedLine + platform::TcpClient::kMaxPumpBytes);
   EXPECT_GE(CountStartingWith(game.log, "Dropped an unfinished line of "), 9u);
@@ -419,7 +419,7 @@ TEST(Framing, AnEndlessLineKeepsTheBufferBoundedAndTheClientKeepingUp) {
   HeadlessClient& game = session.game;
   std::size_t peak = 0;
   ASSERT_TRUE(Stream(game, Endless(kEndlessBytes, 1 << 20),
-                     [&] { peak = std::max(peak, game.state().receiveBuffer.size()); }, 6'000'000));
+                     [&] { peak = std::max(peak, game.state().connection.receiveBuffer.size()); }, 6'000'000));
 
   EXPECT_LE(peak, protocol::kMaxUnfinishedLine + platform::TcpClient::kMaxPumpBytes);
   EXPECT_GE(CountStartingWith(game.log, "Dropped an unfinished line of "), kEndlessBytes / (2 << 20));
@@ -583,9 +583,9 @@ TEST(ConnectionFaults, AServerThatNeverReadsGetsOnlyWholeLinesAndBlocksNothing) 
   for (int i = 0; i < kLines; ++i) net::SendLine(game.window().Link(), long_line);
   EXPECT_NE(std::find(codes.begin(), codes.end(), platform::wsa::kWouldBlock), codes.end()) << "no send was refused";
   // Meanwhile the player moves: reports and pings go out into the full socket.
-  game.state().moveRight = true;
+  game.state().movement.moveRight = true;
   game.RunForMs(5000);
-  game.state().moveRight = false;
+  game.state().movement.moveRight = false;
 
   EXPECT_EQ(std::count(codes.begin(), codes.end(), platform::wsa::kConnReset), 0);
   EXPECT_EQ(std::count(codes.begin(), codes.end(), platform::wsa::kNotConnected), 0);
@@ -645,9 +645,9 @@ TEST(ConnectionFaults, AServerThatNeverAcceptsLeavesTheConnectPendingAndBlocksNo
   HeadlessClient game({.host = {}, .port = stalled.PortText()});
   game.Activate();
   const std::size_t layout_components = game.window().ComponentCount();
-  game.state().moveDown = true;
+  game.state().movement.moveDown = true;
   game.RunForMs(5000);
-  game.state().moveDown = false;
+  game.state().movement.moveDown = false;
 
   EXPECT_TRUE(FramesRun(game));
   EXPECT_FALSE(TitleSays(game, kConnected)) << "a connect still pending is no connection";

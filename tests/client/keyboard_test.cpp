@@ -29,11 +29,11 @@ std::ostream& operator<<(std::ostream& out, const Flags& f) {
              << f.sprint << ", dash " << f.dash << "}";
 }
 
-Flags FlagsOf(const client::ClientState& s) {
+Flags FlagsOf(const client::MovementState& s) {
   return {s.moveUp, s.moveDown, s.moveLeft, s.moveRight, s.sprintHeld, s.dashPending};
 }
 
-void SetAllFlags(client::ClientState& s) {
+void SetAllFlags(client::MovementState& s) {
   s.moveUp = s.moveDown = s.moveLeft = s.moveRight = s.sprintHeld = s.dashPending = true;
 }
 
@@ -67,7 +67,7 @@ TEST(Keyboard, KeyDownsSetTheirFlagsAndRunTheirActions) {
     game.Activate();
     ASSERT_TRUE(game.AcceptConnection());
     for (std::uint16_t key : test.presses) game.window().KeyDown(key);
-    EXPECT_EQ(FlagsOf(game.state()), test.flags);
+    EXPECT_EQ(FlagsOf(game.state().movement), test.flags);
     EXPECT_EQ(CountLogged(game, kReconnecting), test.reconnect_attempts);
     EXPECT_TRUE(game.window().socket->Active()) << "an attempt while connected disturbs nothing";
     EXPECT_FALSE(game.window().reportTimer->Enabled()) << "only a frame that moves starts the reports";
@@ -114,12 +114,12 @@ TEST(Keyboard, EveryReleaseClearsItsFlagStopsTheReportsAndSendsOneAtOnce) {
     HeadlessClient game;
     game.Activate();
     ASSERT_TRUE(game.AcceptConnection());
-    SetAllFlags(game.state());
+    SetAllFlags(game.state().movement);
     game.window().reportTimer->SetEnabled(true);
 
     game.window().KeyUp(test.release);
 
-    EXPECT_EQ(FlagsOf(game.state()), test.flags);
+    EXPECT_EQ(FlagsOf(game.state().movement), test.flags);
     EXPECT_FALSE(game.window().reportTimer->Enabled());
     EXPECT_EQ(CountLogged(game, kReconnecting), 0u) << "E acts on its key-down only";
     std::string report;

@@ -133,7 +133,7 @@ TEST(Pong, TheLatencyIsTheDistanceToOurOwnClockEitherWayAndAnythingElseIsIgnored
     HeadlessClient game;
     game.state().ping = kEarlierPing;
     const std::int64_t now = net::EpochMillis();
-    game.state().lastMessage = protocol::ParseJson(text::FromUtf8(test.message(now)));
+    game.state().connection.lastMessage = protocol::ParseJson(text::FromUtf8(test.message(now)));
     net::HandlePong(game.window().state, game.window());
     if (test.latency(now) == kIgnored) {
       EXPECT_EQ(game.state().ping, kEarlierPing);

@@ -32,7 +32,7 @@ class LineTransport : public ::testing::Test {
     ASSERT_TRUE(game.server.Send(bytes));
     ASSERT_TRUE(WaitReadable(game.window().socket->Handle(), 5000));
   }
-  std::string Received() { return text::ToCodePage(game.state().receiveBuffer); }
+  std::string Received() { return text::ToCodePage(game.state().connection.receiveBuffer); }
 
   HeadlessClient game;
 };
@@ -57,8 +57,8 @@ TEST_F(LineTransport, OneTickHandlesEveryLineWaitingInTheSocket) {
     if (line.starts_with("{")) handled.push_back(line);
   }
   EXPECT_EQ(handled, lines);
-  ASSERT_EQ(game.state().roster.Size(), 150u);
-  EXPECT_EQ(game.state().roster.Players().back().name, u"p149");
+  ASSERT_EQ(game.state().connection.roster.Size(), 150u);
+  EXPECT_EQ(game.state().connection.roster.Players().back().name, u"p149");
   std::string reply;
   int replies = 0;
   while (game.server.ReadLine(reply, 1000)) {
@@ -92,7 +92,7 @@ TEST_F(LineTransport, ALineEndSplitBetweenTwoWindowsIsNotSeenByThePump) {
     net::PumpReceive(game.window().Link());
     EXPECT_EQ(Received(), first + "\r\n" + second + "\r\n");
   }
-  game.state().receiveBuffer.clear();
+  game.state().connection.receiveBuffer.clear();
   {
     SCOPED_TRACE("the LF not yet sent: the pump ends after the CR, and the tick acts on the line at once");
     ServerSends(first + "\r");
@@ -147,7 +147,7 @@ TEST_F(LineTransport, AnIdlePumpSaysConnectedAndAppendsNothing) {
   net::PumpReceive(game.window().Link());
   EXPECT_EQ(events.errors, std::vector<std::int32_t>{kWouldBlock});
   EXPECT_EQ(game.state().statusText, kConnected);
-  EXPECT_TRUE(game.state().receiveBuffer.empty());
+  EXPECT_TRUE(game.state().connection.receiveBuffer.empty());
 }
 
 }  // namespace

@@ -30,13 +30,13 @@ const std::string kLogin = "{\"Type\":\"Login\"}";
 void Dispatch(HeadlessClient& game, const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
-  game.state().receiveBuffer = text::FromUtf8(text);
+  game.state().connection.receiveBuffer = text::FromUtf8(text);
   app::RunDispatchTick(game.window());
 }
 
 std::vector<std::string> Names(const client::ClientState& state) {
   std::vector<std::string> names;
-  for (const std::u16string& name : ::Names(state.roster)) names.push_back(text::ToUtf8(name));
+  for (const std::u16string& name : ::Names(state.connection.roster)) names.push_back(text::ToUtf8(name));
   return names;
 }
 
@@ -60,7 +60,7 @@ TEST(Roster, AConnectAddsAHiddenAvatarAtTheTopLeftAndAnEntryAimedThere) {
   EXPECT_EQ(avatar->Height(), 65);
   EXPECT_EQ(game.window().ComponentCount(), components + 1);
   EXPECT_EQ(Names(game.state()), std::vector<std::string>{"zK4"});
-  EXPECT_EQ(Targets(game.state().roster), (Positions{0, 0}));
+  EXPECT_EQ(Targets(game.state().connection.roster), (Positions{0, 0}));
   EXPECT_EQ(game.log, (std::vector<std::string>{Connect("zK4"), "PLAYER HAS CONNECTED: Player_zK4"}));
   EXPECT_TRUE(TitleCounts(game, 2));
 }
@@ -88,12 +88,12 @@ TEST(Roster, RemovingTheMiddleEntryKeepsTheOthersWithTheirOwnTargets) {
   HeadlessClient game;
   Dispatch(game, {Connect("aA1"), Connect("bB2"), Connect("cC3"), Tick("aA1", 10, 11), Tick("bB2", 20, 21),
                   Tick("cC3", 30, 31)});
-  ASSERT_EQ(Targets(game.state().roster), (Positions{10, 11, 20, 21, 30, 31}));
+  ASSERT_EQ(Targets(game.state().connection.roster), (Positions{10, 11, 20, 21, 30, 31}));
 
   Dispatch(game, {Remove("bB2")});
 
   EXPECT_EQ(Names(game.state()), (std::vector<std::string>{"aA1", "cC3"}));
-  EXPECT_EQ(Targets(game.state().roster), (Positions{10, 11, 30, 31}));
+  EXPECT_EQ(Targets(game.state().connection.roster), (Positions{10, 11, 30, 31}));
   EXPECT_EQ(client::FindAvatar(game.window(), u"bB2"), nullptr);
   EXPECT_NE(client::FindAvatar(game.window(), u"cC3"), nullptr);
   EXPECT_EQ(CountLogged(game, "PLAYER HAS DISCONNECTED: Player_bB2"), 1u);
@@ -116,7 +116,7 @@ TEST(Roster, ARemovalInAnotherCaseTakesTheEntryWithTheAvatar) {
   Dispatch(game, {Connect("abc"), Connect("Zoe"), Tick("Zoe", 300, 100), Remove("ABC")});
   EXPECT_EQ(client::FindAvatar(game.window(), u"abc"), nullptr);
   EXPECT_EQ(Names(game.state()), std::vector<std::string>{"Zoe"});
-  EXPECT_EQ(Targets(game.state().roster), (Positions{300, 100}));
+  EXPECT_EQ(Targets(game.state().connection.roster), (Positions{300, 100}));
   EXPECT_TRUE(TitleCounts(game, 2));
 
   for (int frame = 0; frame < 60; ++frame) play::RunFrame(game.window().Scene());
@@ -142,7 +142,7 @@ TEST(Roster, ATickAimsItsPlayersEntryAndLogsItsPlace) {
   const std::size_t title_writes = game.window().CaptionWrites();
   Dispatch(game, {Tick("bB2", 300, 120)});
   EXPECT_EQ(game.log, (std::vector<std::string>{Tick("bB2", 300, 120), "1 2"}));
-  EXPECT_EQ(Targets(game.state().roster), (Positions{0, 0, 300, 120}));
+  EXPECT_EQ(Targets(game.state().connection.roster), (Positions{0, 0, 300, 120}));
   const platform::Shape* avatar = client::FindAvatar(game.window(), u"bB2");
   EXPECT_EQ(avatar->Left(), 0) << "only the frames move the avatar";
   EXPECT_EQ(game.window().CaptionWrites(), title_writes) << "a tick leaves the title alone";
@@ -189,12 +189,12 @@ TEST(Roster, ANameThatMakesNoComponentNameIsRefused) {
       if (c == u'"') escaped += u'\\';
       escaped += c;
     }
-    game.state().receiveBuffer =
+    game.state().connection.receiveBuffer =
         u"{\"Type\":\"PlayerConnect\",\"Username\":\"" + escaped + u"\"}\r\n" + text::FromUtf8(kLogin) + u"\r\n";
     app::RunDispatchTick(game.window());
 
     EXPECT_EQ(game.window().ComponentCount(), components + (test.accepted ? 1 : 0));
-    EXPECT_EQ(game.state().roster.Size(), test.accepted ? 1u : 0u);
+    EXPECT_EQ(game.state().connection.roster.Size(), test.accepted ? 1u : 0u);
     EXPECT_EQ(game.log.size(), test.accepted ? 3u : 2u) << "the Login after it is handled either way";
     EXPECT_TRUE(game.errors.empty());
     if (test.accepted) {

@@ -25,19 +25,19 @@ constexpr std::uint32_t kYellowPixel = 0xFFFF00;
 platform::Shape& AddPlayer(HeadlessClient& game, std::u16string_view name, int left, int top, int target_x,
                            int target_y) {
   ui::WindowRoster& hooks = game.window().remoteAvatars;
-  EXPECT_EQ(protocol::AddRemotePlayer(name, game.state().roster, hooks), protocol::RosterResult::kAdded);
+  EXPECT_EQ(protocol::AddRemotePlayer(name, game.state().connection.roster, hooks), protocol::RosterResult::kAdded);
   platform::Shape* avatar = client::FindAvatar(game.window(), name);
   EXPECT_NE(avatar, nullptr);
   avatar->SetLeft(left);
   avatar->SetTop(top);
-  EXPECT_EQ(protocol::RetargetRemotePlayer(name, target_x, target_y, game.state().roster, hooks),
+  EXPECT_EQ(protocol::RetargetRemotePlayer(name, target_x, target_y, game.state().connection.roster, hooks),
             protocol::RosterResult::kRetargeted);
   return *avatar;
 }
 
 void RemovePlayer(HeadlessClient& game, std::u16string_view name) {
   ui::WindowRoster& hooks = game.window().remoteAvatars;
-  EXPECT_EQ(protocol::RemoveRemotePlayer(name, game.state().roster, hooks), protocol::RosterResult::kRemoved);
+  EXPECT_EQ(protocol::RemoveRemotePlayer(name, game.state().connection.roster, hooks), protocol::RosterResult::kRemoved);
 }
 
 std::uint32_t PixelAtCentre(HeadlessClient& game, int left, int top) {
@@ -64,7 +64,7 @@ TEST(RemoteApproach, GlidesAnEighteenthOfTheGapAndRestsShortOfTheTarget) {
 TEST(RemoteApproach, ShiftHeldSlowsItToATwentyFourth) {
   HeadlessClient game;
   platform::Shape& avatar = AddPlayer(game, u"bob", 0, 0, 100, 0);
-  game.state().sprintHeld = true;
+  game.state().movement.sprintHeld = true;
   for (int frame = 0; frame < 120; ++frame) play::RunFrame(game.window().Scene());
   EXPECT_EQ(avatar.Left(), 88);
 }
@@ -96,8 +96,8 @@ TEST(RemoteApproach, OneFrameMovesOnlyWhatTheRoundingLets) {
     SCOPED_TRACE(row.what);
     HeadlessClient game;
     platform::Shape& avatar = AddPlayer(game, u"bob", row.from, 0, row.target, 0);
-    game.state().sprintHeld = row.shift;
-    game.state().dashPending = row.space;
+    game.state().movement.sprintHeld = row.shift;
+    game.state().movement.dashPending = row.space;
     play::RunFrame(game.window().Scene());
     EXPECT_EQ(avatar.Left(), row.after_one_frame);
   }
@@ -112,7 +112,7 @@ TEST(RosterWalk, AnEntryRemovedInsideTheWalkEndsItBeforeTheEntryThatMovedUp) {
 
   play::RunFrame(game.window().Scene());
 
-  EXPECT_EQ(Names(game.state().roster), std::vector<std::u16string>{u"second"});
+  EXPECT_EQ(Names(game.state().connection.roster), std::vector<std::u16string>{u"second"});
   EXPECT_EQ(client::FindAvatar(game.window(), u"first"), nullptr);
   EXPECT_EQ(second.Left(), 300) << "the entry that moved into index 0 waits for the next frame";
   EXPECT_EQ(PixelAtCentre(game, 300, 50), kBackground) << "and is not drawn in this one";
@@ -130,7 +130,7 @@ TEST(RosterWalk, AnEntryAddedInsideTheWalkWaitsForTheNextFrame) {
 
   play::RunFrame(game.window().Scene());
 
-  ASSERT_EQ(game.state().roster.Size(), 2u);
+  ASSERT_EQ(game.state().connection.roster.Size(), 2u);
   EXPECT_EQ(client::FindAvatar(game.window(), u"late")->Left(), 300);
   EXPECT_EQ(PixelAtCentre(game, 300, 50), kBackground);
 }

@@ -32,7 +32,7 @@ class CountingRoster final : public protocol::RosterHooks {
 
 void AddPlayers(client::ClientState& state, std::initializer_list<std::u16string_view> names) {
   CountingRoster hooks;
-  for (std::u16string_view name : names) protocol::AddRemotePlayer(name, state.roster, hooks);
+  for (std::u16string_view name : names) protocol::AddRemotePlayer(name, state.connection.roster, hooks);
 }
 
 const TitleRow kTitleRows[] = {
@@ -127,7 +127,7 @@ TEST(FrameRateSampler, AfterAPauseTheFirstSampleIsATrueRate) {
   EXPECT_EQ(game.state().fps, 60);
 
   const int left = game.window().localAvatar->Left();
-  game.state().moveRight = true;
+  game.state().movement.moveRight = true;
   play::RunFrame(game.window().Scene());
   EXPECT_EQ(game.window().localAvatar->Left(), left + 3) << "the avatar keeps its full speed";
 }

@@ -53,7 +53,7 @@ class BareConnection : public ::testing::Test {
     ASSERT_TRUE(server.Send(bytes));
     ASSERT_TRUE(WaitReadable(socket.Handle(), 5000));
   }
-  std::string Received() const { return text::ToCodePage(state.receiveBuffer); }
+  std::string Received() const { return text::ToCodePage(state.connection.receiveBuffer); }
 
   LoopbackServer server;
   platform::VirtualClock clock;
@@ -86,11 +86,11 @@ TEST_F(BareConnection, EachPumpMovesOneWaitingLineAndAnIdlePumpSaysConnected) {
 // out and every remote player.
 TEST_F(BareConnection, ALossForgetsWhatBelongedToTheConnectionAndStartsTheRetries) {
   for (const char* name : {"aA1", "bB2"}) {
-    ASSERT_EQ(protocol::AddRemotePlayer(Widen(name), state.roster, avatars), protocol::RosterResult::kAdded);
+    ASSERT_EQ(protocol::AddRemotePlayer(Widen(name), state.connection.roster, avatars), protocol::RosterResult::kAdded);
   }
-  state.receiveBuffer = u"{\"Type\":\"Login\"}\r\n{\"Type\":\"Pl";
-  state.unsentBytes = "{\"Type\":\"Ping\", \"epoc\":\"1\"}\r\n";
-  state.droppedLines = 3;
+  state.connection.receiveBuffer = u"{\"Type\":\"Login\"}\r\n{\"Type\":\"Pl";
+  state.connection.unsentBytes = "{\"Type\":\"Ping\", \"epoc\":\"1\"}\r\n";
+  state.connection.droppedLines = 3;
   logged.clear();
   avatars.logged.clear();
   server.Reset();
@@ -104,8 +104,8 @@ TEST_F(BareConnection, ALossForgetsWhatBelongedToTheConnectionAndStartsTheRetrie
   EXPECT_EQ(status.shown.front(), u"Client Disconnected!");
   EXPECT_FALSE(status.samplerOn);
   EXPECT_EQ(Received(), "{\"Type\":\"Login\"}\r\n");
-  EXPECT_TRUE(state.unsentBytes.empty());
-  EXPECT_EQ(state.roster.Size(), 0u);
+  EXPECT_TRUE(state.connection.unsentBytes.empty());
+  EXPECT_EQ(state.connection.roster.Size(), 0u);
   EXPECT_TRUE(avatars.avatars.empty());
   EXPECT_EQ(logged, std::vector<std::string>{"Dropped 3 outgoing lines the server did not take"});
   EXPECT_EQ(avatars.logged,
