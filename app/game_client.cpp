@@ -35,7 +35,7 @@ ui::HandlerTable GameWindowHandlers(GameWindow& window) {
   table.socket_error = {
       {"OnSocketError", [&window](std::int32_t code) { net::OnSocketError(window.Connection(), code); }}};
   table.receive = {{"OnSocketReceive", [&window](const char* buf, std::int32_t& len) {
-                      net::OnSocketReceive(window.state, buf, len);
+                      net::OnSocketReceive(window.state.connection, buf, len);
                     }}};
   table.context_popup = {
       {"OnLocalAvatarContextPopup", [&window](int, int, bool&) { play::OnLocalAvatarContextPopup(*window.localAvatar); }}};

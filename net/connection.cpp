@@ -23,11 +23,15 @@ void OnSocketError(const Connection& connection, std::int32_t socket_error) {
     connection.status.RefreshStatusTitle();
     connection.status.StopFrameRateSampler();
     socket.Close();
-    protocol::DropUnfinishedLine(state.connection.receiveBuffer, state.connection.lastLineEndedWithCr);
-    ForgetUnsentLines(state);
-    protocol::RemoveEveryRemotePlayer(state.connection.roster, connection.remoteAvatars);
+    ForgetConnection(state.connection, connection.remoteAvatars);
     connection.reconnectTimer.SetEnabled(true);
   }
+}
+
+void ForgetConnection(client::ConnectionState& connection, protocol::RosterHooks& remoteAvatars) {
+  protocol::DropUnfinishedLine(connection.receiveBuffer, connection.lastLineEndedWithCr);
+  ForgetUnsentLines(connection);
+  protocol::RemoveEveryRemotePlayer(connection.roster, remoteAvatars);
 }
 
 void OnSocketConnected(client::StatusDisplay& status) {

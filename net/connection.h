@@ -31,6 +31,10 @@ struct Connection {
 // waiting to go out, and retry every 3 s from then on. Every other code is ignored.
 void OnSocketError(const Connection& connection, std::int32_t socket_error);
 
+// What a lost connection takes with it: the line still arriving (the complete ones stay for the
+// next tick), the lines still waiting to go out, and every remote player, each logged.
+void ForgetConnection(client::ConnectionState& connection, protocol::RosterHooks& remoteAvatars);
+
 // A connect that succeeded at once.
 void OnSocketConnected(client::StatusDisplay& status);
 

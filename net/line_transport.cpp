@@ -14,10 +14,10 @@ namespace {
 // server, small enough that a server which never reads costs nothing.
 constexpr std::size_t kMaxUnsentBytes = 16 * 1024;
 
-void ReportDroppedLines(client::ClientState& state) {
-  if (state.connection.droppedLines == 0) return;
-  client::LogLine(u"Dropped " + protocol::DecimalText(state.connection.droppedLines) + u" outgoing lines the server did not take");
-  state.connection.droppedLines = 0;
+void ReportDroppedLines(client::ConnectionState& connection) {
+  if (connection.droppedLines == 0) return;
+  client::LogLine(u"Dropped " + protocol::DecimalText(connection.droppedLines) + u" outgoing lines the server did not take");
+  connection.droppedLines = 0;
 }
 
 // Sends what waits from earlier lines; true when nothing waits any more.
@@ -27,14 +27,14 @@ bool SendUnsentBytes(const Link& link) {
   const int sent = link.socket.Sendln(unsent, "");
   if (sent > 0) unsent.erase(0, static_cast<std::size_t>(sent));
   if (!unsent.empty()) return false;
-  ReportDroppedLines(link.state);
+  ReportDroppedLines(link.state.connection);
   return true;
 }
 
 }  // namespace
 
 void SendLine(const Link& link, std::u16string_view text) {
-  client::ClientState& state = link.state;
+  client::ConnectionState& connection = link.state.connection;
   const std::string line = text::ToCodePage(text) + "\r\n";
   if (SendUnsentBytes(link)) {
     const int sent = link.socket.Sendln(line, "");
@@ -42,19 +42,19 @@ void SendLine(const Link& link, std::u16string_view text) {
     // A failure that closed the socket loses the line; one that left it open (the socket cannot
     // take more now) keeps it, like the rest of a line the socket took only in part.
     if (sent < 0 && !link.socket.Active()) return;
-    state.connection.unsentBytes = line.substr(sent < 0 ? 0 : static_cast<std::size_t>(sent));
+    connection.unsentBytes = line.substr(sent < 0 ? 0 : static_cast<std::size_t>(sent));
     return;
   }
-  if (state.connection.unsentBytes.size() + line.size() > kMaxUnsentBytes) {
-    ++state.connection.droppedLines;
+  if (connection.unsentBytes.size() + line.size() > kMaxUnsentBytes) {
+    ++connection.droppedLines;
     return;
   }
-  state.connection.unsentBytes += line;
+  connection.unsentBytes += line;
 }
 
-void ForgetUnsentLines(client::ClientState& state) {
-  state.connection.unsentBytes.clear();
-  ReportDroppedLines(state);
+void ForgetUnsentLines(client::ConnectionState& connection) {
+  connection.unsentBytes.clear();
+  ReportDroppedLines(connection);
 }
 
 void PumpReceive(const Link& link) {
@@ -67,10 +67,10 @@ std::size_t ReceiveWaitingLines(const Link& link, std::size_t budget) {
   return link.socket.ReceiveWaitingLines("\r\n", budget);
 }
 
-void OnSocketReceive(client::ClientState& state, const char* buf, std::int32_t& len) {
+void OnSocketReceive(client::ConnectionState& connection, const char* buf, std::int32_t& len) {
   if (len <= 0) return;
   std::string_view bytes(buf, static_cast<std::size_t>(len));
-  std::u16string& received = state.connection.receiveBuffer;
+  std::u16string& received = connection.receiveBuffer;
   // A zero byte ends its line, and no more: the lines after it in the same window are kept. (The
   // pump's search for a line end stops at a zero byte, so it takes whole windows of them.)
   for (std::size_t nul; (nul = bytes.find('\0')) != std::string_view::npos; bytes.remove_prefix(nul + 1)) {

@@ -39,7 +39,7 @@ class BareConnection : public ::testing::Test {
     client::SetLogToStandardOutput(false);
     socket.RemoteHost = u"127.0.0.1";
     socket.RemotePort = server.PortText();
-    socket.OnReceive = [this](const char* buf, std::int32_t& len) { net::OnSocketReceive(state, buf, len); };
+    socket.OnReceive = [this](const char* buf, std::int32_t& len) { net::OnSocketReceive(state.connection, buf, len); };
     socket.OnError = [this](std::int32_t code) { net::OnSocketError(connection, code); };
     socket.SetActive(true);
     ASSERT_TRUE(server.Accept());
