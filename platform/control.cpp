@@ -97,4 +97,10 @@ void Button::Paint(Canvas& canvas) const {
   canvas.DrawText(r.left + 8, (r.top + r.bottom) / 2 + 4, text::ToUtf8(caption), text_color, 11);
 }
 
+void Button::Click() {
+  // The handler may destroy the button, and with it the handler.
+  const std::function<void()> click = OnClick;
+  if (click) click();
+}
+
 }  // namespace platform
