@@ -38,21 +38,21 @@ void CopyPixels(const Canvas& canvas, SDL_Surface* surface, int width, int heigh
 }
 
 // The canvas enlarged onto the surface, each screen pixel taking the canvas pixel under it, as a
-// desktop enlarges a program drawn for 96 dpi. Returns the size it covers, clipped to the surface.
+// desktop enlarges a program drawn for 96 dpi. Returns the width and height it covers, cut to
+// the surface; nothing is covered when SDL fails.
 SDL_Rect StretchPixels(const Canvas& canvas, SDL_Surface* surface, double scale) {
   // SDL only reads the canvas here, but takes a mutable pointer.
   SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(canvas.Pixels()), canvas.Width(),
                                                            canvas.Height(), 32, canvas.StrideBytes(),
                                                            SDL_PIXELFORMAT_XRGB8888);
-  if (source == nullptr) return {0, 0, 0, 0};
-  SDL_Rect target{0, 0, static_cast<int>(std::lround(canvas.Width() * scale)),
-                  static_cast<int>(std::lround(canvas.Height() * scale))};
-  SDL_Rect from{0, 0, canvas.Width(), canvas.Height()};
-  const bool drawn = SDL_BlitScaled(source, &from, surface, &target) == 0;
+  if (source == nullptr) return {};
+  const int width = static_cast<int>(std::lround(canvas.Width() * scale));
+  const int height = static_cast<int>(std::lround(canvas.Height() * scale));
+  SDL_Rect target{0, 0, width, height};  // SDL cuts it to the surface, and the source with it
+  const bool drawn = SDL_BlitScaled(source, nullptr, surface, &target) == 0;
   SDL_FreeSurface(source);
-  if (!drawn) return {0, 0, 0, 0};
-  return {0, 0, std::min(static_cast<int>(std::lround(canvas.Width() * scale)), surface->w),
-          std::min(static_cast<int>(std::lround(canvas.Height() * scale)), surface->h)};
+  if (!drawn) return {};
+  return {0, 0, std::min(width, surface->w), std::min(height, surface->h)};
 }
 
 void FillOutside(SDL_Surface* surface, int width, int height, Color background) {

@@ -62,7 +62,8 @@ SdlWindowSystem::SdlWindowSystem(EventLoop& loop) : loop_(loop), table_(std::mak
   if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") != 0) {
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
   }
-  // A Wayland compositor enlarges a window that does not ask for high resolution by itself.
+  // On X11 enlarging for a dense desktop is up to us; a Wayland compositor enlarges a window
+  // that does not ask for high resolution by itself.
   if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) scale_ = DesktopScale();
   SDL_StopTextInput();
   for (Uint32 type : kUnusedEvents) SDL_EventState(type, SDL_IGNORE);
@@ -175,7 +176,10 @@ void SdlWindowSystem::TranslateWindowEvent(const SDL_WindowEvent& event) {
       if (entry->is_form) PostTo(event.windowID, [](Window& w) { w.Activate(); });
       return;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      // Releases that happen while another window has the keyboard never come here.
+      // A key released while another window has the keyboard never reports its release here,
+      // and the game would go on as if it were held. SDL on X11 releases the keys it saw go
+      // down as the focus leaves, which empties the held set first; this covers any key and any
+      // back end it missed, and releases nothing twice.
       PostTo(event.windowID, [](Window& w) { w.ReleaseHeldKeys(); });
       return;
     case SDL_WINDOWEVENT_CLOSE:
