@@ -25,8 +25,9 @@ constexpr std::uint16_t kVkEscape = 0x1B;
 
 bool IsControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
-// The message cut into rows of at most kColumns characters, at its line breaks and where it is
-// too long; what does not fit in kMaxRows rows is left out, and the last row says so.
+// The message cut into rows of at most kColumns characters, at its line breaks and, where a row
+// is too long, after its last space (inside a word only when it has none); what does not fit in
+// kMaxRows rows is left out, and the last row says so.
 std::vector<std::string> RowsOf(std::string_view utf8_message) {
   std::vector<std::u16string> rows(1);
   for (char16_t c : text::FromUtf8(utf8_message)) {
@@ -35,7 +36,16 @@ std::vector<std::string> RowsOf(std::string_view utf8_message) {
       rows.emplace_back();
       continue;
     }
-    if (rows.back().size() == ErrorBox::kColumns) rows.emplace_back();
+    if (rows.back().size() == ErrorBox::kColumns) {
+      std::u16string carried;
+      const std::size_t space = rows.back().rfind(u' ');
+      if (c != u' ' && space != std::u16string::npos && space > 0) {
+        carried = rows.back().substr(space + 1);
+        rows.back().resize(space);
+      }
+      rows.push_back(std::move(carried));
+      if (c == u' ') continue;  // the break takes the space's place
+    }
     rows.back() += IsControl(c) ? u'?' : c;
   }
   if (rows.size() > ErrorBox::kMaxRows) {

@@ -25,6 +25,10 @@ TEST(ErrorBox, ShowsTheMessageInRowsThatFit) {
       {"", {""}},
       {"first\r\nsecond", {"first", "second"}},
       {x52 + "yz", {x52, "yz"}},
+      // Rows break between words where they can.
+      {"error " + x52, {"error", x52}},
+      {std::string(ErrorBox::kColumns - 2, 'a') + " bcd efg", {std::string(ErrorBox::kColumns - 2, 'a'), "bcd efg"}},
+      {std::string(ErrorBox::kColumns, 'a') + " b", {std::string(ErrorBox::kColumns, 'a'), "b"}},
       {"caf\u00E9\tok", {"caf\u00E9?ok"}},
       // Too long for the box: the last row that fits says there is more.
       {"1\n2\n3\n4\n5\n6", {"1", "2", "3", "4", "5..."}},
