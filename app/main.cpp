@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "text/codepage.h"
 #include "platform/console_window.h"
+#include "platform/error_box.h"
 #include "platform/event_loop.h"
 #include "platform/sdl_window_system.h"
 
@@ -18,9 +19,12 @@ int main() {
   platform::EventLoop loop(clock);
   platform::SdlWindowSystem window_system(loop);
   loop.SetWindowSystem(&window_system);
-  loop.SetErrorReporter([](const std::string& error) {
+  platform::ErrorBox error_box(loop);
+  window_system.AttachTo(error_box.GetWindow(), /*is_form=*/false);
+  loop.SetErrorReporter([&error_box](const std::string& error) {
     std::fprintf(stderr, "error: %s\n", error.c_str());
     client::LogLine(text::FromUtf8(error));
+    error_box.Report(error);
   });
 
   platform::ConsoleWindow console(loop);

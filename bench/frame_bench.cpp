@@ -1,7 +1,8 @@
 // The frame step of the whole client, drawing included, with 0 to 1000 remote avatars gliding
 // over the window (goals: 100 avatars within 1 ms, 1000 within 8 ms, growing linearly), and one
 // idle ProcessMessages, which the frame step runs once per avatar (goal: under 1 µs), headless
-// and, when a DISPLAY is set, on SDL.
+// and, when a DISPLAY is set, on SDL, where it also shows a drawn frame on the screen at a scale
+// of 1 and of 2 (goal: well under a frame's 10 ms).
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +26,7 @@
 #include "platform/event_loop.h"
 #include "platform/headless_window_system.h"
 #include "platform/sdl_window_system.h"
+#include "platform/window.h"
 #include "play/frame_step.h"
 #include "protocol/roster.h"
 
@@ -178,6 +180,36 @@ void BM_IdleProcessMessagesSdl(benchmark::State& state) {
   client::SetLogToStandardOutput(true);
 }
 
+// One frame drawn and shown: the clear and an avatar on the canvas, then the copy to the screen,
+// enlarged at scales above 1. Arg is the scale.
+void BM_PresentFrameSdl(benchmark::State& state) {
+  platform::MonotonicClock clock;
+  platform::EventLoop loop(clock);
+  platform::SdlWindowSystem window_system(loop);
+  window_system.SetScale(static_cast<double>(state.range(0)));
+  platform::Window window(nullptr, loop);
+  window.Apply({.caption = u"bench", .client_width = 635, .client_height = 299});
+  window_system.AttachTo(window);
+  window.Show();
+  for (int i = 0; i < 20; ++i) {
+    window_system.PumpInput();
+    loop.ProcessMessages();
+    window_system.PaintAndPresent();
+  }
+  platform::Canvas& canvas = window.GetCanvas();
+  int x = 0;
+  for (auto _ : state) {
+    canvas.pen = {1, platform::kBtnFace};
+    canvas.brush = {platform::kBtnFace};
+    canvas.Rectangle(0, 0, 651, 338);
+    canvas.pen = {2, 0x0000FF};
+    canvas.brush = {0x008000};
+    x = (x + 3) % 570;
+    canvas.Ellipse(x, 200, x + 65, 265);
+    window_system.PaintAndPresent();
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -185,6 +217,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   if (std::getenv("DISPLAY") != nullptr) {
     benchmark::RegisterBenchmark("BM_IdleProcessMessagesSdl", BM_IdleProcessMessagesSdl);
+    benchmark::RegisterBenchmark("BM_PresentFrameSdl", BM_PresentFrameSdl)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
   } else {
     std::fprintf(stderr, "no DISPLAY: BM_IdleProcessMessagesSdl skipped\n");
   }

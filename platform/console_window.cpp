@@ -103,7 +103,8 @@ void ConsoleWindow::AddRow(std::string_view cp1252_row) {
   if (lines_.size() > kMaxLines) lines_.pop_front();
 }
 
-void ConsoleWindow::Show() { window_->Show(); }
+// Also when the console is already open behind other windows: T brings it where it can be seen.
+void ConsoleWindow::Show() { window_->Raise(); }
 
 void ConsoleWindow::Hide() { window_->Hide(); }
 

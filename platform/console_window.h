@@ -32,6 +32,7 @@ class ConsoleWindow {
   // One logged line in Windows-1252. A line break inside it starts another line.
   void AppendLine(std::string_view cp1252_bytes);
 
+  // Shows the console, or raises it above the other windows when it is shown already.
   void Show();
   void Hide();
   bool Visible() const;

@@ -94,7 +94,16 @@ void Button::Paint(Canvas& canvas) const {
   canvas.pen = Pen{1, 0xA0A0A0};
   canvas.brush = Brush{0xE1E1E1};
   canvas.Rectangle(r.left, r.top, r.right, r.bottom);
-  canvas.DrawText(r.left + 8, (r.top + r.bottom) / 2 + 4, text::ToUtf8(caption), text_color, 11);
+  // The caption in the middle: a monospace glyph of 11 pixels is about 6.6 wide and 13 high.
+  const int text_width = static_cast<int>(caption.size() * 6.6);
+  canvas.DrawText(r.left + std::max(2, (Width() - text_width) / 2), (r.top + r.bottom) / 2 - 7, text::ToUtf8(caption),
+                  text_color, 11);
+}
+
+void Button::Click() {
+  // The handler may destroy the button, and with it the handler.
+  const std::function<void()> click = OnClick;
+  if (click) click();
 }
 
 }  // namespace platform

@@ -37,6 +37,8 @@ class Control : public Component {
   virtual void Paint(Canvas& canvas) const = 0;
   // A right-click inside the control; shapes raise their context-popup event.
   virtual void ContextPopup(int /*x*/, int /*y*/) {}
+  // A left-click inside the control; buttons raise their click event.
+  virtual void Click() {}
 
  private:
   void Invalidate() const;
@@ -80,7 +82,9 @@ class Button : public Control {
   using Control::Control;
   std::u16string caption;
   Color text_color = kBlack;
+  std::function<void()> OnClick;
   void Paint(Canvas& canvas) const override;
+  void Click() override;
 };
 
 }  // namespace platform

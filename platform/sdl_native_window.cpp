@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "text/codepage.h"
@@ -36,6 +37,24 @@ void CopyPixels(const Canvas& canvas, SDL_Surface* surface, int width, int heigh
   }
 }
 
+// The canvas enlarged onto the surface, each screen pixel taking the canvas pixel under it, as a
+// desktop enlarges a program drawn for 96 dpi. Returns the width and height it covers, cut to
+// the surface; nothing is covered when SDL fails.
+SDL_Rect StretchPixels(const Canvas& canvas, SDL_Surface* surface, double scale) {
+  // SDL only reads the canvas here, but takes a mutable pointer.
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(canvas.Pixels()), canvas.Width(),
+                                                           canvas.Height(), 32, canvas.StrideBytes(),
+                                                           SDL_PIXELFORMAT_XRGB8888);
+  if (source == nullptr) return {};
+  const int width = static_cast<int>(std::lround(canvas.Width() * scale));
+  const int height = static_cast<int>(std::lround(canvas.Height() * scale));
+  SDL_Rect target{0, 0, width, height};  // SDL cuts it to the surface, and the source with it
+  const bool drawn = SDL_BlitScaled(source, nullptr, surface, &target) == 0;
+  SDL_FreeSurface(source);
+  if (!drawn) return {};
+  return {0, 0, std::min(width, surface->w), std::min(height, surface->h)};
+}
+
 void FillOutside(SDL_Surface* surface, int width, int height, Color background) {
   const Uint32 pixel = SDL_MapRGB(surface->format, background & 0xFF, (background >> 8) & 0xFF,
                                   (background >> 16) & 0xFF);
@@ -62,8 +81,8 @@ const SdlWindowTable::Entry* SdlWindowTable::Find(std::uint32_t id) const {
   return nullptr;
 }
 
-SdlNativeWindow::SdlNativeWindow(SDL_Window* window, std::shared_ptr<SdlWindowTable> table)
-    : window_(window), table_(std::move(table)) {}
+SdlNativeWindow::SdlNativeWindow(SDL_Window* window, std::shared_ptr<SdlWindowTable> table, double scale)
+    : window_(window), table_(std::move(table)), scale_(scale) {}
 
 SdlNativeWindow::~SdlNativeWindow() {
   table_->Remove(this);
@@ -94,12 +113,16 @@ void SdlNativeWindow::Hide() {
   if (window_ != nullptr) SDL_HideWindow(window_);
 }
 
+void SdlNativeWindow::Raise() {
+  if (window_ != nullptr) SDL_RaiseWindow(window_);
+}
+
 int SdlNativeWindow::OuterWidth() const {
   if (window_ == nullptr) return 0;
   int width = 0, height = 0;
   SDL_GetWindowSize(window_, &width, &height);
   const Borders b = BordersOf(window_);
-  return width + b.left + b.right;
+  return static_cast<int>(std::ceil((width + b.left + b.right) / scale_));
 }
 
 int SdlNativeWindow::OuterHeight() const {
@@ -107,7 +130,7 @@ int SdlNativeWindow::OuterHeight() const {
   int width = 0, height = 0;
   SDL_GetWindowSize(window_, &width, &height);
   const Borders b = BordersOf(window_);
-  return height + b.top + b.bottom;
+  return static_cast<int>(std::ceil((height + b.top + b.bottom) / scale_));
 }
 
 void SdlNativeWindow::Present(const Canvas& canvas, Color background) {
@@ -115,12 +138,18 @@ void SdlNativeWindow::Present(const Canvas& canvas, Color background) {
   if (!damaged_ && canvas.Generation() == presented_generation_) return;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;  // stays damaged: the next frame tries again
-  const int width = std::min(canvas.Width(), surface->w);
-  const int height = std::min(canvas.Height(), surface->h);
-  const bool must_lock = SDL_MUSTLOCK(surface);
-  if (must_lock && SDL_LockSurface(surface) != 0) return;
-  if (width > 0 && height > 0) CopyPixels(canvas, surface, width, height);
-  if (must_lock) SDL_UnlockSurface(surface);
+  int width = std::min(canvas.Width(), surface->w);
+  int height = std::min(canvas.Height(), surface->h);
+  if (scale_ != 1) {
+    const SDL_Rect covered = width > 0 && height > 0 ? StretchPixels(canvas, surface, scale_) : SDL_Rect{};
+    width = covered.w;
+    height = covered.h;
+  } else {
+    const bool must_lock = SDL_MUSTLOCK(surface);
+    if (must_lock && SDL_LockSurface(surface) != 0) return;
+    if (width > 0 && height > 0) CopyPixels(canvas, surface, width, height);
+    if (must_lock) SDL_UnlockSurface(surface);
+  }
   FillOutside(surface, std::max(width, 0), std::max(height, 0), background);
   if (SDL_UpdateWindowSurface(window_) != 0) return;
   presented_generation_ = canvas.Generation();

@@ -35,10 +35,12 @@ class SdlWindowTable {
   std::vector<Entry> entries_;
 };
 
-// A platform window's SDL window. Frames go to the window surface, never through OpenGL.
+// A platform window's SDL window. Frames go to the window surface, never through OpenGL. On a
+// scaled desktop the SDL window is `scale` times the platform window's size, and so is the
+// picture of its canvas.
 class SdlNativeWindow final : public NativeWindow {
  public:
-  SdlNativeWindow(SDL_Window* window, std::shared_ptr<SdlWindowTable> table);
+  SdlNativeWindow(SDL_Window* window, std::shared_ptr<SdlWindowTable> table, double scale = 1);
   ~SdlNativeWindow() override;
   SdlNativeWindow(const SdlNativeWindow&) = delete;
   SdlNativeWindow& operator=(const SdlNativeWindow&) = delete;
@@ -46,6 +48,8 @@ class SdlNativeWindow final : public NativeWindow {
   void SetTitle(const std::u16string& title) override;
   void Show() override;
   void Hide() override;
+  void Raise() override;
+  // In 96-dpi pixels, like everything the platform window sees.
   int OuterWidth() const override;
   int OuterHeight() const override;
 
@@ -58,10 +62,12 @@ class SdlNativeWindow final : public NativeWindow {
   // SDL is shutting down before the platform window goes: the SDL window goes now.
   void Release();
   SDL_Window* Handle() const { return window_; }
+  double Scale() const { return scale_; }
 
  private:
   SDL_Window* window_;
   std::shared_ptr<SdlWindowTable> table_;
+  double scale_;
   std::uint64_t presented_generation_ = 0;
   bool damaged_ = true;
 };

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
 #include "text/codepage.h"
+#include "desktop_scale.h"
 #include "sdl_keys.h"
 #include "sdl_native_window.h"
 #include "window.h"
@@ -36,6 +38,15 @@ void InitVideo() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw SdlError("SDL video");
 }
 
+// Screen pixels for a length in 96-dpi pixels.
+int ToScreen(int length, double scale) { return static_cast<int>(std::lround(length * scale)); }
+
+// 96-dpi pixels that cover a length in screen pixels.
+int FromScreen(int length, double scale) { return static_cast<int>(std::ceil(length / scale)); }
+
+// The 96-dpi pixel under a screen pixel.
+int PointFromScreen(int at, double scale) { return static_cast<int>(std::floor(at / scale)); }
+
 }  // namespace
 
 SdlWindowSystem::SdlWindowSystem(EventLoop& loop) : loop_(loop), table_(std::make_shared<SdlWindowTable>()) {
@@ -51,6 +62,9 @@ SdlWindowSystem::SdlWindowSystem(EventLoop& loop) : loop_(loop), table_(std::mak
   if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") != 0) {
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
   }
+  // On X11 enlarging for a dense desktop is up to us; a Wayland compositor enlarges a window
+  // that does not ask for high resolution by itself.
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) scale_ = DesktopScale();
   SDL_StopTextInput();
   for (Uint32 type : kUnusedEvents) SDL_EventState(type, SDL_IGNORE);
 }
@@ -62,14 +76,16 @@ SdlWindowSystem::~SdlWindowSystem() {
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
+void SdlWindowSystem::SetScale(double scale) { scale_ = ClampScale(scale); }
+
 void SdlWindowSystem::AttachTo(Window& window, bool is_form) {
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (window.Border() == BorderStyle::kSizeable) flags |= SDL_WINDOW_RESIZABLE;
-  SDL_Window* sdl_window =
-      SDL_CreateWindow(text::ToUtf8(window.Caption()).c_str(), window.Left(), window.Top(),
-                       std::max(window.ClientWidth(), 1), std::max(window.ClientHeight(), 1), flags);
+  SDL_Window* sdl_window = SDL_CreateWindow(
+      text::ToUtf8(window.Caption()).c_str(), ToScreen(window.Left(), scale_), ToScreen(window.Top(), scale_),
+      std::max(ToScreen(window.ClientWidth(), scale_), 1), std::max(ToScreen(window.ClientHeight(), scale_), 1), flags);
   if (sdl_window == nullptr) throw SdlError("SDL window");
-  auto native = std::make_unique<SdlNativeWindow>(sdl_window, table_);
+  auto native = std::make_unique<SdlNativeWindow>(sdl_window, table_, scale_);
   table_->Add({SDL_GetWindowID(sdl_window), &window, native.get(), is_form});
   window.AttachNative(std::move(native));
 }
@@ -128,10 +144,17 @@ void SdlWindowSystem::Translate(const SDL_Event& event) {
       return;
     }
     case SDL_MOUSEBUTTONUP: {
-      // Windows asks for the context menu when the right button is released, not pressed.
-      if (event.button.button != SDL_BUTTON_RIGHT) return;
-      const int x = event.button.x, y = event.button.y;
-      PostTo(event.button.windowID, [x, y](Window& w) { w.RightClick(x, y); });
+      // Windows asks for the context menu when the right button is released, not pressed, and
+      // a button is clicked when the left one is released over it.
+      const SdlWindowTable::Entry* entry = table_->Find(event.button.windowID);
+      if (entry == nullptr) return;
+      const double scale = entry->native->Scale();
+      const int x = PointFromScreen(event.button.x, scale), y = PointFromScreen(event.button.y, scale);
+      if (event.button.button == SDL_BUTTON_RIGHT) {
+        PostTo(event.button.windowID, [x, y](Window& w) { w.RightClick(x, y); });
+      } else if (event.button.button == SDL_BUTTON_LEFT) {
+        PostTo(event.button.windowID, [x, y](Window& w) { w.LeftClick(x, y); });
+      }
       return;
     }
     case SDL_WINDOWEVENT:
@@ -152,6 +175,13 @@ void SdlWindowSystem::TranslateWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       if (entry->is_form) PostTo(event.windowID, [](Window& w) { w.Activate(); });
       return;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      // A key released while another window has the keyboard never reports its release here,
+      // and the game would go on as if it were held. SDL on X11 releases the keys it saw go
+      // down as the focus leaves, which empties the held set first; this covers any key and any
+      // back end it missed, and releases nothing twice.
+      PostTo(event.windowID, [](Window& w) { w.ReleaseHeldKeys(); });
+      return;
     case SDL_WINDOWEVENT_CLOSE:
       PostTo(event.windowID, [](Window& w) {
         // The handler may destroy the window, and with it the handler.
@@ -159,9 +189,16 @@ void SdlWindowSystem::TranslateWindowEvent(const SDL_WindowEvent& event) {
         if (close) close();
       });
       return;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+      // Resized or maximised: the drawing area follows the window.
+      const double scale = entry->native->Scale();
+      const int width = FromScreen(event.data1, scale), height = FromScreen(event.data2, scale);
+      PostTo(event.windowID, [width, height](Window& w) { w.SetClientSize(width, height); });
+      entry->native->MarkDamaged();
+      return;
+    }
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
       entry->window->Invalidate({0, 0, entry->window->ClientWidth(), entry->window->ClientHeight()});
       entry->native->MarkDamaged();
       return;

@@ -25,6 +25,12 @@ class SdlWindowSystem final : public WindowSystem {
   SdlWindowSystem(const SdlWindowSystem&) = delete;
   SdlWindowSystem& operator=(const SdlWindowSystem&) = delete;
 
+  // How much larger than its 96-dpi pixels each window appears on the screen: the desktop's own
+  // factor unless set here (clamped to [kMinScale, kMaxScale]). Windows attached later use it;
+  // positions and sizes the client sees stay in 96-dpi pixels.
+  void SetScale(double scale);
+  double Scale() const { return scale_; }
+
   // Gives `window` an SDL window at its position and client size, hidden until the window is
   // shown. Focus on a form activates it; a window that is no form (the debug console) takes the
   // focus without any activation, so coming back from it activates nothing either.
@@ -46,6 +52,7 @@ class SdlWindowSystem final : public WindowSystem {
 
   EventLoop& loop_;
   std::shared_ptr<SdlWindowTable> table_;
+  double scale_ = 1;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "window.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "control.h"
 #include "event_loop.h"
@@ -80,24 +81,67 @@ void Window::Hide() {
   if (native_ != nullptr) native_->Hide();
 }
 
+void Window::Raise() {
+  if (!visible_) {
+    Show();  // a window shown comes up on top
+    return;
+  }
+  if (native_ != nullptr) native_->Raise();
+}
+
+void Window::SetClientSize(int client_width, int client_height) {
+  client_width = std::max(client_width, 0);
+  client_height = std::max(client_height, 0);
+  if (client_width == settings_.client_width && client_height == settings_.client_height) return;
+  settings_.client_width = client_width;
+  settings_.client_height = client_height;
+  canvas_.Resize(client_width, client_height);
+  Invalidate({0, 0, client_width, client_height});
+}
+
 void Window::KeyDown(std::uint16_t key) {
+  // Auto-repeat presses a held key again.
+  if (std::find(held_keys_.begin(), held_keys_.end(), key) == held_keys_.end()) held_keys_.push_back(key);
   if (OnKeyDown) OnKeyDown(key);
 }
 
 void Window::KeyUp(std::uint16_t key) {
+  std::erase(held_keys_, key);
   if (OnKeyUp) OnKeyUp(key);
 }
 
-void Window::RightClick(int x, int y) {
-  // The topmost visible control under the mouse gets it; a hidden control receives no mouse input.
+void Window::ReleaseHeldKeys() {
+  // Every key is released even when a handler throws for one of them; the first error still
+  // reaches the loop once all are done.
+  std::exception_ptr first_error;
+  const std::vector<std::uint16_t> held = std::move(held_keys_);
+  held_keys_.clear();
+  for (const std::uint16_t key : held) {
+    try {
+      KeyUp(key);
+    } catch (...) {
+      if (!first_error) first_error = std::current_exception();
+    }
+  }
+  if (first_error) std::rethrow_exception(first_error);
+}
+
+Control* Window::ControlAt(int x, int y) const {
+  // The topmost visible control under the mouse; a hidden control receives no mouse input.
   for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
     Control& control = **it;
     const Rect r = control.BoundsRect();
-    if (control.Visible() && x >= r.left && x < r.right && y >= r.top && y < r.bottom) {
-      control.ContextPopup(x, y);
-      return;
-    }
+    if (control.Visible() && x >= r.left && x < r.right && y >= r.top && y < r.bottom) return &control;
   }
+  return nullptr;
+}
+
+void Window::RightClick(int x, int y) {
+  if (Control* control = ControlAt(x, y)) control->ContextPopup(x, y);
+}
+
+void Window::LeftClick(int x, int y) {
+  if (Control* control = ControlAt(x, y)) control->Click();
 }
 
 void Window::Activate() {

@@ -21,6 +21,8 @@ class NativeWindow {
   virtual void SetTitle(const std::u16string& title) = 0;
   virtual void Show() = 0;
   virtual void Hide() = 0;
+  // Brings a shown window above the others.
+  virtual void Raise() {}
   // Outer size, frame and title bar included.
   virtual int OuterWidth() const = 0;
   virtual int OuterHeight() const = 0;
@@ -81,11 +83,20 @@ class Window : public Component {
   bool Visible() const { return visible_; }
   void Show();
   void Hide();
+  // Above every other window; shown first if hidden.
+  void Raise();
+
+  // The window system gave the client area a new size: the canvas follows it and is repainted.
+  void SetClientSize(int client_width, int client_height);
 
   // Input from the window system, each run as its own event.
   void KeyDown(std::uint16_t key);
   void KeyUp(std::uint16_t key);
+  // The keyboard focus went elsewhere: a key still held would never see its release here, so
+  // each one is released now, with its key-up event.
+  void ReleaseHeldKeys();
   void RightClick(int x, int y);
+  void LeftClick(int x, int y);
   // The window became the application's focused window.
   void Activate();
   // The user asked to close the window.
@@ -101,6 +112,8 @@ class Window : public Component {
   void RemoveChildControl(Control& control);
 
  private:
+  Control* ControlAt(int x, int y) const;
+
   EventLoop& loop_;
   WindowSettings settings_;
   std::u16string caption_;
@@ -108,6 +121,8 @@ class Window : public Component {
   std::unique_ptr<NativeWindow> native_;
   Canvas canvas_;
   std::vector<Control*> controls_;
+  // Keys pressed here and not yet released, in the order they went down.
+  std::vector<std::uint16_t> held_keys_;
   Rect invalid_;
   bool visible_ = false;
 };

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
+#include <vector>
 #include <regex>
 #include <string>
 
 #include "client_test_helpers.h"
+#include "platform/canvas.h"
+#include "platform/error_box.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -117,6 +122,43 @@ TEST_F(PositionReports, AHiddenAvatarStillMovesAndIsStillReported) {
   const std::optional<Report> report = NextReport();
   ASSERT_TRUE(report);
   EXPECT_EQ(report->x, localAvatar().Left()) << "the release carries the hidden control's position";
+}
+
+// An error escaping a handler goes to the error box, as the program wires it, and the game goes
+// on behind the box: frames run and reports go out while it is up.
+TEST_F(PositionReports, GoOnWhileAnErrorBoxShowsAnErrorThatEscapedAHandler) {
+  platform::ErrorBox box(game.loop);
+  game.loop.SetErrorReporter([&](const std::string& error) { box.Report(error); });
+  game.loop.PostInput([] { throw std::runtime_error("I/O error 105"); });
+  game.RunForMs(20);
+  ASSERT_TRUE(box.Visible());
+  EXPECT_EQ(box.Rows(), std::vector<std::string>{"I/O error 105"});
+  const platform::Canvas& shown = box.GetWindow().GetCanvas();
+  int text_pixels = 0;
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 200; ++x) text_pixels += shown.PixelAt(x, y) < 0x808080;
+  }
+  EXPECT_GT(text_pixels, 20) << "the message is drawn in the box";
+
+  const std::uint32_t frames = game.state().frameCount;
+  game.window().KeyDown(kD);
+  ASSERT_TRUE(UntilAFrameMoves());
+  game.RunForMs(400);
+  EXPECT_TRUE(box.Visible());
+  EXPECT_GT(game.state().frameCount, frames + 20);
+  const std::optional<Report> first = NextReport();
+  const std::optional<Report> second = NextReport();
+  ASSERT_TRUE(first && second) << "reports every 200 ms";
+  EXPECT_GT(second->x, first->x);
+
+  // OK hides it; the next error shows it again.
+  platform::Window& window = box.GetWindow();
+  window.LeftClick(window.ClientWidth() - 40, window.ClientHeight() - 20);
+  EXPECT_FALSE(box.Visible());
+  game.loop.PostInput([] { throw std::runtime_error("again"); });
+  game.RunForMs(20);
+  EXPECT_TRUE(box.Visible());
+  EXPECT_EQ(box.Rows(), std::vector<std::string>{"again"});
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -11,8 +13,10 @@
 #include "platform/clock.h"
 #include "platform/console_window.h"
 #include "platform/control.h"
+#include "platform/desktop_scale.h"
 #include "platform/event_loop.h"
 #include "platform/window.h"
+#include "x_stacking.h"
 
 namespace platform {
 namespace {
@@ -157,7 +161,7 @@ TEST_F(SdlWindowSystemTest, UnchangedCanvasIsNotCopiedAgainUntilTheScreenLosesIt
   EXPECT_EQ(SurfacePixel(Sdl(), 5, 5), 0xFF0000u);
 }
 
-TEST_F(SdlWindowSystemTest, WindowLargerThanItsCanvasShowsTheBackgroundBeyond) {
+TEST_F(SdlWindowSystemTest, ResizedWindowGetsACanvasOfItsNewSize) {
   window->Show();
   system->PaintAndPresent();
   SDL_SetWindowSize(Sdl(), 700, 350);
@@ -167,6 +171,17 @@ TEST_F(SdlWindowSystemTest, WindowLargerThanItsCanvasShowsTheBackgroundBeyond) {
   EXPECT_EQ(SurfacePixel(Sdl(), 300, 150), 0xFF0000u);
   EXPECT_EQ(SurfacePixel(Sdl(), 680, 150), 0xFF0000u);
   EXPECT_EQ(SurfacePixel(Sdl(), 300, 320), 0xFF0000u);
+
+  EXPECT_EQ(window->ClientWidth(), 700);
+  EXPECT_EQ(window->ClientHeight(), 350);
+  Canvas& canvas = window->GetCanvas();
+  ASSERT_EQ(canvas.Width(), 700);
+  ASSERT_EQ(canvas.Height(), 350);
+  canvas.pen = Pen{1, 0xFF0000};
+  canvas.brush = Brush{0xFF0000};  // blue
+  canvas.Rectangle(660, 310, 690, 340);
+  system->PaintAndPresent();
+  EXPECT_EQ(SurfacePixel(Sdl(), 680, 320), 0x0000FFu);
 }
 
 TEST_F(SdlWindowSystemTest, KeysArriveAsVirtualKeysWithRepeatsAsKeyDowns) {
@@ -177,6 +192,18 @@ TEST_F(SdlWindowSystemTest, KeysArriveAsVirtualKeysWithRepeatsAsKeyDowns) {
   PushKey(SDL_KEYUP, SDLK_w, SDL_SCANCODE_W);
   Deliver();
   EXPECT_EQ(keys, (std::vector<int>{0x57, 0x57, 0x10, -0x57}));
+}
+
+TEST_F(SdlWindowSystemTest, LosingTheFocusReleasesEveryKeyStillHeldOnce) {
+  PushKey(SDL_KEYDOWN, SDLK_w, SDL_SCANCODE_W);
+  PushKey(SDL_KEYDOWN, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT);
+  PushKey(SDL_KEYDOWN, SDLK_w, SDL_SCANCODE_W, /*repeat=*/true);
+  PushKey(SDL_KEYDOWN, SDLK_d, SDL_SCANCODE_D);
+  PushKey(SDL_KEYUP, SDLK_d, SDL_SCANCODE_D);
+  PushWindowEvent(Sdl(), SDL_WINDOWEVENT_FOCUS_LOST);
+  PushWindowEvent(Sdl(), SDL_WINDOWEVENT_FOCUS_LOST);
+  Deliver();
+  EXPECT_EQ(keys, (std::vector<int>{0x57, 0x10, 0x57, 0x44, -0x44, -0x57, -0x10}));
 }
 
 TEST_F(SdlWindowSystemTest, EventsOfAWindowGoneMeanwhileAreDropped) {
@@ -227,6 +254,18 @@ TEST_F(SdlWindowSystemTest, ConsoleShowsLinesLoggedBeforeItHadAWindow) {
   EXPECT_GT(lit, 20);
 }
 
+TEST_F(SdlWindowSystemTest, ShowingTheConsoleAgainRaisesItAboveTheGameWindow) {
+  ConsoleWindow console(loop);
+  system->AttachTo(console.GetWindow(), /*is_form=*/false);
+  SDL_Window* console_sdl = SdlWindowSystem::SdlWindowOf(console.GetWindow());
+  console.Show();
+  window->Show();  // the game window comes up over the open console
+  ASSERT_TRUE(IsAbove(Sdl(), console_sdl));
+  console.Show();
+  EXPECT_TRUE(console.Visible());
+  EXPECT_TRUE(IsAbove(console_sdl, Sdl()));
+}
+
 TEST_F(SdlWindowSystemTest, CloseButtonAsksTheWindowAndQuitEndsTheLoop) {
   int close_requests = 0;
   window->OnCloseRequest = [&] { ++close_requests; };
@@ -263,6 +302,84 @@ TEST_F(SdlWindowSystemTest, RightClickReachesTheControlUnderTheMouse) {
   push_right_button(SDL_MOUSEBUTTONUP, 10, 10);
   Deliver();
   EXPECT_EQ(popups, 1);
+}
+
+// A dense desktop, forced: everything twice as large on the screen, while the window and the
+// mouse still speak 96-dpi pixels.
+TEST(SdlScaledWindow, AtScale2ACircleIs130PixelsWideAndTheMouseMapsBack) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (run under Xvfb)";
+  VirtualClock clock;
+  EventLoop loop(clock);
+  SdlWindowSystem system(loop);
+  system.SetScale(2);
+  Window window(nullptr, loop);
+  WindowSettings settings;
+  settings.client_width = 635;
+  settings.client_height = 299;
+  window.Apply(settings);
+  Shape& avatar = window.Create<Shape>(&window);
+  avatar.shape = ShapeType::kCircle;
+  avatar.brush.color = 0x008000;
+  avatar.SetBounds(56, 200, 65, 65);
+  int popups = 0;
+  avatar.OnContextPopup = [&](int, int, bool&) { ++popups; };
+  system.AttachTo(window);
+  window.Show();
+  system.PaintAndPresent();
+  SDL_Window* sdl = SdlWindowSystem::SdlWindowOf(window);
+
+  int width = 0, height = 0;
+  SDL_GetWindowSize(sdl, &width, &height);
+  EXPECT_EQ(width, 1270);
+  EXPECT_EQ(height, 598);
+  EXPECT_EQ(window.ClientWidth(), 635);
+  int left = width, right = -1;
+  for (int x = 0; x < width; ++x) {
+    if (SurfacePixel(sdl, x, 2 * (200 + 32)) != 0xF0F0F0u) {
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+  }
+  EXPECT_EQ(left, 112);
+  EXPECT_EQ(right - left + 1, 130);
+
+  SDL_Event click{};
+  click.type = SDL_MOUSEBUTTONUP;
+  click.button.windowID = SDL_GetWindowID(sdl);
+  click.button.button = SDL_BUTTON_RIGHT;
+  click.button.x = 2 * 56 - 1;  // just left of the circle's bounds
+  click.button.y = 2 * 230;
+  SDL_PushEvent(&click);
+  system.PumpInput();
+  loop.ProcessMessages();
+  EXPECT_EQ(popups, 0);
+  click.button.x = 2 * 56;
+  SDL_PushEvent(&click);
+  system.PumpInput();
+  loop.ProcessMessages();
+  EXPECT_EQ(popups, 1);
+}
+
+TEST(DesktopScale, ComesFromTheXftDpiResource) {
+  struct Row {
+    const char* resources;
+    double scale;
+  };
+  const Row rows[] = {
+      {"", 1},
+      {"Xft.dpi:\t192\n", 2},
+      {"Xft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n", 1.5},
+      {"Xft.dpi: 120", 1.25},
+      {"Xft.dpi:\t96\nXft.dpi:\t288\n", 3},  // the later line wins, as in xrdb
+      {"Xft.dpi:\t72\n", 1},                   // never smaller than drawn
+      {"Xft.dpi:\tlarge\n", 1},
+      {"Xft.dpi:\t1e9\n", kMaxScale},
+      {"*.dpi:\t192\n", 1},
+  };
+  for (const Row& row : rows) EXPECT_EQ(ScaleFromXResources(row.resources), row.scale) << row.resources;
+  EXPECT_EQ(ClampScale(0), kMinScale);
+  EXPECT_EQ(ClampScale(100), kMaxScale);
+  EXPECT_EQ(ClampScale(std::numeric_limits<double>::quiet_NaN()), 1);
 }
 
 }  // namespace

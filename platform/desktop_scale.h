@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string_view>
+
+namespace platform {
+
+// The client draws in pixels of a 96-dpi display. A denser desktop says how much larger it
+// wants programs to be by its font resolution, Xft.dpi among the X resources: 192 means twice
+// as large. Windows and their pictures are enlarged by that factor.
+
+inline constexpr double kMinScale = 0.25;
+inline constexpr double kMaxScale = 8;
+
+// The scale an X resource manager string asks for: Xft.dpi / 96, never below 1 (a desktop
+// that asks for small fonts does not shrink a program), 1 when the string has no usable Xft.dpi.
+double ScaleFromXResources(std::string_view resources);
+
+// A requested scale within [kMinScale, kMaxScale]; 1 for anything that is no number.
+double ClampScale(double scale);
+
+// The scale of the desktop on the X display of DISPLAY; 1 when there is none to ask.
+double DesktopScale();
+
+}  // namespace platform
