@@ -1,5 +1,6 @@
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "client/debug_console.h"
@@ -10,26 +11,26 @@
 #include "text/codepage.h"
 #include "platform/console_window.h"
 #include "platform/event_loop.h"
-#include "platform/sdl_window_system.h"
+#include "platform/desktop.h"
 
 int main() {
   client::SeedRandom(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
   platform::MonotonicClock clock;
   platform::EventLoop loop(clock);
-  platform::SdlWindowSystem window_system(loop);
-  loop.SetWindowSystem(&window_system);
+  const std::unique_ptr<platform::Desktop> desktop = platform::OpenDesktop(loop);
+  loop.SetWindowSystem(desktop.get());
   loop.SetErrorReporter([](const std::string& error) {
     std::fprintf(stderr, "error: %s\n", error.c_str());
     client::LogLine(text::FromUtf8(error));
   });
 
   platform::ConsoleWindow console(loop);
-  window_system.AttachTo(console.GetWindow(), /*is_form=*/false);
+  desktop->AttachTo(console.GetWindow(), /*is_form=*/false);
   client::InstallConsoleWindow(&console);
 
   GameClient client(loop);
   client.form.OnCloseRequest = [&loop] { loop.Quit(); };
-  window_system.AttachTo(client.form);
+  desktop->AttachTo(client.form, /*is_form=*/true);
   client.form.Show();
   loop.Run();
 
