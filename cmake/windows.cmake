@@ -26,11 +26,11 @@ add_subdirectory(server)
 target_link_libraries(server_core PUBLIC asio)
 
 if(GAME_TESTS)
-  # Wine runs the tests, in a prefix of this build's own, quietly.
+  # Wine runs the tests, in a prefix of this build's own, quietly (cmake/wine-run.sh).
   if(CMAKE_CROSSCOMPILING_EMULATOR)
-    set(GAME_WINEPREFIX ${PROJECT_BINARY_DIR}/wine-prefix)
     set(CMAKE_CROSSCOMPILING_EMULATOR
-        ${CMAKE_COMMAND} -E env WINEPREFIX=${GAME_WINEPREFIX} WINEDEBUG=-all ${CMAKE_CROSSCOMPILING_EMULATOR})
+        ${CMAKE_COMMAND} -E env WINEPREFIX=${PROJECT_BINARY_DIR}/wine-prefix WINEDEBUG=-all
+        WINE=${CMAKE_CROSSCOMPILING_EMULATOR} ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh)
   endif()
   # GoogleTest from Debian's source package, built with the cross compiler.
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

@@ -32,7 +32,10 @@ fi
 build=build-windows
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" -DGAME_TESTS=$($run_tests && echo ON || echo OFF) >/dev/null
+# game-client.exe once the build has a Windows window back end for it.
 programs=(game-server.exe)
+targets=$(ninja -C "$build" -t targets all)
+grep -q '^game-client\.exe:' <<<"$targets" && programs+=(game-client.exe)
 if $run_tests; then
   ninja -C "$build" -j2
 else
@@ -55,15 +58,19 @@ mkdir -p "$package"
 for program in "${programs[@]}"; do
   x86_64-w64-mingw32-strip -o "$package/$program" "$build/$program"
 done
-cat > "$package/README.txt" <<'TEXT'
-Multiplayer prototype for Windows (64-bit, Windows 10 or later)
-
+{
+  echo "Multiplayer prototype for Windows (64-bit, Windows 10 or later)"
+  echo
+  [[ -f $package/game-client.exe ]] &&
+    echo "game-client.exe  the game: connects to the server on localhost, port 8080."
+  cat <<'TEXT'
 game-server.exe  the local development server: game-server.exe --help lists its options.
                  "game-server.exe --bots 3" serves on 127.0.0.1:8080 with three simulated
                  players; Ctrl+C stops it.
 
 The programs need no other file: copy them anywhere and run them.
 TEXT
+} > "$package/README.txt"
 sed -i 's/$/\r/' "$package/README.txt"
 (cd "$package" && zip -q -9 ../game-windows.zip ./*)
 echo "built $build/game-windows.zip ($(stat -c %s "$build/game-windows.zip") bytes)"
