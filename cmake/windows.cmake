@@ -19,6 +19,14 @@ add_library(asio INTERFACE)
 target_include_directories(asio SYSTEM INTERFACE ${asio_links})
 target_link_libraries(asio INTERFACE ws2_32 mswsock)
 
+# Wine runs the tests and the programs they start, in a prefix of this build's own, quietly
+# (cmake/wine-run.sh). Set before any target: each takes its emulator when it is made.
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  set(CMAKE_CROSSCOMPILING_EMULATOR
+      ${CMAKE_COMMAND} -E env WINEPREFIX=${PROJECT_BINARY_DIR}/wine-prefix WINEDEBUG=-all
+      WINE=${CMAKE_CROSSCOMPILING_EMULATOR} ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh)
+endif()
+
 add_subdirectory(text)
 add_subdirectory(platform)
 add_subdirectory(protocol)
@@ -26,12 +34,6 @@ add_subdirectory(server)
 target_link_libraries(server_core PUBLIC asio)
 
 if(GAME_TESTS)
-  # Wine runs the tests, in a prefix of this build's own, quietly (cmake/wine-run.sh).
-  if(CMAKE_CROSSCOMPILING_EMULATOR)
-    set(CMAKE_CROSSCOMPILING_EMULATOR
-        ${CMAKE_COMMAND} -E env WINEPREFIX=${PROJECT_BINARY_DIR}/wine-prefix WINEDEBUG=-all
-        WINE=${CMAKE_CROSSCOMPILING_EMULATOR} ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh)
-  endif()
   # GoogleTest from Debian's source package, built with the cross compiler.
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
