@@ -1,5 +1,6 @@
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "client/debug_console.h"
@@ -11,16 +12,16 @@
 #include "platform/console_window.h"
 #include "platform/error_box.h"
 #include "platform/event_loop.h"
-#include "platform/sdl_window_system.h"
+#include "platform/desktop.h"
 
 int main() {
   client::SeedRandom(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
   platform::MonotonicClock clock;
   platform::EventLoop loop(clock);
-  platform::SdlWindowSystem window_system(loop);
-  loop.SetWindowSystem(&window_system);
+  const std::unique_ptr<platform::Desktop> desktop = platform::OpenDesktop(loop);
+  loop.SetWindowSystem(desktop.get());
   platform::ErrorBox error_box(loop);
-  window_system.AttachTo(error_box.GetWindow(), /*is_form=*/false);
+  desktop->AttachTo(error_box.GetWindow(), /*is_form=*/false);
   loop.SetErrorReporter([&error_box](const std::string& error) {
     std::fprintf(stderr, "error: %s\n", error.c_str());
     client::LogLine(text::FromUtf8(error));
@@ -28,12 +29,12 @@ int main() {
   });
 
   platform::ConsoleWindow console(loop);
-  window_system.AttachTo(console.GetWindow(), /*is_form=*/false);
+  desktop->AttachTo(console.GetWindow(), /*is_form=*/false);
   client::InstallConsoleWindow(&console);
 
   app::GameClient client(loop);
   client.window.OnCloseRequest = [&loop] { loop.Quit(); };
-  window_system.AttachTo(client.window);
+  desktop->AttachTo(client.window, /*is_form=*/true);
   client.window.Show();
   loop.Run();
 

@@ -1,7 +1,5 @@
 #include "component.h"
 
-#include "text/codepage.h"
-
 #include <algorithm>
 #include <utility>
 
@@ -20,22 +18,6 @@ void Component::DestroyComponents() {
     owned_.pop_back();
     last.reset();
   }
-}
-
-void Component::SetName(std::u16string name) {
-  if (name == name_) return;
-  if (!IsValidComponentName(name)) {
-    throw ComponentError("'" + text::ToUtf8(name) + "' is not a valid component name");
-  }
-  if (owner_ != nullptr && !name.empty()) {
-    Component* same = owner_->FindComponent(name);
-    if (same != nullptr && same != this) {
-      throw ComponentError("A component named " + text::ToUtf8(name) + " already exists");
-    }
-  }
-  if (owner_ != nullptr && !name_.empty()) owner_->by_name_.erase(name_);
-  name_ = std::move(name);
-  if (owner_ != nullptr && !name_.empty()) owner_->by_name_.emplace(name_, this);
 }
 
 Component* Component::FindComponent(std::u16string_view name) const {

@@ -1,6 +1,12 @@
+// The naming rules of components: which names are valid, the form they are compared in, and
+// SetName, which applies them.
 #include "component.h"
 
 #include <unicode/uchar.h>
+
+#include <utility>
+
+#include "text/codepage.h"
 
 namespace platform {
 namespace {
@@ -38,6 +44,22 @@ bool IsValidComponentName(std::u16string_view name) {
     if (unit != u'_' && !IsLetter(unit) && !IsDigit(unit)) return false;
   }
   return true;
+}
+
+void Component::SetName(std::u16string name) {
+  if (name == name_) return;
+  if (!IsValidComponentName(name)) {
+    throw ComponentError("'" + text::ToUtf8(name) + "' is not a valid component name");
+  }
+  if (owner_ != nullptr && !name.empty()) {
+    Component* same = owner_->FindComponent(name);
+    if (same != nullptr && same != this) {
+      throw ComponentError("A component named " + text::ToUtf8(name) + " already exists");
+    }
+  }
+  if (owner_ != nullptr && !name_.empty()) owner_->by_name_.erase(name_);
+  name_ = std::move(name);
+  if (owner_ != nullptr && !name_.empty()) owner_->by_name_.emplace(name_, this);
 }
 
 std::u16string FoldComponentName(std::u16string_view name) {

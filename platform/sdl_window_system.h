@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "desktop.h"
 #include "event_loop.h"
 
 struct SDL_Window;
@@ -17,7 +18,7 @@ class Window;
 // The desktop: each window an SDL window, its canvas copied to the window surface. OpenGL is
 // never used; under Xvfb or over a remote display it would be Mesa's slow software renderer.
 // Create it before the windows it serves, and let them go before it.
-class SdlWindowSystem final : public WindowSystem {
+class SdlWindowSystem final : public Desktop {
  public:
   // Throws std::runtime_error when there is no display to open.
   explicit SdlWindowSystem(EventLoop& loop);
@@ -28,14 +29,14 @@ class SdlWindowSystem final : public WindowSystem {
   // How much larger than its 96-dpi pixels each window appears on the screen: the desktop's own
   // factor unless set here (clamped to [kMinScale, kMaxScale]). Windows attached later use it;
   // positions and sizes the client sees stay in 96-dpi pixels.
-  void SetScale(double scale);
+  void SetScale(double scale) override;
   double Scale() const { return scale_; }
 
   // Gives `window` an SDL window at its position and client size, hidden until the window is
   // shown. Focus on a form activates it; a window that is no form (the debug console) takes the
   // focus without any activation, so coming back from it activates nothing either.
   // Throws std::runtime_error when SDL cannot make the window.
-  void AttachTo(Window& window, bool is_form = true);
+  void AttachTo(Window& window, bool is_form = true) override;
   // The SDL window behind `window`, or null when it has none.
   static SDL_Window* SdlWindowOf(const Window& window);
 

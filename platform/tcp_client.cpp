@@ -1,13 +1,6 @@
 #include "tcp_client.h"
 
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -15,7 +8,9 @@
 #include "text/codepage.h"
 #include "socket_address.h"
 
-// What the game relies on, and how POSIX sockets are made to give it:
+// What the game relies on, and how the socket calls are made to give it on POSIX sockets as
+// Winsock gives it (socket_calls.h keeps the system's calls; what is said of Linux here is
+// harmless on Windows, where those cases do not arise):
 //
 // - Every failing call fires OnError with a Winsock code and then returns its failure value.
 //   OnError may close the client; each step after a callback looks at the descriptor afresh,
@@ -43,17 +38,6 @@ namespace {
 
 constexpr std::size_t kLookAhead = 511;
 
-// Errors by which a data call says that the socket has no connection.
-bool MeansNoConnection(int posix_errno) {
-  return posix_errno == ENOTCONN || posix_errno == EPIPE || posix_errno == ECONNREFUSED;
-}
-
-bool HasPeer(int fd) {
-  sockaddr_in peer{};
-  socklen_t size = sizeof peer;
-  return getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) == 0;
-}
-
 // Offset of the first `eol` in `window`, looking no further than its first zero byte.
 std::size_t FindLineEnd(std::string_view window, std::string_view eol) {
   if (eol.empty()) return std::string_view::npos;
@@ -66,11 +50,11 @@ TcpClient::TcpClient(Component* owner) : Component(owner) {}
 
 TcpClient::~TcpClient() { Close(); }
 
-bool TcpClient::Active() const { return fd_ >= 0; }
+bool TcpClient::Active() const { return socket_ != socket_calls::kNoSocket; }
 
 bool TcpClient::ConnectionUp() {
   NoteEstablishedIfPeered();
-  return fd_ >= 0 && established_;
+  return Active() && established_;
 }
 
 void TcpClient::SetActive(bool active) {
@@ -93,35 +77,34 @@ bool TcpClient::Connect() {
 }
 
 void TcpClient::Open() {
-  if (fd_ < 0) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-      Fail();
+  if (!Active()) {
+    socket_calls::CallError error;
+    const socket_calls::Socket opened = socket_calls::OpenStream(error);
+    if (opened == socket_calls::kNoSocket) {
+      Report(error.code);
       return;
     }
-    fd_ = fd;
+    socket_ = opened;
     connect_issued_ = false;
     established_ = false;
-    if (NonBlocking) {
-      const int flags = fcntl(fd_, F_GETFL);
-      if (flags < 0 || fcntl(fd_, F_SETFL, flags | O_NONBLOCK) < 0) {
-        Fail();
-        if (fd_ < 0) return;
-      }
+    if (NonBlocking && !socket_calls::SetNonBlocking(socket_, error)) {
+      Report(error.code);
+      if (!Active()) return;
     }
     // Lines are small and each goes out in one send; waiting to merge them only adds latency.
     // Without it the client still works, so a refusal is not worth an event.
-    const int on = 1;
-    setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    socket_calls::SetNoDelay(socket_);
   }
-  if (fd_ >= 0 && !connected_) StartConnect();
+  if (Active() && !connected_) StartConnect();
 }
 
 void TcpClient::StartConnect() {
-  const sockaddr_in server = ServerAddress(text::ToCodePage(RemoteHost), text::ToCodePage(RemotePort));
+  const std::uint32_t address = HostAddress(text::ToCodePage(RemoteHost));
+  const std::uint16_t port = PortNumber(text::ToCodePage(RemotePort));
   const bool again = connect_issued_;
   connect_issued_ = true;
-  if (connect(fd_, reinterpret_cast<const sockaddr*>(&server), sizeof server) == 0) {
+  socket_calls::CallError error;
+  if (socket_calls::Connect(socket_, address, port, error)) {
     established_ = true;
     if (again) {
       Report(wsa::kIsConnected);
@@ -131,21 +114,20 @@ void TcpClient::StartConnect() {
     if (OnConnect) OnConnect();
     return;
   }
-  const int error = errno;
-  if (error == EISCONN) established_ = true;
-  Report(WinsockCodeFromErrno(error));
+  if (error.code == wsa::kIsConnected) established_ = true;
+  Report(error.code);
 }
 
 void TcpClient::Close() {
   look_start_ = look_end_ = delivered_ = 0;
   if (connected_) {
-    shutdown(fd_, SHUT_RDWR);
+    socket_calls::ShutdownBoth(socket_);
     connected_ = false;
   }
-  if (fd_ >= 0) {
-    const int fd = fd_;
-    fd_ = -1;
-    ::close(fd);
+  if (Active()) {
+    const socket_calls::Socket closing = socket_;
+    socket_ = socket_calls::kNoSocket;
+    socket_calls::Release(closing);
   }
 }
 
@@ -153,16 +135,17 @@ int TcpClient::Sendln(std::string_view text, std::string_view eol) {
   std::string line;
   line.reserve(text.size() + eol.size());
   line.append(text).append(eol);
-  if (fd_ < 0) {
+  if (!Active()) {
     Report(wsa::kNotSocket);
     return -1;
   }
   // Winsock's send takes an int length; the rest of a longer line is dropped like any
   // unaccepted rest.
   const std::size_t size = std::min<std::size_t>(line.size(), INT_MAX);
-  const ssize_t sent = send(fd_, line.data(), size, MSG_NOSIGNAL);
+  socket_calls::CallError error;
+  const std::ptrdiff_t sent = socket_calls::Send(socket_, line.data(), size, error);
   if (sent < 0) {
-    ReportDataCallFailure(errno);
+    ReportDataCallFailure(error);
     return -1;
   }
   NoteEstablishedIfPeered();
@@ -203,27 +186,27 @@ bool TcpClient::LookAheadFromCache(std::string_view eol, std::size_t window_size
 bool TcpClient::LookAhead(std::string_view eol, std::size_t window_size, std::string_view& window) {
   if (LookAheadFromCache(eol, window_size, window)) return true;
   TakeDelivered();
-  if (fd_ < 0) {
+  if (!Active()) {
     Report(wsa::kNotSocket);
     return false;
   }
   if (!look_buffer_) look_buffer_ = std::make_unique<char[]>(kLookAheadCache);
-  const ssize_t looked = recv(fd_, look_buffer_.get(), kLookAheadCache, MSG_PEEK);
+  socket_calls::CallError error;
+  const std::ptrdiff_t looked = socket_calls::Receive(socket_, look_buffer_.get(), kLookAheadCache, true, error);
   look_start_ = 0;
   look_end_ = looked > 0 ? static_cast<std::size_t>(looked) : 0;
   if (looked < 0) {
-    const int error = errno;
-    if (WinsockCodeFromErrno(error) == wsa::kWouldBlock) NoteEstablishedIfPeered();
+    if (error.code == wsa::kWouldBlock) NoteEstablishedIfPeered();
     ReportDataCallFailure(error);
     return false;
   }
   if (looked == 0) {
     // A graceful end keeps the peer's address; a connection that failed or was torn down
     // has none, and Winsock would not call that an end of stream.
-    if (HasPeer(fd_)) {
+    if (socket_calls::HasPeer(socket_)) {
       established_ = true;
     } else {
-      ReportDataCallFailure(ENOTCONN);
+      ReportDataCallFailure({wsa::kNotConnected, true});
     }
     return false;
   }
@@ -263,30 +246,30 @@ void TcpClient::TakeDelivered() {
   if (count == 0) return;
   // The socket holds these bytes (a look-ahead saw them), so one call takes them all; they
   // land on the copy they came from.
-  const ssize_t received = fd_ >= 0 ? recv(fd_, look_buffer_.get() + look_start_, count, 0) : 0;
+  socket_calls::CallError error;
+  const std::ptrdiff_t received =
+      Active() ? socket_calls::Receive(socket_, look_buffer_.get() + look_start_, count, false, error) : 0;
   look_start_ += count;
   if (received < 0) {
     look_start_ = look_end_ = 0;
-    ReportDataCallFailure(errno);
+    ReportDataCallFailure(error);
   }
 }
-
-void TcpClient::Fail() { Report(WinsockCodeFromErrno(errno)); }
 
 void TcpClient::Report(int winsock_code) {
   if (OnError) OnError(winsock_code);
 }
 
-void TcpClient::ReportDataCallFailure(int posix_errno) {
-  if (MeansNoConnection(posix_errno)) {
+void TcpClient::ReportDataCallFailure(const socket_calls::CallError& error) {
+  if (error.no_connection) {
     Report(established_ ? wsa::kConnReset : wsa::kNotConnected);
   } else {
-    Report(WinsockCodeFromErrno(posix_errno));
+    Report(error.code);
   }
 }
 
 void TcpClient::NoteEstablishedIfPeered() {
-  if (!established_ && fd_ >= 0) established_ = HasPeer(fd_);
+  if (!established_ && Active()) established_ = socket_calls::HasPeer(socket_);
 }
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
 
-// The non-blocking IPv4 socket client of the game window, on POSIX sockets. It reports every
-// failure the way the Winsock client the game was written against did: as a Winsock code through
+// The non-blocking IPv4 socket client of the game window, on Winsock or POSIX sockets
+// (socket_calls.h). It reports every failure the way Winsock does: as a Winsock code through
 // OnError, fired from inside the failing call, after which the call carries on with its failure
 // value.
 #include <cstdint>
@@ -11,25 +11,10 @@
 #include <string_view>
 
 #include "component.h"
+#include "socket_calls.h"
+#include "winsock_codes.h"
 
 namespace platform {
-
-// Winsock error codes, the numbers the client's connection handling is written in.
-namespace wsa {
-inline constexpr int kWouldBlock = 10035;    // WSAEWOULDBLOCK
-inline constexpr int kAlready = 10037;       // WSAEALREADY
-inline constexpr int kNotSocket = 10038;     // WSAENOTSOCK
-inline constexpr int kConnAborted = 10053;   // WSAECONNABORTED
-inline constexpr int kConnReset = 10054;     // WSAECONNRESET
-inline constexpr int kIsConnected = 10056;   // WSAEISCONN
-inline constexpr int kNotConnected = 10057;  // WSAENOTCONN
-// A failure Winsock has no closer name for.
-inline constexpr int kSysCallFailure = 10107;  // WSASYSCALLFAILURE
-}  // namespace wsa
-
-// Maps a POSIX errno onto the Winsock code the same failure has on Windows; an errno with no
-// Winsock counterpart gives kSysCallFailure.
-int WinsockCodeFromErrno(int posix_errno);
 
 class TcpClient : public Component {
  public:
@@ -74,15 +59,14 @@ class TcpClient : public Component {
   // or `budget` bytes have moved; returns the bytes moved.
   std::size_t ReceiveWaitingLines(std::string_view eol, std::size_t budget);
 
-  // The descriptor of the open socket, -1 while closed.
-  int Handle() const { return fd_; }
+  // The open socket as the system numbers it, socket_calls::kNoSocket while closed.
+  socket_calls::Socket Handle() const { return socket_; }
 
  private:
   void Open();
   void StartConnect();
-  void Fail();  // fires OnError with the Winsock code of errno
   void Report(int winsock_code);
-  void ReportDataCallFailure(int posix_errno);
+  void ReportDataCallFailure(const socket_calls::CallError& error);
   void NoteEstablishedIfPeered();
 
   // What one pump does; the bytes it hands on stay in the socket until TakeDelivered.
@@ -109,7 +93,7 @@ class TcpClient : public Component {
   std::size_t look_end_ = 0;
   std::size_t delivered_ = 0;
 
-  int fd_ = -1;
+  socket_calls::Socket socket_ = socket_calls::kNoSocket;
   // Set only when a connect succeeds at once; a background connect's completion is never
   // noted here, as on Windows.
   bool connected_ = false;

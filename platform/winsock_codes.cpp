@@ -1,7 +1,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "tcp_client.h"
+#include "winsock_codes.h"
 
 namespace platform {
 namespace {

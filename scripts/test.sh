@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # scripts/test.sh: installs what is missing, builds everything with AddressSanitizer and UBSan,
-# runs every test (the ones that need a display on a private Xvfb), then a short fuzz run.
+# runs every test (the ones that need a display on a private Xvfb), then a short fuzz run, then
+# the Windows leg: the Windows build and its tests under Wine (scripts/build-windows.sh --test).
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
@@ -35,6 +36,23 @@ if grep -q 'JsonTestSuite.*(Skipped)$' "$build/ctest.log"; then
 fi
 
 scripts/fuzz.sh 30 || status=1
+
+# The Windows leg, a step of its own: it installs the cross compiler and Wine when missing.
+windows_log=build-windows/ctest.log
+mkdir -p build-windows && rm -f "$windows_log"
+started=$SECONDS
+scripts/build-windows.sh --test >/dev/null 2>build-windows/leg.err || status=1
+echo "windows leg: $((SECONDS - started)) s"
+if [[ -f $windows_log ]]; then
+  cat "$windows_log"
+  windows_total=$(sed -n 's/.*tests\{0,1\} failed out of \([0-9]*\).*/\1/p' "$windows_log" | tail -n 1)
+  windows_failed=$(sed -n 's/.*, \([0-9]*\) tests\{0,1\} failed out of.*/\1/p' "$windows_log" | tail -n 1)
+  total=$((total + ${windows_total:-0}))
+  failed=$((failed + ${windows_failed:-0}))
+else
+  cat build-windows/leg.err >&2
+  echo "the Windows leg did not reach its tests" >&2
+fi
 
 # The tests' tally last, where a reader of the log looks for it.
 echo "tests: $((total - failed - skipped)) passed, $failed failed, $skipped skipped"

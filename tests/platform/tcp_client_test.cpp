@@ -92,7 +92,13 @@ class LoopbackServer {
   }
 
   std::u16string Port() const { return PortText(port_); }
-  sockaddr_in Address() const { return ServerAddress("127.0.0.1", std::to_string(port_)); }
+  sockaddr_in Address() const {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port_);
+    return address;
+  }
 
   // The server's end of the next connection.
   int Accept() {

@@ -1,54 +1,40 @@
 #include "tests/server/test_client.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <array>
+#include <chrono>
 
 namespace server_test {
 namespace {
 
 // Only a failing test ever waits this long.
-constexpr int kGuardMillis = 10000;
+constexpr std::chrono::milliseconds kGuard{10000};
 
 }  // namespace
 
 TestClient::TestClient(std::uint16_t port, int receive_buffer_bytes) {
-  fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd_ < 0) return;
+  std::error_code error;
+  socket_.open(asio::ip::tcp::v4(), error);
+  if (error) return;
   if (receive_buffer_bytes > 0) {
-    ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer_bytes, sizeof receive_buffer_bytes);
+    socket_.set_option(asio::socket_base::receive_buffer_size(receive_buffer_bytes), error);
   }
   // Without it a line sent right after another waits for the server's delayed ACK.
-  int on = 1;
-  ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    Disconnect();
-  }
+  socket_.set_option(asio::ip::tcp::no_delay(true), error);
+  socket_.connect({asio::ip::address_v4::loopback(), port}, error);
+  if (error) Disconnect();
 }
 
 TestClient::~TestClient() { Disconnect(); }
 
 void TestClient::Disconnect() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  std::error_code ignored;
+  socket_.close(ignored);
 }
 
 void TestClient::SendBytes(std::string_view bytes) {
-  while (fd_ >= 0 && !bytes.empty()) {
-    ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (sent < 0 && errno == EINTR) continue;
-    if (sent <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(sent));
-  }
+  // Failures are ignored: the server may have cut us off.
+  std::error_code ignored;
+  if (socket_.is_open()) asio::write(socket_, asio::buffer(bytes), ignored);
 }
 
 void TestClient::SendLine(std::string_view text) {
@@ -57,16 +43,28 @@ void TestClient::SendLine(std::string_view text) {
   SendBytes(line);
 }
 
-bool TestClient::Fill() {
-  if (fd_ < 0) return false;
-  pollfd waiting{fd_, POLLIN, 0};
-  int ready = ::poll(&waiting, 1, kGuardMillis);
-  if (ready <= 0) return false;
-  char chunk[65536];
-  ssize_t received = ::recv(fd_, chunk, sizeof chunk, 0);
-  if (received <= 0) return false;
-  buffer_.append(chunk, static_cast<std::size_t>(received));
-  return true;
+TestClient::ReadOutcome TestClient::ReadSome() {
+  if (!socket_.is_open()) return ReadOutcome::kClosed;
+  std::array<char, 65536> chunk;
+  std::optional<std::error_code> result;
+  std::size_t received = 0;
+  socket_.async_read_some(asio::buffer(chunk), [&](const std::error_code& error, std::size_t count) {
+    result = error;
+    received = count;
+  });
+  io_.restart();
+  io_.run_for(kGuard);
+  if (!result) {
+    // Cancelled, the read still completes; wait for it so that it never writes into a chunk
+    // that is gone.
+    socket_.cancel();
+    io_.restart();
+    io_.run();
+    return ReadOutcome::kTimedOut;
+  }
+  if (*result) return ReadOutcome::kClosed;
+  buffer_.append(chunk.data(), received);
+  return ReadOutcome::kData;
 }
 
 std::optional<std::string> TestClient::ReadLine() {
@@ -102,14 +100,17 @@ std::optional<std::vector<std::string>> TestClient::Drain() {
 }
 
 bool TestClient::WaitForClose() {
-  while (fd_ >= 0) {
-    pollfd waiting{fd_, POLLIN, 0};
-    if (::poll(&waiting, 1, kGuardMillis) <= 0) return false;
-    char chunk[65536];
-    ssize_t received = ::recv(fd_, chunk, sizeof chunk, 0);
-    if (received == 0 || (received < 0 && errno != EINTR)) return true;
+  for (;;) {
+    buffer_.clear();
+    switch (ReadSome()) {
+      case ReadOutcome::kData:
+        continue;
+      case ReadOutcome::kClosed:
+        return true;
+      case ReadOutcome::kTimedOut:
+        return false;
+    }
   }
-  return true;
 }
 
 }  // namespace server_test

@@ -1,12 +1,15 @@
 #pragma once
 
-// A plain blocking POSIX client for driving the server from tests. Every wait goes through poll()
-// with a generous guard, so a server that stays silent fails the test instead of hanging it.
+// A plain blocking client for driving the server from tests, on Asio so that it runs wherever the
+// server does. Every wait has a generous guard, so a server that stays silent fails the test
+// instead of hanging it.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "server/asio.h"
 
 namespace server_test {
 
@@ -17,8 +20,6 @@ class TestClient {
   ~TestClient();
   TestClient(const TestClient&) = delete;
   TestClient& operator=(const TestClient&) = delete;
-
-  bool Connected() const { return fd_ >= 0; }
 
   // Sends the bytes as they are; failures are ignored, the server may have cut us off.
   void SendBytes(std::string_view bytes);
@@ -43,9 +44,13 @@ class TestClient {
   void Disconnect();
 
  private:
-  bool Fill();  // one read into the buffer; false on close, error or time-out
+  enum class ReadOutcome { kData, kClosed, kTimedOut };
+  // One read, appended to the buffer.
+  ReadOutcome ReadSome();
+  bool Fill() { return ReadSome() == ReadOutcome::kData; }
 
-  int fd_ = -1;
+  asio::io_context io_;
+  asio::ip::tcp::socket socket_{io_};
   std::string buffer_;
   std::int64_t next_epoc_ = 1000;
 };

@@ -1,0 +1,28 @@
+#pragma once
+
+// The window system of the real program: one back end per system, chosen by the build
+// (sdl_desktop.cpp gives SDL2 windows; a Win32 back end gives the Windows build its own).
+#include <memory>
+
+#include "event_loop.h"
+
+namespace platform {
+
+class Window;
+
+class Desktop : public WindowSystem {
+ public:
+  // Gives `window` a native window at its position and client size, hidden until the window is
+  // shown. Focus on a form activates it; a window that is no form (the debug console) takes the
+  // focus without any activation. Throws std::runtime_error when the system cannot make it.
+  virtual void AttachTo(Window& window, bool is_form) = 0;
+  // Enlarges the windows attached from now on, and their pictures, by `scale`, instead of the
+  // desktop's own scale factor; positions stay in 96-dpi pixels.
+  virtual void SetScale(double scale) = 0;
+};
+
+// The desktop of this system, serving `loop`; create it before the windows it serves, and let
+// them go before it. Throws std::runtime_error when there is no display to open.
+std::unique_ptr<Desktop> OpenDesktop(EventLoop& loop);
+
+}  // namespace platform

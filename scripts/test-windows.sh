@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# scripts/test-windows.sh [BUILD]: runs the Windows test suites of BUILD (default build-windows,
+# made by scripts/build-windows.sh --test) under Wine on a private Xvfb. The log goes to
+# BUILD/ctest.log.
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+cd "$repo"
+build=${1:-build-windows}
+
+source scripts/lib/session.sh
+start_private_display
+
+status=0
+# Each test runs through cmake/wine-run.sh, which makes the Wine prefix the first time.
+ctest --test-dir "$build" --output-on-failure -j2 --timeout 300 >"$build/ctest.log" 2>&1 || status=1
+WINEPREFIX=$repo/$build/wine-prefix /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+cat "$build/ctest.log"
+exit $status
