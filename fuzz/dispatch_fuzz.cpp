@@ -19,6 +19,7 @@
 #include "protocol/roster.h"
 #include "text/codepage.h"
 #include "text/name_fold.h"
+#include "text/unicode_categories.h"
 
 namespace {
 
@@ -42,16 +43,14 @@ std::u16string Fold(std::u16string_view name) {
   return folded;
 }
 
-// The platform judges component names by Unicode category through ICU, which this build does
-// not have: ASCII letters, digits and underscores stand in for letters, digits and underscores.
-// It refuses more than the window would (every non-ASCII letter), never less.
-bool IsComponentNameApproximately(std::u16string_view name) {
-  if (name.size() > 255) return false;
-  for (char16_t c : name) {
-    const bool ok = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
-    if (!ok) return false;
-  }
-  return true;
+// The window's naming rule: at most 255 units, a letter or underscore first, then letters,
+// decimal digits and underscores, each unit judged by its Unicode category.
+bool IsComponentName(std::u16string_view name) {
+  if (name.empty() || name.size() > 255) return false;
+  if (name[0] != u'_' && !text::IsLetterUnit(name[0])) return false;
+  return std::all_of(name.begin() + 1, name.end(), [](char16_t c) {
+    return c == u'_' || text::IsLetterUnit(c) || text::IsDecimalDigitUnit(c);
+  });
 }
 
 class FakeWindow final : public protocol::ClientHooks, public protocol::RosterHooks {
@@ -65,7 +64,7 @@ class FakeWindow final : public protocol::ClientHooks, public protocol::RosterHo
   bool CreateAvatar(std::u16string_view player) override {
     std::u16string name = u"Player_";
     name += player;
-    if (!IsComponentNameApproximately(name)) return false;
+    if (!IsComponentName(name)) return false;
     return avatars.insert(Fold(player)).second;
   }
   void DestroyAvatar(std::u16string_view player) override { avatars.erase(Fold(player)); }

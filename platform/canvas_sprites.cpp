@@ -1,74 +1,13 @@
 #include "canvas_sprites.h"
 
-#include <cairo.h>
-
 #include <algorithm>
-#include <numbers>
 #include <utility>
 
 namespace platform {
 namespace {
 
-using Key = EllipseSpriteCache::Key;
 using RowSpans = EllipseSpriteCache::RowSpans;
 using Sprite = EllipseSpriteCache::Sprite;
-
-void SetSource(cairo_t* cr, std::uint32_t pixel) {
-  cairo_set_source_rgb(cr, ((pixel >> 16) & 0xFF) / 255.0, ((pixel >> 8) & 0xFF) / 255.0, (pixel & 0xFF) / 255.0);
-}
-
-// The ellipse with the given radii around the sprite's centre. Built under a scale but stroked
-// after it is undone, so the pen keeps the same width all the way round.
-void EllipsePath(cairo_t* cr, const Key& key, double rx, double ry) {
-  cairo_save(cr);
-  cairo_translate(cr, key.width / 2.0, key.height / 2.0);
-  cairo_scale(cr, rx, ry);
-  cairo_new_path(cr);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
-  cairo_close_path(cr);
-  cairo_restore(cr);
-}
-
-bool IsSolid(const Key& key) { return 2 * key.pen_width >= std::min(key.width, key.height); }
-
-void Render(const Key& key, std::vector<std::uint32_t>& pixels) {
-  // Four bytes a pixel are always 4-aligned, so cairo's stride is exactly one row of pixels.
-  cairo_surface_t* surface =
-      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_ARGB32,
-                                          key.width, key.height, key.width * 4);
-  cairo_t* cr = cairo_create(surface);
-  const double half_pen = key.pen_width / 2.0;
-  if (IsSolid(key)) {
-    EllipsePath(cr, key, key.width / 2.0, key.height / 2.0);
-    SetSource(cr, key.pen);
-    cairo_fill(cr);
-  } else {
-    // The pen runs inside the bounds: its centre line lies half a pen width in from them.
-    EllipsePath(cr, key, key.width / 2.0 - half_pen, key.height / 2.0 - half_pen);
-    SetSource(cr, key.brush);
-    cairo_fill_preserve(cr);
-    SetSource(cr, key.pen);
-    cairo_set_line_width(cr, key.pen_width);
-    cairo_stroke(cr);
-  }
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  cairo_surface_destroy(surface);
-}
-
-// cairo's antialiasing is not quite symmetric (edge pixels differ by up to 7 % between sides);
-// mirroring one quadrant makes every side of an avatar look the same.
-void MirrorTopLeftQuadrant(std::vector<std::uint32_t>& pixels, int width, int height) {
-  auto at = [&](int x, int y) -> std::uint32_t& { return pixels[static_cast<std::size_t>(y) * width + x]; };
-  for (int y = 0; y < (height + 1) / 2; ++y) {
-    for (int x = 0; x < (width + 1) / 2; ++x) {
-      const std::uint32_t pixel = at(x, y);
-      at(width - 1 - x, y) = pixel;
-      at(x, height - 1 - y) = pixel;
-      at(width - 1 - x, height - 1 - y) = pixel;
-    }
-  }
-}
 
 std::uint8_t Alpha(std::uint32_t pixel) { return static_cast<std::uint8_t>(pixel >> 24); }
 
@@ -86,10 +25,8 @@ RowSpans FindSpans(const std::uint32_t* row, int width) {
   return {begin, opaque_begin, opaque_end, end};
 }
 
-Sprite MakeSprite(const Key& key) {
-  Sprite sprite{key, std::vector<std::uint32_t>(static_cast<std::size_t>(key.width) * key.height, 0), {}, 0};
-  Render(key, sprite.pixels);
-  MirrorTopLeftQuadrant(sprite.pixels, key.width, key.height);
+Sprite MakeSprite(const EllipseLook& key) {
+  Sprite sprite{key, RenderEllipse(key), {}, 0};
   sprite.rows.reserve(key.height);
   for (int y = 0; y < key.height; ++y) {
     sprite.rows.push_back(FindSpans(sprite.pixels.data() + static_cast<std::size_t>(y) * key.width, key.width));
@@ -146,7 +83,7 @@ void Blit(const Sprite& sprite, const raster::Target& target, const raster::Boun
 
 void EllipseSpriteCache::DrawEllipse(const raster::Target& target, const raster::Bounds& bounds,
                                       std::int64_t pen_width, std::uint32_t pen, std::uint32_t brush) {
-  Key key{static_cast<int>(bounds.Width()), static_cast<int>(bounds.Height()), 0, pen, brush};
+  EllipseLook key{static_cast<int>(bounds.Width()), static_cast<int>(bounds.Height()), 0, pen, brush};
   // Every pen at least half the smaller side wide draws the same solid ellipse: one sprite.
   const int solid_width = (std::min(key.width, key.height) + 1) / 2;
   key.pen_width = static_cast<int>(std::min<std::int64_t>(pen_width, solid_width));
@@ -157,7 +94,7 @@ void EllipseSpriteCache::DrawEllipse(const raster::Target& target, const raster:
   Blit(Find(key), target, bounds);
 }
 
-const EllipseSpriteCache::Sprite& EllipseSpriteCache::Find(const Key& key) {
+const EllipseSpriteCache::Sprite& EllipseSpriteCache::Find(const EllipseLook& key) {
   ++uses_;
   if (last_hit_ >= sprites_.size() || !(sprites_[last_hit_].key == key)) {
     auto found = std::find_if(sprites_.begin(), sprites_.end(), [&](const Sprite& s) { return s.key == key; });

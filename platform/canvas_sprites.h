@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "canvas_ellipse_render.h"
 #include "canvas_raster.h"
 
 namespace platform {
@@ -27,19 +28,13 @@ class EllipseSpriteCache {
   void DrawEllipse(const raster::Target& target, const raster::Bounds& bounds, std::int64_t pen_width,
                    std::uint32_t pen, std::uint32_t brush);
 
-  struct Key {
-    int width, height, pen_width;
-    std::uint32_t pen, brush;
-    bool operator==(const Key&) const = default;
-  };
-
   // One row's layout: transparent outside [begin, end), opaque inside [opaque_begin, opaque_end).
   struct RowSpans {
     int begin, opaque_begin, opaque_end, end;
   };
 
   struct Sprite {
-    Key key;
+    EllipseLook key;
     std::vector<std::uint32_t> pixels;  // premultiplied 0xAARRGGBB, row after row
     std::vector<RowSpans> rows;
     std::uint64_t last_use = 0;
@@ -47,7 +42,7 @@ class EllipseSpriteCache {
   };
 
  private:
-  const Sprite& Find(const Key& key);
+  const Sprite& Find(const EllipseLook& key);
   void MakeRoomFor(std::size_t bytes);
 
   std::vector<Sprite> sprites_;

@@ -22,9 +22,6 @@ class ComponentError : public std::runtime_error {
 // (an unnamed component).
 bool IsValidComponentName(std::u16string_view name);
 
-// The name with A-Z lowered: the form under which a name is compared.
-std::u16string FoldComponentName(std::u16string_view name);
-
 // Something a window owns. The owner destroys what it owns, last created first, and finds its
 // components by name in constant time, since the frame step looks up every remote avatar by
 // name in every frame.

@@ -4,11 +4,12 @@
 set -euo pipefail
 
 # netbase: /etc/services, through which the client and its tests read port names.
-build=(cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev libcairo2-dev libicu-dev libasio-dev fonts-dejavu-core netbase)
+build=(cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev libcairo2-dev libasio-dev fonts-dejavu-core netbase)
 case "${1:-}" in
   play) packages=("${build[@]}") ;;
   test)
-    packages=("${build[@]}" googletest libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev
+    # libicu-dev: the reference that the letter and digit table is checked against, in one test.
+    packages=("${build[@]}" libicu-dev googletest libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev
       clang libclang-rt-14-dev xvfb xauth x11-utils xdotool imagemagick procps)
     ;;
   *) echo "usage: $0 play|test" >&2; exit 2 ;;

@@ -38,10 +38,14 @@ TEST(ComponentName, LettersOrUnderscoreFirstThenLettersDigitsAndUnderscores) {
   }
 }
 
-TEST(ComponentName, FoldingLowersOnlyAsciiLetters) {
-  EXPECT_EQ(FoldComponentName(u"Player_AbZ09"), u"player_abz09");
-  EXPECT_EQ(FoldComponentName(u"\u00C4\u00D6\u03A3"), u"\u00C4\u00D6\u03A3");
-  EXPECT_EQ(FoldComponentName(u""), u"");
+TEST(ComponentName, NamesAreFoundAndCollideIgnoringTheCaseOfAToZOnly) {
+  Component owner(nullptr);
+  owner.Create<Component>().SetName(u"Player_AbZ09");
+  owner.Create<Component>().SetName(u"Player_\u00C4\u03A3");
+  EXPECT_NE(owner.FindComponent(u"player_abz09"), nullptr);
+  EXPECT_EQ(owner.FindComponent(u"player_\u00E4\u03C3"), nullptr) << "letters beyond A-Z keep their case";
+  EXPECT_THROW(owner.Create<Component>().SetName(u"PLAYER_ABZ09"), ComponentError);
+  EXPECT_NO_THROW(owner.Create<Component>().SetName(u"Player_\u00E4\u03A3"));
 }
 
 }  // namespace
