@@ -29,6 +29,8 @@ done
 host=${address%:*}
 dev_port=8080
 [[ $address == *:* ]] && dev_port=${address##*:}
+dev_host=127.0.0.1
+[[ $host == 127.* ]] && dev_host=$host
 if [[ $host =~ ^(|localhost|127\.[0-9.]+)$ && $dev_port =~ ^[0-9]+$ ]]; then
   ensure_dev_server --bots "${BOTS:-3}"
 fi
