@@ -22,7 +22,7 @@
 
 namespace {
 
-// Window icons are 64 px at most on the desktops we know; they scale it down themselves.
+// Desktops show a window's icon at 16 to 64 px and scale the largest picture down themselves.
 constexpr int kWindowIconSize = 64;
 
 ClientSettings SettingsFrom(const app::ClientOptions& options) {
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     std::fputs(command.exit->text.c_str(), command.exit->code == 0 ? stdout : stderr);
     return command.exit->code;
   }
-  // --scale (command.options.scale) is read but not yet applied: the window system does not
-  // scale yet.
+  // --scale (command.options.scale) is only checked so far: the window system does not scale
+  // its windows yet.
   return RunClient(command.options);
 }
