@@ -1,27 +1,66 @@
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "client/debug_console.h"
-#include "game_client.h"
 #include "client/log_line.h"
 #include "client/make_username.h"
+#include "command_line.h"
+#include "game_client.h"
+#include "game_icon.h"
 #include "platform/clock.h"
-#include "text/codepage.h"
 #include "platform/console_window.h"
+#include "platform/desktop.h"
 #include "platform/error_box.h"
 #include "platform/event_loop.h"
-#include "platform/desktop.h"
+#include "text/codepage.h"
 
-int main() {
+namespace {
+
+// Desktops show a window's icon at 16 to 64 px and scale the largest picture down themselves.
+constexpr int kWindowIconSize = 64;
+
+app::ClientSettings SettingsFrom(const app::ClientOptions& options) {
+  app::ClientSettings settings;
+  if (options.host) settings.host = text::FromUtf8(*options.host);
+  if (options.port) settings.port = text::FromUtf8(std::to_string(*options.port));
+  return settings;
+}
+
+// Attaches `window` to the desktop with the game's icon.
+void Attach(platform::Desktop& desktop, platform::Window& window, bool is_game_window) {
+  static const std::vector<std::uint32_t> icon = app::DrawGameIcon(kWindowIconSize);
+  desktop.AttachTo(window, is_game_window);
+  desktop.SetWindowIcon(window, icon.data(), kWindowIconSize);
+}
+
+int RunClient(const app::ClientOptions& options) {
+  constexpr const char* kNeedsDesktop = "game-client: needs a graphical session (X11 or Wayland)";
+  if (!platform::HasGraphicalSession()) {
+    std::fprintf(stderr, "%s: DISPLAY and WAYLAND_DISPLAY are not set\n", kNeedsDesktop);
+    return 1;
+  }
   client::SeedRandom(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
   platform::MonotonicClock clock;
   platform::EventLoop loop(clock);
-  const std::unique_ptr<platform::Desktop> desktop = platform::OpenDesktop(loop);
+  std::unique_ptr<platform::Desktop> desktop;
+  try {
+    desktop = platform::OpenDesktop(loop);
+  } catch (const std::exception& error) {
+    // A display named but out of reach: say what is missing instead of aborting.
+    std::fprintf(stderr, "%s, none could be opened (%s)\n", kNeedsDesktop, error.what());
+    return 1;
+  }
+  // Before any window is attached: each takes the scale in force when it is.
+  if (options.scale) desktop->SetScale(*options.scale);
   loop.SetWindowSystem(desktop.get());
+
   platform::ErrorBox error_box(loop);
-  desktop->AttachTo(error_box.GetWindow(), /*is_form=*/false);
+  Attach(*desktop, error_box.GetWindow(), /*is_game_window=*/false);
   loop.SetErrorReporter([&error_box](const std::string& error) {
     std::fprintf(stderr, "error: %s\n", error.c_str());
     client::LogLine(text::FromUtf8(error));
@@ -29,15 +68,26 @@ int main() {
   });
 
   platform::ConsoleWindow console(loop);
-  desktop->AttachTo(console.GetWindow(), /*is_form=*/false);
+  Attach(*desktop, console.GetWindow(), /*is_game_window=*/false);
   client::InstallConsoleWindow(&console);
 
-  app::GameClient client(loop);
+  app::GameClient client(loop, SettingsFrom(options));
   client.window.OnCloseRequest = [&loop] { loop.Quit(); };
-  desktop->AttachTo(client.window, /*is_form=*/true);
+  Attach(*desktop, client.window, /*is_game_window=*/true);
   client.window.Show();
   loop.Run();
 
   client::InstallConsoleWindow(nullptr);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const app::CommandLine command = app::ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
+  if (command.exit) {
+    std::fputs(command.exit->text.c_str(), command.exit->code == 0 ? stdout : stderr);
+    return command.exit->code;
+  }
+  return RunClient(command.options);
 }

@@ -2,6 +2,7 @@
 
 // The window system of the real program: one back end per system, chosen by the build
 // (sdl_desktop.cpp gives SDL2 windows; a Win32 back end gives the Windows build its own).
+#include <cstdint>
 #include <memory>
 
 #include "event_loop.h"
@@ -19,7 +20,14 @@ class Desktop : public WindowSystem {
   // Enlarges the windows attached from now on, and their pictures, by `scale`, instead of the
   // desktop's own scale factor; positions stay in 96-dpi pixels.
   virtual void SetScale(double scale) = 0;
+  // The picture the desktop shows for `window` in its title bar and task switcher: `size` rows
+  // of `size` pixels, 0xAARRGGBB with straight alpha.
+  virtual void SetWindowIcon(const Window& window, const std::uint32_t* argb, int size) = 0;
 };
+
+// Whether this session names a desktop to open windows on at all; when not, the program says so
+// without trying (a text console, ssh without a forwarded display).
+bool HasGraphicalSession();
 
 // The desktop of this system, serving `loop`; create it before the windows it serves, and let
 // them go before it. Throws std::runtime_error when there is no display to open.

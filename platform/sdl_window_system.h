@@ -30,6 +30,7 @@ class SdlWindowSystem final : public Desktop {
   // factor unless set here (clamped to [kMinScale, kMaxScale]). Windows attached later use it;
   // positions and sizes the client sees stay in 96-dpi pixels.
   void SetScale(double scale) override;
+  void SetWindowIcon(const Window& window, const std::uint32_t* argb, int size) override;
   double Scale() const { return scale_; }
 
   // Gives `window` an SDL window at its position and client size, hidden until the window is

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# scripts/install-deps.sh play|test
+# scripts/install-deps.sh play|test|package
 # Installs the Debian 12 packages that playing or testing needs, when any is missing.
 set -euo pipefail
 
@@ -12,7 +12,9 @@ case "${1:-}" in
     packages=("${build[@]}" libicu-dev googletest libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev
       clang libclang-rt-14-dev xvfb xauth x11-utils xdotool imagemagick procps)
     ;;
-  *) echo "usage: $0 play|test" >&2; exit 2 ;;
+  # dpkg-shlibdeps (dpkg-dev) works out the package's dependencies; CPack looks at files with file.
+  package) packages=("${build[@]}" dpkg-dev file) ;;
+  *) echo "usage: $0 play|test|package" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -17,8 +17,12 @@ int main(int argc, char** argv) {
     std::cout << server::UsageText();
     return 0;
   }
+  if (command.action == server::CommandLine::Action::kShowVersion) {
+    std::cout << server::VersionText();
+    return 0;
+  }
   if (command.action == server::CommandLine::Action::kRefuse) {
-    std::cerr << "game-server: " << command.error << "\n\n" << server::UsageText();
+    std::cerr << "game-server: " << command.error << " (see game-server --help)\n";
     return 2;
   }
 

@@ -33,6 +33,10 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
       command.action = CommandLine::Action::kShowHelp;
       return command;
     }
+    if (arg == "--version") {
+      command.action = CommandLine::Action::kShowVersion;
+      return command;
+    }
     if (arg == "--log") {
       command.options.log_received_lines = true;
       continue;
@@ -63,7 +67,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
 }
 
 std::string UsageText() {
-  return "Usage: game-server [--bind ADDR] [--port N] [--bots N] [--log] [--help]\n"
+  return "Usage: game-server [--bind ADDR] [--port N] [--bots N] [--log] [--help] [--version]\n"
          "Local game server for development: relays player names, positions and pings.\n"
          "\n"
          "  --bind ADDR  IP address to listen on (default 127.0.0.1)\n"
@@ -73,9 +77,12 @@ std::string UsageText() {
          ")\n"
          "  --log        print every received line on stdout\n"
          "  --help       show this text\n"
+         "  --version    show the version\n"
          "\n"
          "The first line on stdout is 'listening ADDR:PORT'. Connections, names and refusals\n"
          "are reported on stderr. SIGINT or SIGTERM stop the server.\n";
 }
+
+std::string VersionText() { return "game-server " GAME_VERSION "\n"; }
 
 }  // namespace server

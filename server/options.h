@@ -18,7 +18,7 @@ struct ServerOptions {
 };
 
 struct CommandLine {
-  enum class Action { kRun, kShowHelp, kRefuse };
+  enum class Action { kRun, kShowHelp, kShowVersion, kRefuse };
   Action action = Action::kRun;
   ServerOptions options;
   std::string error;  // why the command line was refused
@@ -28,5 +28,6 @@ struct CommandLine {
 CommandLine ParseCommandLine(const std::vector<std::string_view>& args);
 
 std::string UsageText();
+std::string VersionText();
 
 }  // namespace server

@@ -1,6 +1,6 @@
-# Shared by the scripts that run the real client: a private Xvfb, the dev server on port 8080
-# when nothing listens there yet, and cleanup of everything they started. Source it after
-# setting `build` (the build directory) and `server` (the dev server binary).
+# Shared by the scripts that run the real client: a private Xvfb, the dev server on
+# 127.0.0.1:8080 (or `dev_host`:`dev_port`) when nothing listens there yet, and cleanup of everything they started. Source
+# it after setting `build` (the build directory) and `server` (the dev server binary).
 
 pids=()
 cleanup() {
@@ -20,18 +20,22 @@ start_private_display() {
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 }
 
-listening_on_8080() { (exec 3<>/dev/tcp/127.0.0.1/8080) 2>/dev/null; }
+# listening_on PORT [HOST]: whether something accepts connections there (HOST: 127.0.0.1).
+listening_on() { (exec 3<>"/dev/tcp/${2:-127.0.0.1}/$1") 2>/dev/null; }
+listening_on_8080() { listening_on 8080; }
 
-# ensure_dev_server [ARGS...]: starts the dev server with ARGS unless port 8080 is taken.
+# ensure_dev_server [ARGS...]: starts the dev server with ARGS on `dev_host`:`dev_port` (default
+# 127.0.0.1:8080) unless something listens there.
 ensure_dev_server() {
-  if listening_on_8080; then
-    echo "note: using the server that already listens on 8080" >&2
+  local host=${dev_host:-127.0.0.1} port=${dev_port:-8080}
+  if listening_on "$port" "$host"; then
+    echo "note: using the server that already listens on $host:$port" >&2
     return
   fi
-  [ -x "$server" ] || { echo "nothing listens on 8080 and there is no $server" >&2; exit 1; }
-  "$server" --port 8080 "$@" >/dev/null 2>&1 &
+  [ -x "$server" ] || { echo "nothing listens on $host:$port and there is no $server" >&2; exit 1; }
+  "$server" --bind "$host" --port "$port" "$@" >/dev/null 2>&1 &
   pids+=($!)
-  for _ in $(seq 50); do listening_on_8080 && break; sleep 0.1; done
+  for _ in $(seq 50); do listening_on "$port" "$host" && break; sleep 0.1; done
 }
 
 # start_client: the real client in the background; its pid in `client`.

@@ -147,6 +147,19 @@ std::optional<int> ChildProcess::Stop(int timeout_ms) {
   return exit_code_;
 }
 
+std::optional<int> ChildProcess::WaitForExit(int timeout_ms) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (Running() && Clock::now() < deadline) std::this_thread::sleep_for(kPollPause);
+  if (Running()) {
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    exited_ = true;
+    return std::nullopt;
+  }
+  return exit_code_;
+}
+
 bool ChildProcess::ReadLine(std::string& line, int timeout_ms) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {

@@ -40,6 +40,9 @@ class ChildProcess {
   // SIGTERM, then waits up to `timeout_ms` for the exit: the exit code, or nullopt when it did
   // not exit by itself in time (then it is killed) or died of a signal.
   std::optional<int> Stop(int timeout_ms = 20'000);
+  // Waits up to `timeout_ms` for the process to exit by itself: its exit code, or nullopt when it
+  // did not (then it is killed) or died of a signal.
+  std::optional<int> WaitForExit(int timeout_ms);
 
   // The next complete line of standard output (LF or CR LF stripped); false when none came
   // within `timeout_ms`.

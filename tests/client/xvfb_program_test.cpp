@@ -1,5 +1,5 @@
 // The real program on a real (virtual) display: the game window opens at the top-left corner
-// with the status title. Needs DISPLAY, else it skips.
+// with the status title and the program's icon. Needs DISPLAY, else it skips.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -32,6 +32,9 @@ TEST(Program, OpensTheGameWindowAtTheTopLeftWithTheStatusTitle) {
   const std::string geometry = OutputOf("xdotool getwindowgeometry " + window);
   EXPECT_NE(geometry.find("Position: 0,0"), std::string::npos) << geometry;
   EXPECT_NE(geometry.find("Geometry: 635x299"), std::string::npos) << geometry;
+  // The desktop shows the program's icon, the one its menus show too.
+  const std::string icon = OutputOf("xprop -id " + window + " _NET_WM_ICON");
+  EXPECT_NE(icon.find("Icon (64 x 64)"), std::string::npos) << icon.substr(0, 200);
   EXPECT_EQ(client.Stop(), 0);
 }
 

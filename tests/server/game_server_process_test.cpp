@@ -169,6 +169,7 @@ TEST_F(GameServerProcessTest, ExitsWithAReasonWhenItCannotRun) {
   };
   const Case cases[] = {
       {{"--help"}, 0},
+      {{"--version"}, 0},
       {{"--port", "eighty"}, 2},
       {{"--bogus"}, 2},
       {{"--port", busy_port}, 1},

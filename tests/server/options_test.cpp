@@ -38,6 +38,7 @@ TEST(OptionsTest, RefusesWhatItCannotUse) {
   const CommandCase cases[] = {
       {{"--help"}, Action::kShowHelp},
       {{"--port", "1", "-h"}, Action::kShowHelp},
+      {{"--version"}, Action::kShowVersion},
       {{"--port", "65535"}, Action::kRun},
       {{"--port", "65536"}, Action::kRefuse},
       {{"--port", "-1"}, Action::kRefuse},

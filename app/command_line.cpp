@@ -1,0 +1,168 @@
+#include "command_line.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <charconv>
+
+// The build gives the default host (CMake's GAME_SERVER_HOST) and the version.
+#if !defined(GAME_SERVER_HOST) || !defined(GAME_VERSION)
+#error "GAME_SERVER_HOST and GAME_VERSION must be defined"
+#endif
+
+namespace app {
+namespace {
+
+constexpr double kMinScale = 1, kMaxScale = 8;
+constexpr std::size_t kMaxHostName = 253, kMaxLabel = 63;
+
+std::string UsageText() {
+  return "Usage: game-client [--server HOST[:PORT]] [--scale N] [--help] [--version]\n"
+         "The desktop client of a small real-time multiplayer game.\n"
+         "\n"
+         "  --server HOST[:PORT]  the game server: a host name or IPv4 address, and a port\n"
+         "                        (default " GAME_SERVER_HOST ":8080)\n"
+         "  --scale N             enlarge the window and its picture N times, 1 to 8 (1.5 is fine);\n"
+         "                        default: the desktop's scale\n"
+         "  --help                show this text\n"
+         "  --version             show the version\n"
+         "\n"
+         "In the game: W/A/S/D move (Shift a little faster, Space dashes), T shows the debug\n"
+         "console, E reconnects at once.\n";
+}
+
+// A value as the error line shows it: control characters would break the one line.
+std::string Shown(std::string_view value) {
+  std::string shown(value);
+  std::replace_if(shown.begin(), shown.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; }, '?');
+  return "'" + shown + "'";
+}
+
+EarlyExit Refusal(const std::string& why) { return {2, "game-client: " + why + " (see game-client --help)\n"}; }
+
+std::optional<std::uint16_t> ParsePort(std::string_view text) {
+  unsigned value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (value < 1 || value > 65535) return std::nullopt;
+  return static_cast<std::uint16_t>(value);
+}
+
+// Letters, digits, '-' and '_' in dot-separated labels; one final dot is allowed.
+bool IsHostName(std::string_view name) {
+  if (name.ends_with('.')) name.remove_suffix(1);
+  if (name.empty() || name.size() > kMaxHostName) return false;
+  std::size_t label = 0;
+  for (std::size_t i = 0; i <= name.size(); ++i) {
+    if (i == name.size() || name[i] == '.') {
+      if (label == 0 || label > kMaxLabel) return false;
+      label = 0;
+      continue;
+    }
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                         c == '_' || (c == '-' && label > 0);
+    if (!allowed) return false;
+    ++label;
+  }
+  return true;
+}
+
+std::optional<double> ParseScale(std::string_view text) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (!(value >= kMinScale && value <= kMaxScale)) return std::nullopt;
+  return value;
+}
+
+// The address part of --server: HOST or HOST:PORT.
+struct ServerAddress {
+  std::string host;
+  std::optional<std::uint16_t> port;
+  std::string error;  // empty when the text is an address
+};
+
+ServerAddress ParseServerAddress(std::string_view text) {
+  ServerAddress address;
+  if (text.starts_with('[') || std::count(text.begin(), text.end(), ':') > 1) {
+    address.error = "IPv6 addresses are not supported, the client connects over IPv4";
+    return address;
+  }
+  const std::size_t colon = text.find(':');
+  const std::string_view host = text.substr(0, colon);
+  if (host.empty()) {
+    address.error = "the host is empty";
+    return address;
+  }
+  if (colon != std::string_view::npos) {
+    address.port = ParsePort(text.substr(colon + 1));
+    if (!address.port) {
+      address.error = "the port must be a number from 1 to 65535";
+      return address;
+    }
+  }
+  // The socket reads a host that starts with a digit as a dotted address, never as a name.
+  in_addr ignored;
+  const bool usable = host.front() >= '0' && host.front() <= '9'
+                          ? inet_pton(AF_INET, std::string(host).c_str(), &ignored) == 1
+                          : IsHostName(host);
+  if (!usable) {
+    address.error = Shown(host) + " is neither a host name nor an IPv4 address";
+    return address;
+  }
+  address.host = host;
+  return address;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
+  CommandLine command;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view name = args[i];
+    if (name == "--help" || name == "-h") {
+      command.exit = EarlyExit{0, UsageText()};
+      return command;
+    }
+    if (name == "--version") {
+      command.exit = EarlyExit{0, "game-client " GAME_VERSION "\n"};
+      return command;
+    }
+    std::optional<std::string_view> value;
+    if (const std::size_t equals = name.find('='); name.starts_with("--") && equals != std::string_view::npos) {
+      value = name.substr(equals + 1);
+      name = name.substr(0, equals);
+    }
+    if (name != "--server" && name != "--scale") {
+      command.exit = Refusal(name.starts_with('-') ? "unknown option " + Shown(name)
+                                                   : "unexpected argument " + Shown(name));
+      return command;
+    }
+    if (!value) {
+      if (i + 1 == args.size()) {
+        command.exit = Refusal(std::string(name) + (name == "--server" ? " needs HOST[:PORT]" : " needs a number"));
+        return command;
+      }
+      value = args[++i];
+    }
+    if (name == "--server") {
+      const ServerAddress address = ParseServerAddress(*value);
+      if (!address.error.empty()) {
+        command.exit = Refusal("--server " + Shown(*value) + ": " + address.error);
+        return command;
+      }
+      command.options.host = address.host;
+      command.options.port = address.port;
+    } else {
+      command.options.scale = ParseScale(*value);
+      if (!command.options.scale) {
+        command.exit = Refusal("--scale " + Shown(*value) + ": not a number from 1 to 8");
+        return command;
+      }
+    }
+  }
+  return command;
+}
+
+}  // namespace app

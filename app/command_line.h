@@ -1,0 +1,39 @@
+#pragma once
+
+// The command line of game-client. Read before any window opens, so that a mistake costs the
+// player one line on standard error and no flash of a window.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+struct ClientOptions {
+  // --server HOST[:PORT]; unset parts keep the build's host and port 8080.
+  std::optional<std::string> host;
+  std::optional<std::uint16_t> port;
+  // --scale N: how many screen pixels one of the window's pixels takes, from 1 to 8; unset,
+  // the desktop's own scale applies.
+  std::optional<double> scale;
+};
+
+// The program stops before it starts the game: `text` goes to standard output when `code` is 0
+// (help, version) and to standard error when it is 2 (a refused command line).
+struct EarlyExit {
+  int code = 0;
+  std::string text;
+};
+
+struct CommandLine {
+  ClientOptions options;
+  std::optional<EarlyExit> exit;
+};
+
+// `args` without the program name. Options may also be written --name=value; a later one wins.
+// HOST is a name or a dotted IPv4 address: the socket speaks IPv4 only, so an IPv6 address is
+// refused here rather than left to fail at the connect.
+CommandLine ParseCommandLine(const std::vector<std::string_view>& args);
+
+}  // namespace app
