@@ -70,8 +70,28 @@ class RealClient : public ::testing::Test {
     server.emplace(8080);
   }
 
-  void Start() {
-    client.emplace(real_programs::ProgramPath("game-client"), std::vector<std::string>{});
+  // The game window at scale 2: its 635 x 299 client area and the local avatar, 65 pixels wide
+  // at (56, 200), each twice as large on the screen.
+  void ExpectTwiceAsLarge() {
+    EXPECT_NE(Geometry(window).find("Geometry: 1270x598"), std::string::npos) << Geometry(window);
+    Box green;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          const auto shot = Shot();
+          return shot && (green = BoundsOf(*shot, IsGreen)).right >= 0;
+        },
+        10'000));
+    const auto shot = Shot();
+    ASSERT_TRUE(shot);
+    Box circle = BoundsOf(*shot, [](std::uint32_t p) { return p != 0xF0F0F0; });
+    EXPECT_EQ(circle.left, 2 * 56);
+    EXPECT_EQ(circle.top, 2 * 200);
+    EXPECT_EQ(circle.Width(), 130);
+    EXPECT_EQ(circle.Height(), 130);
+  }
+
+  void Start(std::vector<std::string> arguments = {}) {
+    client.emplace(real_programs::ProgramPath("game-client"), std::move(arguments));
     ASSERT_TRUE(client->Started());
     ASSERT_TRUE(server->Accept(30'000)) << "the client never connected";
     window = real_programs::FindGameWindow(client->Pid(), 30'000);
@@ -184,22 +204,12 @@ TEST_F(RealClient, DenseDesktopGetsEverythingTwiceAsLarge) {
   OutputOf("xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi:\t192\n'");
 
   ASSERT_NO_FATAL_FAILURE(Start());
-  EXPECT_NE(Geometry(window).find("Geometry: 1270x598"), std::string::npos) << Geometry(window);
-  Box green;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        const auto shot = Shot();
-        return shot && (green = BoundsOf(*shot, IsGreen)).right >= 0;
-      },
-      10'000));
-  // The local avatar, 65 pixels wide at (56, 200), and nothing else on the background.
-  const auto shot = Shot();
-  ASSERT_TRUE(shot);
-  Box circle = BoundsOf(*shot, [](std::uint32_t p) { return p != 0xF0F0F0; });
-  EXPECT_EQ(circle.left, 2 * 56);
-  EXPECT_EQ(circle.top, 2 * 200);
-  EXPECT_EQ(circle.Width(), 130);
-  EXPECT_EQ(circle.Height(), 130);
+  ExpectTwiceAsLarge();
+}
+
+TEST_F(RealClient, ScaleOnTheCommandLineGetsEverythingTwiceAsLarge) {
+  ASSERT_NO_FATAL_FAILURE(Start({"--scale", "2"}));
+  ExpectTwiceAsLarge();
 }
 
 }  // namespace
