@@ -22,17 +22,9 @@
 namespace {
 
 using real_programs::ChildProcess;
+using real_programs::WaitFor;
 using real_programs::OutputOf;
 using Clock = std::chrono::steady_clock;
-
-bool WaitFor(const std::function<bool()>& done, int timeout_ms) {
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!done()) {
-    if (Clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
 
 struct Box {
   int left = 0, top = 0, right = -1, bottom = -1;  // inclusive; right < 0 when nothing matched

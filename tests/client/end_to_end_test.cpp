@@ -21,17 +21,8 @@
 namespace {
 
 using real_programs::ChildProcess;
+using real_programs::WaitFor;
 using Clock = std::chrono::steady_clock;
-
-// Polls `done` until it holds or `timeout_ms` passed.
-bool WaitFor(const std::function<bool()>& done, int timeout_ms) {
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!done()) {
-    if (Clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
 
 bool TitleHas(const std::string& window, const std::string& text) {
   return real_programs::WindowTitle(window).find(text) != std::string::npos;

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,6 +65,9 @@ class ChildProcess {
 
 // What a shell command prints on its standard output.
 std::string OutputOf(const std::string& command);
+
+// Polls `done` every 50 ms until it holds (true) or `timeout_ms` passed (false).
+bool WaitFor(const std::function<bool()>& done, int timeout_ms);
 
 // The game window of a client process (the one whose title carries the ping), once it has
 // appeared; empty when it did not within `timeout_ms`.
