@@ -45,8 +45,8 @@ ui::HandlerTable GameWindowHandlers(GameWindow& window) {
 ui::WindowLayout WithSettings(ui::WindowLayout layout, const ClientSettings& settings) {
   for (ui::ComponentLayout& component : layout.components) {
     if (auto* client = std::get_if<ui::TcpClientLayout>(&component)) {
-      if (settings.host) client->remote_host = *settings.host;
-      if (settings.port) client->remote_port = *settings.port;
+      if (settings.host) client->remoteHost = *settings.host;
+      if (settings.port) client->remotePort = *settings.port;
     }
   }
   return layout;

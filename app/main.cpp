@@ -72,7 +72,7 @@ int RunClient(const app::ClientOptions& options) {
   client::InstallConsoleWindow(&console);
 
   app::GameClient client(loop, SettingsFrom(options));
-  client.window.OnCloseRequest = [&loop] { loop.Quit(); };
+  client.window.onCloseRequest = [&loop] { loop.Quit(); };
   Attach(*desktop, client.window, /*is_game_window=*/true);
   client.window.Show();
   loop.Run();

@@ -188,7 +188,7 @@ void BM_PresentFrameSdl(benchmark::State& state) {
   platform::SdlWindowSystem window_system(loop);
   window_system.SetScale(static_cast<double>(state.range(0)));
   platform::Window window(nullptr, loop);
-  window.Apply({.caption = u"bench", .client_width = 635, .client_height = 299});
+  window.Apply({.caption = u"bench", .clientWidth = 635, .clientHeight = 299});
   window_system.AttachTo(window);
   window.Show();
   for (int i = 0; i < 20; ++i) {

@@ -200,7 +200,7 @@ class LagSampler {
         const auto found = history.find(player.name);
         if (found == history.end()) continue;  // the observer itself, which never moves
         const std::vector<Observer::Report>& reports = found->second;
-        const std::int32_t x = player.target_left, y = player.target_top;
+        const std::int32_t x = player.targetLeft, y = player.targetTop;
         std::size_t& cursor = cursors_[player.name];
         std::size_t at = cursor;
         while (at < reports.size() && (reports[at].x != x || reports[at].y != y)) ++at;

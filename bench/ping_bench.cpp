@@ -89,12 +89,12 @@ class ClientSocket {
  public:
   // `greeted`: the server opens with a line of its own (the dev server's login request).
   ClientSocket(std::uint16_t port, bool greeted) : socket(nullptr) {
-    socket.RemoteHost = u"127.0.0.1";
-    socket.RemotePort = PortText(port);
-    socket.OnError = [this](std::int32_t code) {
+    socket.remoteHost = u"127.0.0.1";
+    socket.remotePort = PortText(port);
+    socket.onError = [this](std::int32_t code) {
       if (code != platform::wsa::kWouldBlock) last_failure = code;
     };
-    socket.OnReceive = [this](const char* buf, std::int32_t& len) {
+    socket.onReceive = [this](const char* buf, std::int32_t& len) {
       const auto count = static_cast<std::size_t>(len);
       const void* nul = std::memchr(buf, 0, count);
       const std::size_t taken = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - buf) : count;

@@ -51,6 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Check(text.substr(at) == split.unfinished);
   for (char16_t c : split.unfinished) Check(!IsLineEnd(c));
-  Check(split.ends_with_cr == (!text.empty() && text.back() == u'\r'));
+  Check(split.endsWithCr == (!text.empty() && text.back() == u'\r'));
   return 0;
 }

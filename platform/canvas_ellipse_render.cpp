@@ -139,7 +139,7 @@ std::vector<std::uint32_t> RenderEllipse(const EllipseLook& look) {
     pen.AddPolygon(GrownQuarterEllipse(centre, centre.x, centre.y, 0), 1);
   } else {
     // The pen's middle line runs half a pen in from the box, so its outer edge touches the box.
-    const double half_pen = look.pen_width / 2.0;
+    const double half_pen = look.penWidth / 2.0;
     const double rx = centre.x - half_pen, ry = centre.y - half_pen;
     pen.AddPolygon(GrownQuarterEllipse(centre, rx, ry, half_pen), 1);
     pen.AddPolygon(GrownQuarterEllipse(centre, rx, ry, -half_pen), -1);

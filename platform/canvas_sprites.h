@@ -24,8 +24,8 @@ class EllipseSpriteCache {
     return bounds.Width() <= kMaxSide && bounds.Height() <= kMaxSide;
   }
 
-  // The ellipse inscribed in `bounds` (which must fit), its outline `pen_width` wide.
-  void DrawEllipse(const raster::Target& target, const raster::Bounds& bounds, std::int64_t pen_width,
+  // The ellipse inscribed in `bounds` (which must fit), its outline `penWidth` wide.
+  void DrawEllipse(const raster::Target& target, const raster::Bounds& bounds, std::int64_t penWidth,
                    std::uint32_t pen, std::uint32_t brush);
 
   // One row's layout: transparent outside [begin, end), opaque inside [opaque_begin, opaque_end).

@@ -58,13 +58,13 @@ ConsoleWindow::ConsoleWindow(EventLoop& loop) : window_(std::make_unique<Window>
   settings.caption = u"Debug console";
   settings.left = kLeft;
   settings.top = kTop;
-  settings.client_width = kClientWidth;
-  settings.client_height = kClientHeight;
+  settings.clientWidth = kClientWidth;
+  settings.clientHeight = kClientHeight;
   settings.color = kConsoleBackground;
   settings.border = BorderStyle::kDialog;
   window_->Apply(settings);
   window_->Create<Text>(window_.get(), lines_).SetBounds(0, 0, kClientWidth, kClientHeight);
-  window_->OnCloseRequest = [] {
+  window_->onCloseRequest = [] {
     // No shutdown steps: the process simply ends, with whatever was logged written out.
     std::fflush(nullptr);
     std::_Exit(0);

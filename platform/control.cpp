@@ -77,7 +77,7 @@ void Shape::Paint(Canvas& canvas) const {
 
 void Shape::ContextPopup(int x, int y) {
   bool handled = false;
-  if (OnContextPopup) OnContextPopup(x, y, handled);
+  if (onContextPopup) onContextPopup(x, y, handled);
 }
 
 }  // namespace platform
@@ -97,7 +97,7 @@ void Button::Paint(Canvas& canvas) const {
   // The caption in the middle: a monospace glyph of 11 pixels is about 6.6 wide and 13 high.
   const int text_width = static_cast<int>(caption.size() * 6.6);
   canvas.DrawText(r.left + std::max(2, (Width() - text_width) / 2), (r.top + r.bottom) / 2 - 7, text::ToUtf8(caption),
-                  text_color, 11);
+                  textColor, 11);
 }
 
 void Button::Click() {

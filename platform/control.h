@@ -59,7 +59,7 @@ class Shape : public Control {
   Pen pen;
   Brush brush;
   // The mouse position and a Handled flag; the game uses neither.
-  std::function<void(int x, int y, bool& handled)> OnContextPopup;
+  std::function<void(int x, int y, bool& handled)> onContextPopup;
 
   void Paint(Canvas& canvas) const override;
   void ContextPopup(int x, int y) override;
@@ -81,7 +81,7 @@ class Button : public Control {
  public:
   using Control::Control;
   std::u16string caption;
-  Color text_color = kBlack;
+  Color textColor = kBlack;
   std::function<void()> OnClick;
   void Paint(Canvas& canvas) const override;
   void Click() override;

@@ -82,8 +82,8 @@ ErrorBox::ErrorBox(EventLoop& loop) : window_(std::make_unique<Window>(nullptr, 
   settings.caption = u"Error";
   settings.left = kLeft;
   settings.top = kTop;
-  settings.client_width = kClientWidth;
-  settings.client_height = kClientHeight;
+  settings.clientWidth = kClientWidth;
+  settings.clientHeight = kClientHeight;
   settings.border = BorderStyle::kDialog;
   window_->Apply(settings);
   window_->Create<Message>(window_.get(), rows_)
@@ -93,10 +93,10 @@ ErrorBox::ErrorBox(EventLoop& loop) : window_(std::make_unique<Window>(nullptr, 
   ok.SetBounds(kClientWidth - kMargin - kButtonWidth, kClientHeight - kMargin - kButtonHeight, kButtonWidth,
                kButtonHeight);
   ok.OnClick = [this] { Dismiss(); };
-  window_->OnKeyDown = [this](std::uint16_t& key) {
+  window_->onKeyDown = [this](std::uint16_t& key) {
     if (key == kVkReturn || key == kVkEscape) Dismiss();
   };
-  window_->OnCloseRequest = [this] { Dismiss(); };
+  window_->onCloseRequest = [this] { Dismiss(); };
 }
 
 ErrorBox::~ErrorBox() = default;

@@ -185,7 +185,7 @@ void SdlWindowSystem::TranslateWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_CLOSE:
       PostTo(event.windowID, [](Window& w) {
         // The handler may destroy the window, and with it the handler.
-        const std::function<void()> close = w.OnCloseRequest;
+        const std::function<void()> close = w.onCloseRequest;
         if (close) close();
       });
       return;

@@ -12,8 +12,8 @@
 // Winsock gives it (socket_calls.h keeps the system's calls; what is said of Linux here is
 // harmless on Windows, where those cases do not arise):
 //
-// - Every failing call fires OnError with a Winsock code and then returns its failure value.
-//   OnError may close the client; each step after a callback looks at the descriptor afresh,
+// - Every failing call fires onError with a Winsock code and then returns its failure value.
+//   onError may close the client; each step after a callback looks at the descriptor afresh,
 //   so a closed client answers 10038 and never touches a descriptor number the system may
 //   already have handed to someone else.
 // - A receive pump looks ahead at most 511 bytes at a time and takes up to and including the
@@ -87,7 +87,7 @@ void TcpClient::Open() {
     socket_ = opened;
     connect_issued_ = false;
     established_ = false;
-    if (NonBlocking && !socket_calls::SetNonBlocking(socket_, error)) {
+    if (nonBlocking && !socket_calls::SetNonBlocking(socket_, error)) {
       Report(error.code);
       if (!Active()) return;
     }
@@ -99,8 +99,8 @@ void TcpClient::Open() {
 }
 
 void TcpClient::StartConnect() {
-  const std::uint32_t address = HostAddress(text::ToCodePage(RemoteHost));
-  const std::uint16_t port = PortNumber(text::ToCodePage(RemotePort));
+  const std::uint32_t address = HostAddress(text::ToCodePage(remoteHost));
+  const std::uint16_t port = PortNumber(text::ToCodePage(remotePort));
   const bool again = connect_issued_;
   connect_issued_ = true;
   socket_calls::CallError error;
@@ -111,7 +111,7 @@ void TcpClient::StartConnect() {
       return;
     }
     connected_ = true;
-    if (OnConnect) OnConnect();
+    if (onConnect) onConnect();
     return;
   }
   if (error.code == wsa::kIsConnected) established_ = true;
@@ -164,7 +164,7 @@ std::size_t TcpClient::ReceiveWaitingLines(std::string_view eol, std::size_t bud
   while (total < budget) {
     const PumpResult pump = Pump(eol, nullptr);
     total += pump.moved;
-    if (pump.socket_drained) break;
+    if (pump.socketDrained) break;
   }
   TakeDelivered();
   return total;
@@ -231,7 +231,7 @@ TcpClient::PumpResult TcpClient::Pump(std::string_view eol, std::string* taken) 
     delivered_ += count;
     if (taken != nullptr) taken->append(buffer, count);
     std::int32_t len = static_cast<std::int32_t>(count);
-    if (OnReceive) OnReceive(buffer, len);
+    if (onReceive) onReceive(buffer, len);
     if (ends_line) {
       if (taken != nullptr && taken->ends_with(eol)) taken->resize(taken->size() - eol.size());
       break;
@@ -257,7 +257,7 @@ void TcpClient::TakeDelivered() {
 }
 
 void TcpClient::Report(int winsock_code) {
-  if (OnError) OnError(winsock_code);
+  if (onError) onError(winsock_code);
 }
 
 void TcpClient::ReportDataCallFailure(const socket_calls::CallError& error) {

@@ -2,7 +2,7 @@
 
 // The non-blocking IPv4 socket client of the game window, on Winsock or POSIX sockets
 // (socket_calls.h). It reports every failure the way Winsock does: as a Winsock code through
-// OnError, fired from inside the failing call, after which the call carries on with its failure
+// onError, fired from inside the failing call, after which the call carries on with its failure
 // value.
 #include <cstdint>
 #include <functional>
@@ -21,17 +21,17 @@ class TcpClient : public Component {
   explicit TcpClient(Component* owner);
   ~TcpClient() override;  // closes the socket
 
-  std::u16string RemoteHost;
-  std::u16string RemotePort;
-  bool NonBlocking = true;
+  std::u16string remoteHost;
+  std::u16string remotePort;
+  bool nonBlocking = true;
 
   // Fired synchronously from inside the call that caused them. A handler may Close or Connect
   // this client, and the interrupted call then goes on with the socket as the handler left it;
-  // it must not destroy the client. OnReceive's buffer lives only for the call, and a change
+  // it must not destroy the client. onReceive's buffer lives only for the call, and a change
   // to its len is not seen by the client.
-  std::function<void()> OnConnect;
-  std::function<void(const char* buf, std::int32_t& len)> OnReceive;
-  std::function<void(std::int32_t socket_error)> OnError;
+  std::function<void()> onConnect;
+  std::function<void(const char* buf, std::int32_t& len)> onReceive;
+  std::function<void(std::int32_t socket_error)> onError;
 
   // True from the creation of a socket until Close.
   bool Active() const;
@@ -49,7 +49,7 @@ class TcpClient : public Component {
   void Close();
 
   // Appends `eol` and hands the whole to one send; returns what send returned (-1 on failure,
-  // after OnError).
+  // after onError).
   int Sendln(std::string_view text, std::string_view eol = "\r\n");
   // One receive pump: looks ahead at most 511 bytes at a time and takes up to and including the
   // first `eol`; returns the bytes taken without `eol`. One call moves at most kMaxPumpBytes.
@@ -72,7 +72,7 @@ class TcpClient : public Component {
   // What one pump does; the bytes it hands on stay in the socket until TakeDelivered.
   struct PumpResult {
     std::size_t moved;
-    bool socket_drained;  // it ended because the socket had no more to give (or failed)
+    bool socketDrained;  // it ended because the socket had no more to give (or failed)
   };
   PumpResult Pump(std::string_view eol, std::string* taken);
   // The next look-ahead window of at most `window_size` bytes; false when the socket has none

@@ -41,9 +41,9 @@ Window::~Window() {
 
 void Window::Apply(const WindowSettings& settings) {
   settings_ = settings;
-  canvas_.Resize(settings.client_width, settings.client_height);
+  canvas_.Resize(settings.clientWidth, settings.clientHeight);
   SetCaption(settings.caption);
-  Invalidate({0, 0, settings.client_width, settings.client_height});
+  Invalidate({0, 0, settings.clientWidth, settings.clientHeight});
 }
 
 void Window::AttachNative(std::unique_ptr<NativeWindow> native) {
@@ -61,11 +61,11 @@ void Window::SetCaption(const std::u16string& caption) {
 }
 
 int Window::OuterWidth() const {
-  return native_ != nullptr ? native_->OuterWidth() : settings_.client_width + FrameOf(settings_.border).horizontal;
+  return native_ != nullptr ? native_->OuterWidth() : settings_.clientWidth + FrameOf(settings_.border).horizontal;
 }
 
 int Window::OuterHeight() const {
-  return native_ != nullptr ? native_->OuterHeight() : settings_.client_height + FrameOf(settings_.border).vertical;
+  return native_ != nullptr ? native_->OuterHeight() : settings_.clientHeight + FrameOf(settings_.border).vertical;
 }
 
 void Window::Show() {
@@ -89,25 +89,25 @@ void Window::Raise() {
   if (native_ != nullptr) native_->Raise();
 }
 
-void Window::SetClientSize(int client_width, int client_height) {
-  client_width = std::max(client_width, 0);
-  client_height = std::max(client_height, 0);
-  if (client_width == settings_.client_width && client_height == settings_.client_height) return;
-  settings_.client_width = client_width;
-  settings_.client_height = client_height;
-  canvas_.Resize(client_width, client_height);
-  Invalidate({0, 0, client_width, client_height});
+void Window::SetClientSize(int clientWidth, int clientHeight) {
+  clientWidth = std::max(clientWidth, 0);
+  clientHeight = std::max(clientHeight, 0);
+  if (clientWidth == settings_.clientWidth && clientHeight == settings_.clientHeight) return;
+  settings_.clientWidth = clientWidth;
+  settings_.clientHeight = clientHeight;
+  canvas_.Resize(clientWidth, clientHeight);
+  Invalidate({0, 0, clientWidth, clientHeight});
 }
 
 void Window::KeyDown(std::uint16_t key) {
   // Auto-repeat presses a held key again.
   if (std::find(held_keys_.begin(), held_keys_.end(), key) == held_keys_.end()) held_keys_.push_back(key);
-  if (OnKeyDown) OnKeyDown(key);
+  if (onKeyDown) onKeyDown(key);
 }
 
 void Window::KeyUp(std::uint16_t key) {
   std::erase(held_keys_, key);
-  if (OnKeyUp) OnKeyUp(key);
+  if (onKeyUp) onKeyUp(key);
 }
 
 void Window::ReleaseHeldKeys() {
@@ -149,7 +149,7 @@ void Window::Activate() {
   // is no activation.
   if (loop_.active_form == this) return;
   loop_.active_form = this;
-  if (OnActivate) OnActivate();
+  if (onActivate) onActivate();
 }
 
 void Window::Invalidate(const Rect& area) {

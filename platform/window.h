@@ -33,7 +33,7 @@ enum class BorderStyle { kSizeable, kDialog };
 struct WindowSettings {
   std::u16string caption;
   int left = 0, top = 0;
-  int client_width = 0, client_height = 0;
+  int clientWidth = 0, clientHeight = 0;
   Color color = kBtnFace;
   BorderStyle border = BorderStyle::kSizeable;
 };
@@ -63,8 +63,8 @@ class Window : public Component {
 
   int Left() const { return settings_.left; }
   int Top() const { return settings_.top; }
-  int ClientWidth() const { return settings_.client_width; }
-  int ClientHeight() const { return settings_.client_height; }
+  int ClientWidth() const { return settings_.clientWidth; }
+  int ClientHeight() const { return settings_.clientHeight; }
   // Outer size: from the window system when there is one, else the frame of a default
   // Windows 10 desktop around the client area.
   int OuterWidth() const;
@@ -75,10 +75,10 @@ class Window : public Component {
   Canvas& GetCanvas() { return canvas_; }
   const Canvas& GetCanvas() const { return canvas_; }
 
-  std::function<void()> OnCreate;
-  std::function<void()> OnActivate;
-  std::function<void(std::uint16_t& key)> OnKeyDown;
-  std::function<void(std::uint16_t& key)> OnKeyUp;
+  std::function<void()> onCreate;
+  std::function<void()> onActivate;
+  std::function<void(std::uint16_t& key)> onKeyDown;
+  std::function<void(std::uint16_t& key)> onKeyUp;
 
   bool Visible() const { return visible_; }
   void Show();
@@ -87,7 +87,7 @@ class Window : public Component {
   void Raise();
 
   // The window system gave the client area a new size: the canvas follows it and is repainted.
-  void SetClientSize(int client_width, int client_height);
+  void SetClientSize(int clientWidth, int clientHeight);
 
   // Input from the window system, each run as its own event.
   void KeyDown(std::uint16_t key);
@@ -100,7 +100,7 @@ class Window : public Component {
   // The window became the application's focused window.
   void Activate();
   // The user asked to close the window.
-  std::function<void()> OnCloseRequest;
+  std::function<void()> onCloseRequest;
 
   // Paint cycle.
   void Invalidate(const Rect& area);

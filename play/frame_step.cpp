@@ -24,7 +24,7 @@ void MoveLocalAvatar(const Scene& scene) {
       PositionOf(avatar), {state.movement.moveLeft, state.movement.moveRight, state.movement.moveUp, state.movement.moveDown}, state.movement.speed, state.fps);
   avatar.SetLeft(move.position.left);
   avatar.SetTop(move.position.top);
-  if (move.any_direction) scene.reportTimer.SetEnabled(true);
+  if (move.anyDirection) scene.reportTimer.SetEnabled(true);
 }
 
 void DrawAvatar(platform::Canvas& canvas, const platform::Shape& avatar, platform::Color outline, platform::Color fill) {
@@ -54,7 +54,7 @@ void MoveRemoteAvatars(const Scene& scene) {
     platform::Shape* avatar = client::FindAvatar(scene.window, player.name);
     // A player without an avatar has nothing to move or draw; the players behind it still do.
     if (avatar == nullptr) continue;
-    const play::Position target{player.target_left, player.target_top};
+    const play::Position target{player.targetLeft, player.targetTop};
     const play::Position glided = play::GlideTowards(PositionOf(*avatar), target, state.movement.speed);
     avatar->SetLeft(glided.left);
     avatar->SetTop(glided.top);

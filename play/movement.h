@@ -23,7 +23,7 @@ struct LocalMove {
   Position position;
   // Some direction was held, even if rounding left the avatar where it was: the position keeps
   // being reported.
-  bool any_direction = false;
+  bool anyDirection = false;
 };
 
 // Each held direction in the order left, right, up, down moves the avatar by speed * 60 / fps

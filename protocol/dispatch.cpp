@@ -37,7 +37,7 @@ std::vector<std::u16string_view> TakeCompleteLines(DispatchState& state, std::u1
   if (buffer.empty()) return {};
   if (state.lastLineEndedWithCr && buffer.front() == u'\n') buffer.erase(0, 1);
   const SplitText split = SplitLines(buffer);
-  state.lastLineEndedWithCr = split.ends_with_cr;
+  state.lastLineEndedWithCr = split.endsWithCr;
   const auto offset = [&buffer](std::u16string_view part) {
     return static_cast<std::size_t>(part.data() - buffer.data());
   };

@@ -14,7 +14,7 @@ SplitText SplitLines(std::u16string_view text) {
     start = i + 1;
   }
   split.unfinished = text.substr(start);
-  split.ends_with_cr = !text.empty() && text.back() == u'\r';
+  split.endsWithCr = !text.empty() && text.back() == u'\r';
   return split;
 }
 

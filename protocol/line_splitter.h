@@ -13,7 +13,7 @@ struct SplitText {
   std::u16string_view unfinished;
   // The text ended with a CR: an LF that comes first in the text arriving next is the second
   // half of that CR LF, not an empty line.
-  bool ends_with_cr = false;
+  bool endsWithCr = false;
 };
 
 // A line ends at CR LF, at a lone CR or at a lone LF, so LF CR ends two lines with an empty one

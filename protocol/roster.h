@@ -15,8 +15,8 @@ namespace protocol {
 // the player (a new one at 0, 0), which its avatar glides towards.
 struct RemotePlayer {
   std::u16string name;
-  std::int32_t target_left = 0;
-  std::int32_t target_top = 0;
+  std::int32_t targetLeft = 0;
+  std::int32_t targetTop = 0;
 };
 
 // A hostile server could announce players without end; past this many the roster refuses more.

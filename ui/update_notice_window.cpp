@@ -18,8 +18,8 @@ WindowLayout UpdateNoticeLayout() {
   layout.window = {.caption = u"UpdateForm",
                    .left = 0,
                    .top = 0,
-                   .client_width = 337,
-                   .client_height = 80,
+                   .clientWidth = 337,
+                   .clientHeight = 80,
                    .color = platform::kBtnFace,
                    .border = platform::BorderStyle::kDialog};
   layout.events = {{"OnCreate", "OnUpdateNoticeCreate"}};
@@ -29,11 +29,11 @@ WindowLayout UpdateNoticeLayout() {
                   .height = kLabelHeight},
       ButtonLayout{.name = u"exitButton",
                    .caption = u"Exit",
-                   .text_color = platform::kBlack,
+                   .textColor = platform::kBlack,
                    .width = 158},
       ButtonLayout{.name = u"updateButton",
                    .caption = u"Update",
-                   .text_color = 0x008000,
+                   .textColor = 0x008000,
                    .width = 158},
   };
   return layout;

@@ -34,25 +34,25 @@ class ComponentBuilder {
     shape.brush = layout.brush;
     for (const EventBinding& b : layout.events) {
       CheckEvent(b, "OnContextPopup");
-      shape.OnContextPopup = Lookup(handlers_.context_popup, b.handler);
+      shape.onContextPopup = Lookup(handlers_.context_popup, b.handler);
     }
   }
 
   void operator()(const TcpClientLayout& layout) const {
     auto& client = window_.Create<platform::TcpClient>();
     client.SetName(layout.name);
-    client.NonBlocking = layout.non_blocking;
-    client.RemoteHost = layout.remote_host;
-    client.RemotePort = layout.remote_port;
+    client.nonBlocking = layout.nonBlocking;
+    client.remoteHost = layout.remoteHost;
+    client.remotePort = layout.remotePort;
     client.SetStoredActive(layout.active);
     for (const EventBinding& b : layout.events) {
       if (b.event == "OnConnect") {
-        client.OnConnect = Lookup(handlers_.notify, b.handler);
+        client.onConnect = Lookup(handlers_.notify, b.handler);
       } else if (b.event == "OnReceive") {
-        client.OnReceive = Lookup(handlers_.receive, b.handler);
+        client.onReceive = Lookup(handlers_.receive, b.handler);
       } else {
         CheckEvent(b, "OnError");
-        client.OnError = Lookup(handlers_.socket_error, b.handler);
+        client.onError = Lookup(handlers_.socket_error, b.handler);
       }
     }
   }
@@ -79,7 +79,7 @@ class ComponentBuilder {
     auto& button = window_.Create<platform::Button>(&window_);
     button.SetName(layout.name);
     button.caption = layout.caption;
-    button.text_color = layout.text_color;
+    button.textColor = layout.textColor;
     button.SetBounds(0, 0, layout.width, window_.ClientHeight());
   }
 
@@ -91,14 +91,14 @@ class ComponentBuilder {
 void BindWindowEvents(platform::Window& window, const WindowLayout& layout, const HandlerTable& handlers) {
   for (const EventBinding& b : layout.events) {
     if (b.event == "OnCreate") {
-      window.OnCreate = Lookup(handlers.notify, b.handler);
+      window.onCreate = Lookup(handlers.notify, b.handler);
     } else if (b.event == "OnActivate") {
-      window.OnActivate = Lookup(handlers.notify, b.handler);
+      window.onActivate = Lookup(handlers.notify, b.handler);
     } else if (b.event == "OnKeyDown") {
-      window.OnKeyDown = Lookup(handlers.key, b.handler);
+      window.onKeyDown = Lookup(handlers.key, b.handler);
     } else {
       CheckEvent(b, "OnKeyUp");
-      window.OnKeyUp = Lookup(handlers.key, b.handler);
+      window.onKeyUp = Lookup(handlers.key, b.handler);
     }
   }
 }
@@ -116,7 +116,7 @@ void LoadWindow(platform::Window& window, const WindowLayout& layout, const Hand
     const std::u16string& name = std::visit([](const auto& c) -> const std::u16string& { return c.name; }, component);
     if (platform::Component* created = window.FindComponent(name)) created->Loaded();
   }
-  if (window.OnCreate) window.OnCreate();
+  if (window.onCreate) window.onCreate();
 }
 
 }  // namespace ui

@@ -34,9 +34,9 @@ struct ShapeLayout {
 struct TcpClientLayout {
   std::u16string name;
   bool active = false;
-  bool non_blocking = true;
-  std::u16string remote_host;
-  std::u16string remote_port;
+  bool nonBlocking = true;
+  std::u16string remoteHost;
+  std::u16string remotePort;
   std::vector<EventBinding> events;
 };
 
@@ -56,7 +56,7 @@ struct LabelLayout {
 struct ButtonLayout {
   std::u16string name;
   std::u16string caption;
-  platform::Color text_color = platform::kBlack;
+  platform::Color textColor = platform::kBlack;
   int width = 0;
 };
 
@@ -89,7 +89,7 @@ T* RequireComponent(const platform::Window& window, std::u16string_view name) {
 // settings and events bound as it goes (so timers arm as their handlers are bound); then
 // `components_created` (the window can find its components from here on, before any of them
 // acts); then each component's end-of-loading step (a socket client stored active connects
-// here); then the window's OnCreate. A layout naming an unknown handler throws.
+// here); then the window's onCreate. A layout naming an unknown handler throws.
 void LoadWindow(platform::Window& window, const WindowLayout& layout, const HandlerTable& handlers,
               const std::function<void()>& components_created = {});
 

@@ -87,19 +87,19 @@ TEST(Movement, MovesTheLocalAvatarByTheRoundedStep) {
     SCOPED_TRACE(row.what);
     play::Position at{row.left, row.top};
     std::vector<int> lefts, tops;
-    bool any_direction = false;
+    bool anyDirection = false;
     for (std::size_t frame = 0; frame < row.lefts.size(); ++frame) {
       const std::int32_t speed = play::FrameSpeed(3, row.keys.shift, row.keys.space && frame == 0);
       const play::LocalMove move =
           play::MoveLocalAvatar(at, {row.keys.left, row.keys.right, row.keys.up, row.keys.down}, speed, row.fps);
       at = move.position;
-      any_direction = any_direction || move.any_direction;
+      anyDirection = anyDirection || move.anyDirection;
       lefts.push_back(at.left);
       tops.push_back(at.top);
     }
     EXPECT_EQ(lefts, row.lefts);
     EXPECT_EQ(tops, row.tops);
-    EXPECT_EQ(any_direction, row.reports_on);
+    EXPECT_EQ(anyDirection, row.reports_on);
   }
 }
 

@@ -356,14 +356,14 @@ TEST(Flood, TheRosterRefusesPlayersBeyondItsCap) {
 
   EXPECT_EQ(roster.Size(), protocol::kMaxRemotePlayers);
   EXPECT_EQ(hooks.avatars.size(), protocol::kMaxRemotePlayers) << "the refused one got no avatar";
-  EXPECT_EQ(roster.Players()[0].target_left, 5) << "the line after the refused one is handled";
+  EXPECT_EQ(roster.Players()[0].targetLeft, 5) << "the line after the refused one is handled";
 
   // Players already in still move and can leave, which makes room again.
   buffer = u"{\"Type\":\"PlayerTick\",\"Username\":\"p0\",\"X\":7,\"Y\":8}\r\n"
            u"{\"Type\":\"PlayerRemove\",\"Username\":\"p1\"}\r\n"
            u"{\"Type\":\"PlayerConnect\",\"Username\":\"late\"}\r\n";
   protocol::DispatchReceivedLines({buffer, ended_with_cr, last, username, roster}, hooks, hooks);
-  EXPECT_EQ(roster.Players()[0].target_left, 7);
+  EXPECT_EQ(roster.Players()[0].targetLeft, 7);
   EXPECT_EQ(roster.Size(), protocol::kMaxRemotePlayers);
   EXPECT_EQ(roster.Players().back().name, u"late");
 }
@@ -514,7 +514,7 @@ const LossCase kLosses[] = {
      [](HeadlessClient& game) { ASSERT_TRUE(game.server.ListenAgain()); }},
     {"UnresolvableHost", {.host = u"nonexistent.invalid", .port = {}}, false, [](HeadlessClient&) {},
      // The name cannot come to resolve inside a test; the setting changing is the nearest thing.
-     [](HeadlessClient& game) { game.window().socket->RemoteHost = u"127.0.0.1"; }},
+     [](HeadlessClient& game) { game.window().socket->remoteHost = u"127.0.0.1"; }},
 };
 
 void PrintTo(const LossCase& loss, std::ostream* out) { *out << loss.name; }
@@ -559,7 +559,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, ConnectionLoss, testing::ValuesIn(kLosses),
 std::shared_ptr<std::vector<int>> RecordSocketErrors(HeadlessClient& game) {
   auto codes = std::make_shared<std::vector<int>>();
   platform::TcpClient& socket = *game.window().socket;
-  socket.OnError = [codes, handle = socket.OnError](std::int32_t code) {
+  socket.onError = [codes, handle = socket.onError](std::int32_t code) {
     codes->push_back(code);
     handle(code);
   };

@@ -11,19 +11,19 @@
 class SocketEvents {
  public:
   explicit SocketEvents(platform::TcpClient& client)
-      : client_(client), on_error_(client.OnError), on_receive_(client.OnReceive) {
-    client.OnError = [this](std::int32_t code) {
+      : client_(client), on_error_(client.onError), on_receive_(client.onReceive) {
+    client.onError = [this](std::int32_t code) {
       errors.push_back(code);
       if (on_error_) on_error_(code);
     };
-    client.OnReceive = [this](const char* buf, std::int32_t& len) {
+    client.onReceive = [this](const char* buf, std::int32_t& len) {
       receives.push_back(len);
       if (on_receive_) on_receive_(buf, len);
     };
   }
   ~SocketEvents() {
-    client_.OnError = on_error_;
-    client_.OnReceive = on_receive_;
+    client_.onError = on_error_;
+    client_.onReceive = on_receive_;
   }
   SocketEvents(const SocketEvents&) = delete;
   SocketEvents& operator=(const SocketEvents&) = delete;

@@ -37,10 +37,10 @@ class BareConnection : public ::testing::Test {
   void SetUp() override {
     client::SetLogSink([this](std::string_view line) { logged.emplace_back(line); });
     client::SetLogToStandardOutput(false);
-    socket.RemoteHost = u"127.0.0.1";
-    socket.RemotePort = server.PortText();
-    socket.OnReceive = [this](const char* buf, std::int32_t& len) { net::OnSocketReceive(state.connection, buf, len); };
-    socket.OnError = [this](std::int32_t code) { net::OnSocketError(connection, code); };
+    socket.remoteHost = u"127.0.0.1";
+    socket.remotePort = server.PortText();
+    socket.onReceive = [this](const char* buf, std::int32_t& len) { net::OnSocketReceive(state.connection, buf, len); };
+    socket.onError = [this](std::int32_t code) { net::OnSocketError(connection, code); };
     socket.SetActive(true);
     ASSERT_TRUE(server.Accept());
     status.shown.clear();  // what the connect itself reported

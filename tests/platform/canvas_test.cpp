@@ -193,9 +193,9 @@ TEST_F(CanvasTest, AbsurdCoordinatesDrawOnlyInsideTheBuffer) {
       {190, 110, 255, 175},                {-30, -30, 35, 35},                     {100, 50, 100, 80},
       {INT_MAX - 10, 0, INT_MIN + 54, 65},
   };
-  for (int pen_width : {0, 2, 1000, INT_MAX}) {
+  for (int penWidth : {0, 2, 1000, INT_MAX}) {
     for (const auto& row : rows) {
-      canvas.pen = {pen_width, kBlue};
+      canvas.pen = {penWidth, kBlue};
       canvas.brush = {kYellow};
       canvas.Rectangle(row.x1, row.y1, row.x2, row.y2);
       canvas.Ellipse(row.x1, row.y1, row.x2, row.y2);

@@ -116,8 +116,8 @@ TEST(ConsoleWindowDeathTest, ClosingTheConsoleEndsTheProcessAtOnce) {
   VirtualClock clock;
   EventLoop loop(clock);
   ConsoleWindow console(loop);
-  ASSERT_TRUE(console.GetWindow().OnCloseRequest);
-  EXPECT_EXIT(console.GetWindow().OnCloseRequest(), ::testing::ExitedWithCode(0), "");
+  ASSERT_TRUE(console.GetWindow().onCloseRequest);
+  EXPECT_EXIT(console.GetWindow().onCloseRequest(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -42,12 +42,12 @@ std::vector<std::uint32_t> CairoEllipse(const EllipseLook& look) {
     SetSource(cr, look.pen);
     cairo_fill(cr);
   } else {
-    const double half_pen = look.pen_width / 2.0;
+    const double half_pen = look.penWidth / 2.0;
     EllipsePath(cr, look, look.width / 2.0 - half_pen, look.height / 2.0 - half_pen);
     SetSource(cr, look.brush);
     cairo_fill_preserve(cr);
     SetSource(cr, look.pen);
-    cairo_set_line_width(cr, look.pen_width);
+    cairo_set_line_width(cr, look.penWidth);
     cairo_stroke(cr);
   }
   cairo_destroy(cr);
@@ -96,7 +96,7 @@ TEST(EllipseRender, MatchesCairoWithinItsFlatteningOfCurves) {
       {17, 17, 8, kBlack, kWhite},    {74, 159, 36, kBlue, kYellow}, {26, 26, 1, kBlue, kYellow},
   };
   for (const EllipseLook& look : looks) {
-    SCOPED_TRACE(::testing::Message() << look.width << " x " << look.height << ", pen " << look.pen_width);
+    SCOPED_TRACE(::testing::Message() << look.width << " x " << look.height << ", pen " << look.penWidth);
     const std::vector<std::uint32_t> ours = RenderEllipse(look), cairo = CairoEllipse(look);
     ASSERT_EQ(ours.size(), cairo.size());
     double total = 0;

@@ -49,11 +49,11 @@ TEST(EllipseRender, SolidEllipseCoversExactlyItsArea) {
 TEST(EllipseRender, EverySmallLookGivesPremultipliedPixels) {
   for (int width = 1; width <= 24; ++width) {
     for (int height = 1; height <= 24; ++height) {
-      for (int pen_width = 1; 2 * pen_width <= std::min(width, height) + 1; ++pen_width) {
-        for (std::uint32_t pixel : RenderEllipse({width, height, pen_width, kRed, kYellow})) {
+      for (int penWidth = 1; 2 * penWidth <= std::min(width, height) + 1; ++penWidth) {
+        for (std::uint32_t pixel : RenderEllipse({width, height, penWidth, kRed, kYellow})) {
           const std::uint32_t alpha = pixel >> 24;
           ASSERT_TRUE(((pixel >> 16) & 0xFF) <= alpha && ((pixel >> 8) & 0xFF) <= alpha && (pixel & 0xFF) <= alpha)
-              << width << " x " << height << ", pen " << pen_width << ": " << std::hex << pixel;
+              << width << " x " << height << ", pen " << penWidth << ": " << std::hex << pixel;
         }
       }
     }
@@ -64,16 +64,16 @@ TEST(EllipseRender, EverySmallLookGivesPremultipliedPixels) {
 // it, cover 2 d P, as long as d stays below the curve's smallest radius of curvature (b^2 / a).
 TEST(EllipseRender, PenCoversTwicePenWidthHalvesTimesItsPathsLength) {
   struct RingRow {
-    int width, height, pen_width;
+    int width, height, penWidth;
   } rows[] = {{65, 65, 2}, {65, 65, 1}, {64, 64, 5}, {129, 129, 2}, {100, 40, 6}, {33, 21, 3}, {21, 33, 1}, {9, 9, 2}};
   for (const RingRow& row : rows) {
-    const EllipseLook look{row.width, row.height, row.pen_width, kRed, kBlue};
-    const double half_pen = row.pen_width / 2.0;
+    const EllipseLook look{row.width, row.height, row.penWidth, kRed, kBlue};
+    const double half_pen = row.penWidth / 2.0;
     const double a = row.width / 2.0 - half_pen, b = row.height / 2.0 - half_pen;
     ASSERT_LT(half_pen, std::min(a, b) * std::min(a, b) / std::max(a, b));
     // The red byte is the pen's share of each pixel, the pen being pure red and the brush not.
     EXPECT_NEAR(CoveredPixels(RenderEllipse(look), 16), 2 * half_pen * Perimeter(a, b), 0.01 * Perimeter(a, b))
-        << row.width << " x " << row.height << ", pen " << row.pen_width;
+        << row.width << " x " << row.height << ", pen " << row.penWidth;
   }
 }
 

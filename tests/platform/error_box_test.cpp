@@ -58,7 +58,7 @@ TEST(ErrorBox, EnterEscapeAndTheCloseButtonHideIt) {
     EXPECT_FALSE(box.Visible()) << key;
   }
   box.Report("boom");
-  box.GetWindow().OnCloseRequest();
+  box.GetWindow().onCloseRequest();
   EXPECT_FALSE(box.Visible());
 }
 

@@ -63,13 +63,13 @@ class SdlWindowSystemTest : public ::testing::Test {
     window = std::make_unique<Window>(nullptr, loop);
     WindowSettings settings;
     settings.caption = u"Form3";
-    settings.client_width = 635;
-    settings.client_height = 299;
+    settings.clientWidth = 635;
+    settings.clientHeight = 299;
     settings.color = 0x0000FF;  // red, as Windows writes colours
     window->Apply(settings);
-    window->OnKeyDown = [this](std::uint16_t& key) { keys.push_back(+key); };
-    window->OnKeyUp = [this](std::uint16_t& key) { keys.push_back(-key); };
-    window->OnActivate = [this] { ++activations; };
+    window->onKeyDown = [this](std::uint16_t& key) { keys.push_back(+key); };
+    window->onKeyUp = [this](std::uint16_t& key) { keys.push_back(-key); };
+    window->onActivate = [this] { ++activations; };
     system->AttachTo(*window);
   }
 
@@ -268,7 +268,7 @@ TEST_F(SdlWindowSystemTest, ShowingTheConsoleAgainRaisesItAboveTheGameWindow) {
 
 TEST_F(SdlWindowSystemTest, CloseButtonAsksTheWindowAndQuitEndsTheLoop) {
   int close_requests = 0;
-  window->OnCloseRequest = [&] { ++close_requests; };
+  window->onCloseRequest = [&] { ++close_requests; };
   PushWindowEvent(Sdl(), SDL_WINDOWEVENT_CLOSE);
   Deliver();
   EXPECT_EQ(close_requests, 1);
@@ -285,7 +285,7 @@ TEST_F(SdlWindowSystemTest, RightClickReachesTheControlUnderTheMouse) {
   Shape& shape = window->Create<Shape>(window.get());
   shape.SetBounds(56, 200, 65, 65);
   int popups = 0;
-  shape.OnContextPopup = [&](int, int, bool&) { ++popups; };
+  shape.onContextPopup = [&](int, int, bool&) { ++popups; };
   auto push_right_button = [&](Uint32 type, int x, int y) {
     SDL_Event event{};
     event.type = type;
@@ -314,15 +314,15 @@ TEST(SdlScaledWindow, AtScale2ACircleIs130PixelsWideAndTheMouseMapsBack) {
   system.SetScale(2);
   Window window(nullptr, loop);
   WindowSettings settings;
-  settings.client_width = 635;
-  settings.client_height = 299;
+  settings.clientWidth = 635;
+  settings.clientHeight = 299;
   window.Apply(settings);
   Shape& avatar = window.Create<Shape>(&window);
   avatar.shape = ShapeType::kCircle;
   avatar.brush.color = 0x008000;
   avatar.SetBounds(56, 200, 65, 65);
   int popups = 0;
-  avatar.OnContextPopup = [&](int, int, bool&) { ++popups; };
+  avatar.onContextPopup = [&](int, int, bool&) { ++popups; };
   system.AttachTo(window);
   window.Show();
   system.PaintAndPresent();

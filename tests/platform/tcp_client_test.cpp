@@ -137,13 +137,13 @@ using Chunks = std::vector<std::string>;
 // A client that writes down what its events carry.
 struct RecordedClient {
   RecordedClient(std::u16string host, std::u16string port) {
-    client.RemoteHost = std::move(host);
-    client.RemotePort = std::move(port);
-    client.OnConnect = [this] { ++connects; };
-    client.OnReceive = [this](const char* buf, std::int32_t& len) {
+    client.remoteHost = std::move(host);
+    client.remotePort = std::move(port);
+    client.onConnect = [this] { ++connects; };
+    client.onReceive = [this](const char* buf, std::int32_t& len) {
       chunks.emplace_back(buf, static_cast<std::size_t>(len));
     };
-    client.OnError = [this](std::int32_t code) { errors.push_back(code); };
+    client.onError = [this](std::int32_t code) { errors.push_back(code); };
   }
 
   TcpClient client{nullptr};
@@ -226,7 +226,7 @@ TEST(TcpClientImmediateConnect, ABlockingConnectSucceedsAtOnceAndFiresOnConnect)
   LoopbackServer server;
   RecordedClient recorded(u"127.0.0.1", server.Port());
   TcpClient& client = recorded.client;
-  client.NonBlocking = false;
+  client.nonBlocking = false;
   const int& connects = recorded.connects;
   const Codes& errors = recorded.errors;
 
@@ -291,7 +291,7 @@ TEST_F(TcpClientTest, APumpMovesOneLineInLookAheadWindowsOf511Bytes) {
     SCOPED_TRACE(c.name);
     LoopbackServer own_server;
     client.Close();
-    client.RemotePort = own_server.Port();
+    client.remotePort = own_server.Port();
     client.Connect();
     const int peer = own_server.Accept();
     ASSERT_GE(peer, 0);
@@ -377,7 +377,7 @@ TEST_F(TcpClientTest, AResetByTheServerIsReportedAsConnResetByEveryLaterCall) {
     SCOPED_TRACE(first == Call::kPump ? "pump first" : "send first");
     LoopbackServer own_server;
     client.Close();
-    client.RemotePort = own_server.Port();
+    client.remotePort = own_server.Port();
     client.Connect();
     const int peer = own_server.Accept();
     ASSERT_TRUE(WaitConnectDone(client.Handle()));
@@ -465,7 +465,7 @@ TEST_F(TcpClientTest, AReceiveHandlerThatClosesTheClientEndsThePumpWithNotSocket
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
   const Descriptor other_end(pair[1]);
   Descriptor reused;
-  client.OnReceive = [&](const char* buf, std::int32_t& len) {
+  client.onReceive = [&](const char* buf, std::int32_t& len) {
     chunks.emplace_back(buf, static_cast<std::size_t>(len));
     const int old_number = client.Handle();
     client.Close();
@@ -486,7 +486,7 @@ TEST_F(TcpClientTest, AReceiveHandlerThatClosesTheClientEndsThePumpWithNotSocket
 TEST_F(TcpClientTest, AnErrorHandlerThatClosesOnResetLeavesAClosedClient) {
   const int peer = ConnectedPeer();
   client.Receiveln();
-  client.OnError = [&](std::int32_t code) {
+  client.onError = [&](std::int32_t code) {
     errors.push_back(code);
     if (code == wsa::kConnReset || code == wsa::kNotConnected) client.Close();
   };
@@ -521,8 +521,8 @@ TEST_F(TcpClientTest, LoadingOpensOnlyWhenTheStoredActiveIsSet) {
 
 TEST_F(TcpClientTest, DestroyingTheClientClosesItsSocket) {
   auto owned = std::make_unique<TcpClient>(nullptr);
-  owned->RemoteHost = u"127.0.0.1";
-  owned->RemotePort = server.Port();
+  owned->remoteHost = u"127.0.0.1";
+  owned->remotePort = server.Port();
   owned->Connect();
   const int peer = server.Accept();
   ASSERT_TRUE(WaitConnectDone(owned->Handle()));

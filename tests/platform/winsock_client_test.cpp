@@ -142,13 +142,13 @@ void Reset(Socket socket) {
 // A client aimed at a loopback port that writes down what its events carry.
 struct RecordedClient {
   explicit RecordedClient(std::u16string port) {
-    client.RemoteHost = u"127.0.0.1";
-    client.RemotePort = std::move(port);
-    client.OnConnect = [this] { ++connects; };
-    client.OnReceive = [this](const char* buf, std::int32_t& len) {
+    client.remoteHost = u"127.0.0.1";
+    client.remotePort = std::move(port);
+    client.onConnect = [this] { ++connects; };
+    client.onReceive = [this](const char* buf, std::int32_t& len) {
       chunks.emplace_back(buf, static_cast<std::size_t>(len));
     };
-    client.OnError = [this](std::int32_t code) { errors.push_back(code); };
+    client.onError = [this](std::int32_t code) { errors.push_back(code); };
   }
   // The codes one call reported.
   Codes Pump() {

@@ -17,8 +17,8 @@ inline std::vector<std::u16string> Names(const protocol::Roster& roster) {
 inline std::vector<std::int32_t> Targets(const protocol::Roster& roster) {
   std::vector<std::int32_t> targets;
   for (const protocol::RemotePlayer& player : roster.Players()) {
-    targets.push_back(player.target_left);
-    targets.push_back(player.target_top);
+    targets.push_back(player.targetLeft);
+    targets.push_back(player.targetTop);
   }
   return targets;
 }
