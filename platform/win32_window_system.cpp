@@ -19,6 +19,8 @@ namespace platform {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"GameClientWindow";
+// Runs the loop while Windows drags or sizes a window in a message loop of its own.
+constexpr UINT_PTR kModalLoopTimer = 1;
 // A wait with no timer armed still ends now and then, as the loop expects.
 constexpr Micros kLongestWait = 3'600'000'000;
 
@@ -194,6 +196,20 @@ bool Win32WindowSystem::Translate(HWND handle, UINT message, WPARAM wparam, LPAR
       entry->native->MarkDamaged();
       return true;
     }
+    case WM_ENTERSIZEMOVE:
+      // While the user drags or sizes the window, Windows runs its own message loop inside
+      // DispatchMessage and ours waits: a system timer keeps the game's timers and frames going.
+      SetTimer(handle, kModalLoopTimer, USER_TIMER_MINIMUM, nullptr);
+      return true;
+    case WM_EXITSIZEMOVE:
+      KillTimer(handle, kModalLoopTimer);
+      return true;
+    case WM_TIMER:
+      if (wparam == kModalLoopTimer) {
+        loop_.ProcessMessages();
+        PaintAndPresent();
+      }
+      return true;
     case WM_ERASEBKGND:
       return true;  // the picture covers the whole client area
     case WM_PAINT: {
