@@ -5,6 +5,7 @@
 # stored address, and checks through real X events that
 #   - its window's title shows "Client Connected!" and the server got its login reply,
 #   - holding D moves it: its position reports reach the server, further and further right,
+#   - T shows the debug console, the process's Windows console, hidden until then,
 #   - the server going away shows "Client Disconnected!", and the client connects again to the
 #     server started anew.
 # Each wait is bounded; the whole run takes well under two minutes.
@@ -96,6 +97,20 @@ reports=$(positions | tail -n +$((before + 1)))
 first=$(head -n 1 <<<"$reports") last=$(tail -n 1 <<<"$reports")
 ((last > first)) || fail "holding D did not move right ($first to $last)"
 echo "holding D: $(wc -l <<<"$reports") reports, X from $first to $last"
+
+# The console is made hidden at the first activation and shown by T.
+console_shown() {
+  local console
+  for console in $(xdotool search --name "^Debug console$" 2>/dev/null); do
+    xwininfo -id "$console" | grep -q "Map State: IsViewable" && return 0
+  done
+  return 1
+}
+console_shown && fail "the debug console was shown before T"
+xdotool windowfocus "$window" 2>/dev/null || true
+xdotool key --window "$window" t
+wait_for 30 console_shown || fail "T did not show the debug console"
+echo "T: the debug console is shown"
 
 # The server goes: the connection is lost; it comes back: the client connects again.
 kill "$server_pid" && wait "$server_pid" 2>/dev/null || true
