@@ -25,7 +25,12 @@ WINE=$wine "$repo/cmake/wine-run.sh" cmd /c exit </dev/null >/dev/null 2>&1
 client=$!
 pids+=("$client")
 sleep "$settle"
-wineserver=$(pgrep -n -f "^/usr/lib/wine/wineserver" || true)
+# The wine server of this prefix: others may run on the machine.
+wineserver=
+for pid in $(pgrep -f "^/usr/lib/wine/wineserver"); do
+  tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && wineserver=$pid
+done
+[ -n "$wineserver" ] || { echo "no wine server for $WINEPREFIX" >&2; exit 1; }
 
 # utime + stime in clock ticks: fields 14 and 15, counted after the ")" that ends the name.
 cpu_ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }

@@ -5,7 +5,8 @@
 # stored address, and checks through real X events that
 #   - its window's title shows "Client Connected!" and the server got its login reply,
 #   - holding D moves it: its position reports reach the server, further and further right,
-#   - T shows the debug console, the process's Windows console, hidden until then,
+#   - T shows the debug console, the process's Windows console, hidden until then, and the
+#     focus leaving for it releases the held D,
 #   - the server going away shows "Client Disconnected!", and the client connects again to the
 #     server started anew.
 # Each wait is bounded; the whole run takes well under two minutes.
@@ -85,20 +86,6 @@ echo "login reply from $name: ok"
 positions() {
   sed -n "s/.*\"Type\": \"PlayerTick\", \"Username\": \"$name\", \"X\": \([0-9-]*\),.*/\1/p" "$logs/server.out"
 }
-before=$(positions | wc -l)
-xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-xdotool keydown --window "$window" d
-moved_right() { [[ $(positions | tail -n +$((before + 1)) | wc -l) -ge 5 ]]; }
-moved=true
-wait_for 15 moved_right || moved=false
-xdotool keyup --window "$window" d
-$moved || fail "holding D sent fewer than 5 position reports"
-reports=$(positions | tail -n +$((before + 1)))
-first=$(head -n 1 <<<"$reports") last=$(tail -n 1 <<<"$reports")
-((last > first)) || fail "holding D did not move right ($first to $last)"
-echo "holding D: $(wc -l <<<"$reports") reports, X from $first to $last"
-
-# The console is made hidden at the first activation and shown by T.
 console_shown() {
   local console
   for console in $(xdotool search --name "^Debug console$" 2>/dev/null); do
@@ -106,11 +93,33 @@ console_shown() {
   done
   return 1
 }
+# The console is made hidden at the first activation.
 console_shown && fail "the debug console was shown before T"
-xdotool windowfocus "$window" 2>/dev/null || true
-xdotool key --window "$window" t
-wait_for 30 console_shown || fail "T did not show the debug console"
+
+# Keys go through XTest to the focused window, as a keyboard's would.
+before=$(positions | wc -l)
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+xdotool keydown d
+moved_right() { [[ $(positions | tail -n +$((before + 1)) | wc -l) -ge 5 ]]; }
+wait_for 15 moved_right || { xdotool keyup d; fail "holding D sent fewer than 5 position reports"; }
+reports=$(positions | tail -n +$((before + 1)))
+first=$(head -n 1 <<<"$reports") last=$(tail -n 1 <<<"$reports")
+((last > first)) || { xdotool keyup d; fail "holding D did not move right ($first to $last)"; }
+echo "holding D: $(wc -l <<<"$reports") reports, X from $first to $last"
+
+# T, with D still held, shows the console, which takes the keyboard: D counts as released, and
+# the avatar stops although the key is still down.
+xdotool key t
+shown=true
+wait_for 30 console_shown || shown=false
+$shown || { xdotool keyup d; fail "T did not show the debug console"; }
 echo "T: the debug console is shown"
+sleep 1
+stopped_at=$(positions | wc -l)
+sleep 1.5
+xdotool keyup d
+(($(positions | wc -l) == stopped_at)) || fail "the avatar went on moving after the focus left"
+echo "focus to the console: D released, the avatar stopped at X $(positions | tail -n 1)"
 
 # The server goes: the connection is lost; it comes back: the client connects again.
 kill "$server_pid" && wait "$server_pid" 2>/dev/null || true
