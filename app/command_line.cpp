@@ -1,7 +1,5 @@
 #include "command_line.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <charconv>
 
@@ -68,6 +66,25 @@ bool IsHostName(std::string_view name) {
   return true;
 }
 
+// Four decimal numbers from 0 to 255 joined by dots, without leading zeros (which some readers
+// take for octal): what the socket takes as an IPv4 address.
+bool IsDottedQuad(std::string_view text) {
+  int parts = 0;
+  for (std::size_t start = 0;; ++parts) {
+    const std::size_t dot = std::min(text.find('.', start), text.size());
+    const std::string_view part = text.substr(start, dot - start);
+    if (part.empty() || part.size() > 3 || (part.size() > 1 && part[0] == '0')) return false;
+    int value = 0;
+    for (char c : part) {
+      if (c < '0' || c > '9') return false;
+      value = value * 10 + (c - '0');
+    }
+    if (value > 255) return false;
+    if (dot == text.size()) return parts == 3;
+    start = dot + 1;
+  }
+}
+
 std::optional<double> ParseScale(std::string_view text) {
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
@@ -103,10 +120,7 @@ ServerAddress ParseServerAddress(std::string_view text) {
     }
   }
   // The socket reads a host that starts with a digit as a dotted address, never as a name.
-  in_addr ignored;
-  const bool usable = host.front() >= '0' && host.front() <= '9'
-                          ? inet_pton(AF_INET, std::string(host).c_str(), &ignored) == 1
-                          : IsHostName(host);
+  const bool usable = host.front() >= '0' && host.front() <= '9' ? IsDottedQuad(host) : IsHostName(host);
   if (!usable) {
     address.error = Shown(host) + " is neither a host name nor an IPv4 address";
     return address;

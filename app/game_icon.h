@@ -4,15 +4,11 @@
 // square. The window shows it and the build writes it as the PNG files the desktop's menus show,
 // so the two cannot drift apart.
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace app {
 
 // `size` rows of `size` pixels, 0xAARRGGBB with straight (not premultiplied) alpha.
 std::vector<std::uint32_t> DrawGameIcon(int size);
-
-// False when the file cannot be written.
-bool WriteGameIconPng(int size, const std::string& path);
 
 }  // namespace app

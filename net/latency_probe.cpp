@@ -1,9 +1,9 @@
 #include "latency_probe.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string_view>
-#include <ctime>
 
 #include "line_transport.h"
 #include "platform/rounding.h"
@@ -44,12 +44,16 @@ std::int64_t EpochMillisAt(const UtcTime& t) {
 }
 
 std::int64_t EpochMillis() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  tm fields{};
-  gmtime_r(&now.tv_sec, &fields);
-  return EpochMillisAt({fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min,
-                        fields.tm_sec, static_cast<int>(now.tv_nsec / 1'000'000)});
+  using namespace std::chrono;
+  // The calendar fields of the clock in UTC, as the system's time of day gives them.
+  const system_clock::time_point now = system_clock::now();
+  const sys_days day = floor<days>(now);
+  const year_month_day date{day};
+  const hh_mm_ss<milliseconds> time{floor<milliseconds>(now - day)};
+  return EpochMillisAt({static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+                        static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(time.hours().count()),
+                        static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count()),
+                        static_cast<int>(time.subseconds().count())});
 }
 
 void SendPing(const Link& link) { SendLine(link, protocol::FormatPing(EpochMillis())); }

@@ -11,10 +11,11 @@ namespace platform {
 class EventLoop;
 class Window;
 
-// Stands in for the process console of Windows: a text window of its own that starts hidden
-// and shows every logged line at once, newest at the bottom. It is no form of the application:
-// attach its window with is_form false. Closing it ends the process at once, as closing a
-// console does. Without a window system it only keeps the lines.
+// The debug console: starts hidden and shows every logged line at once, newest at the bottom.
+// Closing it ends the process at once, as closing a console does. On Windows it is the process's
+// own console, made when first shown; elsewhere a text window of ours stands in for it
+// (console_window_drawn.cpp), which is no form of the application: attach its window with
+// is_form false. Without a window system it only keeps the lines.
 class ConsoleWindow {
  public:
   // What the console keeps: it runs for hours, and a server can make it log without end.
@@ -37,7 +38,8 @@ class ConsoleWindow {
   void Hide();
   bool Visible() const;
 
-  // For the window system to give it a native window.
+  // For the window system to give it a native window. On Windows the console is a window of
+  // the system's and this one is never shown.
   Window& GetWindow() { return *window_; }
   // The lines as shown, UTF-8, oldest first.
   const std::deque<std::string>& Lines() const { return lines_; }
@@ -45,10 +47,14 @@ class ConsoleWindow {
  private:
   class Text;
   void AddRow(std::string_view cp1252_row);
+  // The newest `count` lines were just added.
+  void ShowNewRows(std::size_t count);
 
   // Declared first so that the window, whose text control reads them, goes first.
   std::deque<std::string> lines_;
   std::unique_ptr<Window> window_;
+  // Windows: where the process console takes its text, once it has one.
+  void* console_output_ = nullptr;
 };
 
 }  // namespace platform

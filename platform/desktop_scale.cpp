@@ -1,7 +1,5 @@
 #include "desktop_scale.h"
 
-#include <X11/Xlib.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -38,15 +36,5 @@ double ScaleFromXResources(std::string_view resources) {
 }
 
 double ClampScale(double scale) { return std::isfinite(scale) ? std::clamp(scale, kMinScale, kMaxScale) : 1.0; }
-
-double DesktopScale() {
-  // A connection of its own for one look: SDL does not hand out its display before a window exists.
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return 1;
-  const char* resources = XResourceManagerString(display);
-  const double scale = ScaleFromXResources(resources != nullptr ? resources : "");
-  XCloseDisplay(display);
-  return scale;
-}
 
 }  // namespace platform

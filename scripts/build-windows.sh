@@ -62,7 +62,7 @@ done
   echo "Multiplayer prototype for Windows (64-bit, Windows 10 or later)"
   echo
   [[ -f $package/game-client.exe ]] &&
-    echo "game-client.exe  the game: connects to the server on localhost, port 8080."
+    echo "game-client.exe  the game: connects to the server on localhost, port 8080; T shows its debug console."
   cat <<'TEXT'
 game-server.exe  the local development server: game-server.exe --help lists its options.
                  "game-server.exe --bots 3" serves on 127.0.0.1:8080 with three simulated

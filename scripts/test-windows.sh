@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # scripts/test-windows.sh [BUILD]: runs the Windows test suites of BUILD (default build-windows,
 # made by scripts/build-windows.sh --test) under Wine on a private Xvfb. The log goes to
-# BUILD/ctest.log.
+# BUILD/ctest.log. Then the real game-client.exe under Wine against the dev server
+# (scripts/test-windows-client.sh): the Linux one of GAME_LINUX_SERVER or build-test, when built,
+# else game-server.exe under Wine. Its log goes to BUILD/client-test.log.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
@@ -15,4 +17,11 @@ status=0
 ctest --test-dir "$build" --output-on-failure -j2 --timeout 300 >"$build/ctest.log" 2>&1 || status=1
 WINEPREFIX=$repo/$build/wine-prefix /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
 cat "$build/ctest.log"
+
+linux_server=${GAME_LINUX_SERVER:-build-test/game-server}
+[[ -x $linux_server ]] || linux_server=""
+if [[ -f $build/game-client.exe ]]; then
+  timeout 600 scripts/test-windows-client.sh "$build" "$linux_server" >"$build/client-test.log" 2>&1 || status=1
+  cat "$build/client-test.log"
+fi
 exit $status

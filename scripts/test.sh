@@ -53,6 +53,8 @@ else
   cat build-windows/leg.err >&2
   echo "the Windows leg did not reach its tests" >&2
 fi
+# game-client.exe under Wine against the dev server (scripts/test-windows-client.sh).
+[[ -f build-windows/client-test.log ]] && cat build-windows/client-test.log
 
 # The tests' tally last, where a reader of the log looks for it.
 echo "tests: $((total - failed - skipped)) passed, $failed failed, $skipped skipped"

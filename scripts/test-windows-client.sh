@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# scripts/test-windows-client.sh [BUILD [SERVER]]: runs BUILD/game-client.exe (default
+# build-windows) under Wine on a private Xvfb against the dev server SERVER (a Linux build's
+# game-server; without one, BUILD/game-server.exe under Wine) on a free port of 127.0.0.1,
+# given to the client with --server, and checks through real X events that
+#   - its window's title shows "Client Connected!" and the server got its login reply,
+#   - holding D moves it: its position reports reach the server, further and further right,
+#   - T shows the debug console, the process's Windows console, hidden until then, and the
+#     focus leaving for it releases the held D,
+#   - the server going away shows "Client Disconnected!", and the client connects again to the
+#     server started anew.
+# Each wait is bounded; the whole run takes well under two minutes.
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+cd "$repo"
+build=${1:-build-windows}
+linux_server=${2:-}
+[[ -f $build/game-client.exe ]] || { echo "no $build/game-client.exe" >&2; exit 1; }
+
+export WINEPREFIX=$repo/$build/wine-prefix WINEDEBUG=-all
+wine=$(command -v /usr/lib/wine/wine64 wine64 wine | head -n 1)
+logs=$build/client-test
+rm -rf "$logs" && mkdir -p "$logs"
+
+source scripts/lib/session.sh
+stop_wine() { "$(dirname "$wine")/wineserver" -k >/dev/null 2>&1 || true; }
+trap 'cleanup; stop_wine' EXIT
+start_private_display "${GAME_TEST_DISPLAY:-}"
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- server log (last lines)" >&2
+  tail -n 20 "$logs/server.out" >&2 || true
+  exit 1
+}
+
+# port_open PORT: whether something accepts connections on 127.0.0.1:PORT.
+port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+# wait_for SECONDS COMMAND...: polls COMMAND every 0.2 s until it succeeds or time runs out.
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.2
+  done
+}
+
+# A port of our own, so that nothing else on this machine's 8080 is in the way.
+port=18080
+while port_open $port; do port=$((port + 1)); done
+
+server_pid=
+start_server() {
+  if [[ -n $linux_server ]]; then
+    "$linux_server" --port $port --bots 2 --log >>"$logs/server.out" 2>>"$logs/server.err" &
+  else
+    "$wine" "$build/game-server.exe" --port $port --bots 2 --log >>"$logs/server.out" 2>>"$logs/server.err" &
+  fi
+  server_pid=$!
+  pids+=("$server_pid")
+  wait_for 60 port_open $port || fail "the dev server does not listen on $port"
+}
+
+# Wine's own programs first, as for ctest: the client then starts at once.
+WINE=$wine cmake/wine-run.sh cmd /c exit </dev/null >/dev/null 2>&1
+start_server
+"$wine" "$build/game-client.exe" --server 127.0.0.1:$port >"$logs/client.out" 2>&1 &
+pids+=($!)
+
+title_has() { xdotool search --name "$1" >/dev/null 2>&1; }
+wait_for 60 title_has "Client Connected!" || fail "no window titled \"Client Connected!\""
+window=$(xdotool search --name "Client Connected!" | head -n 1)
+title=$(xprop -id "$window" _NET_WM_NAME)
+echo "window title: $title"
+# The status title names the player: "... | ID: <name> | ...".
+name=$(sed -n 's/.*| ID: \([^ |]*\) |.*/\1/p' <<<"$title")
+[[ -n $name ]] || fail "no player name in the title"
+login_reply() { grep -q "\"Type\": \"PlayerConnect\", \"Username\": \"$name\"" "$logs/server.out"; }
+wait_for 10 login_reply || fail "the server got no login reply from $name"
+echo "login reply from $name: ok"
+
+# X positions the server received from us, in order.
+positions() {
+  sed -n "s/.*\"Type\": \"PlayerTick\", \"Username\": \"$name\", \"X\": \([0-9-]*\),.*/\1/p" "$logs/server.out"
+}
+console_shown() {
+  local console
+  for console in $(xdotool search --name "^Debug console$" 2>/dev/null); do
+    xwininfo -id "$console" | grep -q "Map State: IsViewable" && return 0
+  done
+  return 1
+}
+# The console is made hidden at the first activation.
+console_shown && fail "the debug console was shown before T"
+
+# Keys go through XTest to the focused window, as a keyboard's would.
+before=$(positions | wc -l)
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+xdotool keydown d
+moved_right() { [[ $(positions | tail -n +$((before + 1)) | wc -l) -ge 5 ]]; }
+wait_for 15 moved_right || { xdotool keyup d; fail "holding D sent fewer than 5 position reports"; }
+reports=$(positions | tail -n +$((before + 1)))
+first=$(head -n 1 <<<"$reports") last=$(tail -n 1 <<<"$reports")
+((last > first)) || { xdotool keyup d; fail "holding D did not move right ($first to $last)"; }
+echo "holding D: $(wc -l <<<"$reports") reports, X from $first to $last"
+
+# T, with D still held, shows the console, which takes the keyboard: D counts as released, and
+# the avatar stops although the key is still down.
+xdotool key t
+shown=true
+wait_for 30 console_shown || shown=false
+$shown || { xdotool keyup d; fail "T did not show the debug console"; }
+echo "T: the debug console is shown"
+sleep 1
+stopped_at=$(positions | wc -l)
+sleep 1.5
+xdotool keyup d
+(($(positions | wc -l) == stopped_at)) || fail "the avatar went on moving after the focus left"
+echo "focus to the console: D released, the avatar stopped at X $(positions | tail -n 1)"
+
+# The server goes: the connection is lost; it comes back: the client connects again.
+kill "$server_pid" && wait "$server_pid" 2>/dev/null || true
+wait_for 30 title_has "Client Disconnected!" || fail "no \"Client Disconnected!\" after the server went"
+echo "server gone: Client Disconnected!"
+start_server
+wait_for 60 title_has "Client Connected!" || fail "no reconnection after the server came back"
+echo "server back: Client Connected!"
+echo "PASS: game-client.exe under Wine"
