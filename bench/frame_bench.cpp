@@ -18,17 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "client/avatar_names.h"
-#include "ui/remote_avatars.h"
 #include "app/game_client.h"
+#include "gliding_game.h"
 #include "client/log_line.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
-#include "platform/headless_window_system.h"
 #include "platform/sdl_window_system.h"
 #include "platform/window.h"
 #include "play/frame_step.h"
-#include "protocol/roster.h"
 
 namespace {
 
@@ -57,78 +54,9 @@ class Listener {
   int port_ = 0;
 };
 
-// The whole client on a standing virtual clock: nothing falls due unless a benchmark says so.
-class HeadlessGame {
- public:
-  HeadlessGame() {
-    client::SetLogToStandardOutput(false);
-    clock.Set(1'000'000'000);
-    loop.SetWindowSystem(&window_system);
-    client = std::make_unique<app::GameClient>(loop, app::ClientSettings{.host = u"127.0.0.1", .port = listener.PortText()});
-  }
-  ~HeadlessGame() {
-    client.reset();
-    client::SetLogToStandardOutput(true);
-  }
-
-  Listener listener;
-  platform::VirtualClock clock;
-  platform::EventLoop loop{clock};
-  platform::HeadlessWindowSystem window_system{loop, &clock};
-  std::unique_ptr<app::GameClient> client;
-};
-
-struct Point {
-  int x, y;
-};
-
-// Remote avatars that glide between two spots 450 pixels apart, turning every 32 frames: never
-// close enough to their targets to stop, and mostly inside the 635 x 299 window.
-class GlidingRoster {
- public:
-  GlidingRoster(app::GameClient& client, int count) : state_(client.state), hooks_(client.window.remoteAvatars) {
-    std::uint32_t seed = 12345;
-    auto next = [&seed](int range) {
-      seed = seed * 1664525u + 1013904223u;
-      return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range));
-    };
-    for (int i = 0; i < count; ++i) {
-      const std::u16string name = u"bot" + Decimal(i);
-      protocol::AddRemotePlayer(name, state_.connection.roster, hooks_);
-      const Point from{next(180) - 30, next(330) - 30};
-      starts_.push_back(from);
-      platform::Shape* avatar = client::FindAvatar(client.window, name);
-      avatar->SetLeft(from.x);
-      avatar->SetTop(from.y);
-    }
-    Turn();
-  }
-
-  // New targets for everyone, as the server's positions would set them.
-  void Turn() {
-    toward_far_side_ = !toward_far_side_;
-    const std::vector<protocol::RemotePlayer> players = state_.connection.roster.Players();
-    for (std::size_t i = 0; i < starts_.size(); ++i) {
-      protocol::RetargetRemotePlayer(players[i].name, starts_[i].x + (toward_far_side_ ? kSpan : 0), starts_[i].y,
-                                     state_.connection.roster, hooks_);
-    }
-  }
-
- private:
-  static constexpr int kSpan = 450;
-  static std::u16string Decimal(int i) {
-    const std::string digits = std::to_string(i);
-    return {digits.begin(), digits.end()};
-  }
-
-  client::ClientState& state_;
-  ui::WindowRoster& hooks_;
-  std::vector<Point> starts_;
-  bool toward_far_side_ = false;
-};
-
 void BM_FrameStep(benchmark::State& state) {
-  HeadlessGame game;
+  Listener listener;
+  HeadlessGame game(listener.PortText());
   const int avatars = static_cast<int>(state.range(0));
   GlidingRoster roster(*game.client, avatars);
   std::int64_t frame = 0;
@@ -145,7 +73,8 @@ BENCHMARK(BM_FrameStep)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameStep)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 
 void BM_IdleProcessMessagesHeadless(benchmark::State& state) {
-  HeadlessGame game;
+  Listener listener;
+  HeadlessGame game(listener.PortText());
   for (auto _ : state) game.loop.ProcessMessages();
 }
 BENCHMARK(BM_IdleProcessMessagesHeadless);

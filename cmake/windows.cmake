@@ -35,6 +35,8 @@ add_subdirectory(ui)
 add_subdirectory(net)
 add_subdirectory(play)
 add_subdirectory(app)
+# Only frame_timing: the Google benchmarks have no Windows build of their library here.
+add_subdirectory(bench)
 add_subdirectory(server)
 target_link_libraries(server_core PUBLIC asio)
 

@@ -32,10 +32,7 @@ fi
 build=build-windows
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" -DGAME_TESTS=$($run_tests && echo ON || echo OFF) >/dev/null
-# game-client.exe once the build has a Windows window back end for it.
-programs=(game-server.exe)
-targets=$(ninja -C "$build" -t targets all)
-grep -q '^game-client\.exe:' <<<"$targets" && programs+=(game-client.exe)
+programs=(game-client.exe game-server.exe)
 if $run_tests; then
   ninja -C "$build" -j2
 else
