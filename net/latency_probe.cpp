@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "line_transport.h"
-#include "platform/rounding.h"
+#include "protocol/rounding.h"
 #include "protocol/json_reader.h"
 #include "protocol/message_formats.h"
 
@@ -69,7 +69,7 @@ void HandlePong(client::ClientState& state, client::StatusDisplay& status) {
   // Two's complement throughout, so an "epoc" at the ends of the range cannot overflow.
   std::uint64_t distance = static_cast<std::uint64_t>(epoc) - static_cast<std::uint64_t>(now);
   if (static_cast<std::int64_t>(distance) < 0) distance = 0 - distance;
-  state.ping = platform::Low32(static_cast<std::int64_t>(distance));
+  state.ping = protocol::Low32(static_cast<std::int64_t>(distance));
   status.RefreshStatusTitle();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <string_view>
 
 namespace platform {
@@ -20,5 +21,14 @@ double ClampScale(double scale);
 
 // The scale of the desktop on the X display of DISPLAY; 1 when there is none to ask.
 double DesktopScale();
+
+// Screen pixels for a length in 96-dpi pixels.
+inline int ToScreen(int length, double scale) { return static_cast<int>(std::lround(length * scale)); }
+
+// 96-dpi pixels that cover a length in screen pixels.
+inline int FromScreen(int length, double scale) { return static_cast<int>(std::ceil(length / scale)); }
+
+// The 96-dpi pixel under a screen pixel.
+inline int PointFromScreen(int at, double scale) { return static_cast<int>(std::floor(at / scale)); }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "desktop_scale.h"
 #include "text/codepage.h"
 
 namespace platform {
@@ -46,8 +47,8 @@ SDL_Rect StretchPixels(const Canvas& canvas, SDL_Surface* surface, double scale)
                                                            canvas.Height(), 32, canvas.StrideBytes(),
                                                            SDL_PIXELFORMAT_XRGB8888);
   if (source == nullptr) return {};
-  const int width = static_cast<int>(std::lround(canvas.Width() * scale));
-  const int height = static_cast<int>(std::lround(canvas.Height() * scale));
+  const int width = ToScreen(canvas.Width(), scale);
+  const int height = ToScreen(canvas.Height(), scale);
   SDL_Rect target{0, 0, width, height};  // SDL cuts it to the surface, and the source with it
   const bool drawn = SDL_BlitScaled(source, nullptr, surface, &target) == 0;
   SDL_FreeSurface(source);
@@ -122,7 +123,7 @@ int SdlNativeWindow::OuterWidth() const {
   int width = 0, height = 0;
   SDL_GetWindowSize(window_, &width, &height);
   const Borders b = BordersOf(window_);
-  return static_cast<int>(std::ceil((width + b.left + b.right) / scale_));
+  return FromScreen(width + b.left + b.right, scale_);
 }
 
 int SdlNativeWindow::OuterHeight() const {
@@ -130,7 +131,7 @@ int SdlNativeWindow::OuterHeight() const {
   int width = 0, height = 0;
   SDL_GetWindowSize(window_, &width, &height);
   const Borders b = BordersOf(window_);
-  return static_cast<int>(std::ceil((height + b.top + b.bottom) / scale_));
+  return FromScreen(height + b.top + b.bottom, scale_);
 }
 
 void SdlNativeWindow::Present(const Canvas& canvas, Color background) {

@@ -38,15 +38,6 @@ void InitVideo() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw SdlError("SDL video");
 }
 
-// Screen pixels for a length in 96-dpi pixels.
-int ToScreen(int length, double scale) { return static_cast<int>(std::lround(length * scale)); }
-
-// 96-dpi pixels that cover a length in screen pixels.
-int FromScreen(int length, double scale) { return static_cast<int>(std::ceil(length / scale)); }
-
-// The 96-dpi pixel under a screen pixel.
-int PointFromScreen(int at, double scale) { return static_cast<int>(std::floor(at / scale)); }
-
 }  // namespace
 
 SdlWindowSystem::SdlWindowSystem(EventLoop& loop) : loop_(loop), table_(std::make_shared<SdlWindowTable>()) {

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "desktop_scale.h"
+
 namespace platform {
 namespace {
-
-int ToScreen(int length, double scale) { return static_cast<int>(std::lround(length * scale)); }
-int FromScreen(int length, double scale) { return static_cast<int>(std::ceil(length / scale)); }
 
 // The canvas as a top-down 32-bit DIB: 0x00RRGGBB in a little-endian word is GDI's BGRX.
 BITMAPINFO DibOf(const Canvas& canvas) {

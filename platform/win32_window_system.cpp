@@ -28,10 +28,6 @@ std::runtime_error Win32Error(const char* what) {
   return std::runtime_error(std::string(what) + ": error " + std::to_string(GetLastError()));
 }
 
-int ToScreen(int length, double scale) { return static_cast<int>(std::lround(length * scale)); }
-int FromScreen(int length, double scale) { return static_cast<int>(std::ceil(length / scale)); }
-int PointFromScreen(int at, double scale) { return static_cast<int>(std::floor(at / scale)); }
-
 DWORD StyleOf(BorderStyle border) {
   return border == BorderStyle::kSizeable ? WS_OVERLAPPEDWINDOW : WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 }

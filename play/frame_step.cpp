@@ -2,7 +2,7 @@
 
 #include "movement.h"
 #include "platform/event_loop.h"
-#include "platform/rounding.h"
+#include "protocol/rounding.h"
 #include "client/avatar_names.h"
 
 namespace play {
@@ -15,13 +15,15 @@ constexpr platform::Color kLocalFill = 0x008000;
 constexpr platform::Color kRemoteOutline = 0xFF0000;
 constexpr platform::Color kRemoteFill = 0x00FFFF;
 
-play::Position PositionOf(const platform::Shape& avatar) { return {avatar.Left(), avatar.Top()}; }
+Position PositionOf(const platform::Shape& avatar) { return {avatar.Left(), avatar.Top()}; }
 
 void MoveLocalAvatar(const Scene& scene) {
   client::ClientState& state = scene.state;
   platform::Shape& avatar = scene.localAvatar;
-  const play::LocalMove move = play::MoveLocalAvatar(
-      PositionOf(avatar), {state.movement.moveLeft, state.movement.moveRight, state.movement.moveUp, state.movement.moveDown}, state.movement.speed, state.fps);
+  const client::MovementState& movement = state.movement;
+  const LocalMove move = play::MoveLocalAvatar(
+      PositionOf(avatar), {movement.moveLeft, movement.moveRight, movement.moveUp, movement.moveDown}, movement.speed,
+      state.fps);
   avatar.SetLeft(move.position.left);
   avatar.SetTop(move.position.top);
   if (move.anyDirection) scene.reportTimer.SetEnabled(true);
@@ -54,8 +56,8 @@ void MoveRemoteAvatars(const Scene& scene) {
     platform::Shape* avatar = client::FindAvatar(scene.window, player.name);
     // A player without an avatar has nothing to move or draw; the players behind it still do.
     if (avatar == nullptr) continue;
-    const play::Position target{player.targetLeft, player.targetTop};
-    const play::Position glided = play::GlideTowards(PositionOf(*avatar), target, state.movement.speed);
+    const Position target{player.targetLeft, player.targetTop};
+    const Position glided = GlideTowards(PositionOf(*avatar), target, state.movement.speed);
     avatar->SetLeft(glided.left);
     avatar->SetTop(glided.top);
     DrawAvatar(scene.window.GetCanvas(), *avatar, kRemoteOutline, kRemoteFill);
@@ -67,13 +69,14 @@ void MoveRemoteAvatars(const Scene& scene) {
 
 void RunFrame(const Scene& scene) {
   client::ClientState& state = scene.state;
-  state.movement.speed = play::FrameSpeed(state.movement.baseSpeed, state.movement.sprintHeld, state.movement.dashPending);
+  client::MovementState& movement = state.movement;
+  movement.speed = FrameSpeed(movement.baseSpeed, movement.sprintHeld, movement.dashPending);
   MoveLocalAvatar(scene);
   ClearWindow(scene.window);
   DrawAvatar(scene.window.GetCanvas(), scene.localAvatar, kLocalOutline, kLocalFill);
-  state.movement.dashPending = false;
+  movement.dashPending = false;
   MoveRemoteAvatars(scene);
-  state.frameCount = platform::Low32(static_cast<std::int64_t>(state.frameCount) + 1);
+  state.frameCount = protocol::Low32(static_cast<std::int64_t>(state.frameCount) + 1);
 }
 
 }  // namespace play

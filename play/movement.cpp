@@ -1,6 +1,6 @@
 #include "movement.h"
 
-#include "platform/rounding.h"
+#include "protocol/rounding.h"
 
 namespace play {
 
@@ -12,7 +12,7 @@ constexpr std::int32_t kDashBonus = 100;
 constexpr long double kInterpolationDivisor = 6;
 
 std::int32_t Moved(std::int32_t coordinate, long double step) {
-  return platform::Low32(platform::RoundHalfEven(static_cast<long double>(coordinate) + step));
+  return protocol::Low32(protocol::RoundHalfEven(static_cast<long double>(coordinate) + step));
 }
 
 }  // namespace
@@ -25,7 +25,7 @@ std::int32_t FrameSpeed(std::int32_t base_speed, bool sprint_held, bool dash_pen
 
 LocalMove MoveLocalAvatar(Position from, HeldDirections held, std::int32_t speed, std::int32_t fps) {
   // The product is taken as a 32-bit integer, the quotient in extended precision.
-  const std::int32_t distance = platform::Low32(static_cast<std::int64_t>(speed) * kReferenceRate);
+  const std::int32_t distance = protocol::Low32(static_cast<std::int64_t>(speed) * kReferenceRate);
   const long double step = fps == 0 ? 0 : static_cast<long double>(distance) / fps;
   LocalMove move{from, held.left || held.right || held.up || held.down};
   if (held.left) move.position.left = Moved(move.position.left, -step);
@@ -37,8 +37,8 @@ LocalMove MoveLocalAvatar(Position from, HeldDirections held, std::int32_t speed
 
 Position GlideTowards(Position from, Position target, std::int32_t speed) {
   const double t = static_cast<double>((1.0L / speed) / kInterpolationDivisor);
-  return {platform::Low32(platform::RoundHalfEven(Lerp(from.left, target.left, t))),
-          platform::Low32(platform::RoundHalfEven(Lerp(from.top, target.top, t)))};
+  return {protocol::Low32(protocol::RoundHalfEven(Lerp(from.left, target.left, t))),
+          protocol::Low32(protocol::RoundHalfEven(Lerp(from.top, target.top, t)))};
 }
 
 double Lerp(std::int32_t a, std::int32_t b, double t) {

@@ -1,7 +1,7 @@
 #include "roster.h"
 
 #include "decimal_text.h"
-#include "platform/rounding.h"
+#include "rounding.h"
 
 #include <string>
 
@@ -66,8 +66,8 @@ RosterResult RetargetRemotePlayer(std::u16string_view name, std::int64_t x, std:
   if (j == Roster::kNone || roster.players_[j].name != name) return RosterResult::kRetargeted;
   // The player's place in the roster, and the one after it.
   client.LogLine(DecimalText(static_cast<std::int64_t>(j)) + u" " + DecimalText(static_cast<std::int64_t>(j + 1)));
-  roster.players_[j].targetLeft = platform::Low32(x);
-  roster.players_[j].targetTop = platform::Low32(y);
+  roster.players_[j].targetLeft = protocol::Low32(x);
+  roster.players_[j].targetTop = protocol::Low32(y);
   return RosterResult::kRetargeted;
 }
 

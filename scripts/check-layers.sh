@@ -3,7 +3,7 @@
 # include headers of its own and of the folders listed for it below, never others:
 #   text      nothing
 #   platform  text
-#   protocol  text, and platform/rounding.h (header-only: coordinates kept to 32 bits)
+#   protocol  text
 #   client    text platform protocol
 #   net       text platform protocol client
 #   play      text platform protocol client net
@@ -32,7 +32,6 @@ for folder in "${!allowed[@]}"; do
   while IFS=: read -r file line included; do
     target=${included%%/*}
     [[ -n ${allowed[$target]:-} ]] || continue
-    [[ $folder == protocol && $included == platform/rounding.h ]] && continue
     if [[ " ${allowed[$folder]} " != *" $target "* ]]; then
       echo "$file:$line: $folder/ includes $included, which it may not" >&2
       status=1

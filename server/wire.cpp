@@ -1,6 +1,7 @@
 #include "server/wire.h"
 
 #include "protocol/json_reader.h"
+#include "protocol/rounding.h"
 
 namespace server::wire {
 namespace {
@@ -19,8 +20,6 @@ ClientMessageKind KindOf(std::u16string_view type) {
   return ClientMessageKind::kOther;
 }
 
-std::int32_t Low32Bits(std::int64_t value) { return static_cast<std::int32_t>(value); }
-
 }  // namespace
 
 ClientMessage ReadClientLine(std::string_view line) {
@@ -35,8 +34,8 @@ ClientMessage ReadClientLine(std::string_view line) {
       break;
     case ClientMessageKind::kPlayerTick:
       message.username = protocol::MemberAsString(object, u"Username");
-      message.x = Low32Bits(protocol::MemberAsInteger(object, u"X"));
-      message.y = Low32Bits(protocol::MemberAsInteger(object, u"Y"));
+      message.x = protocol::Low32(protocol::MemberAsInteger(object, u"X"));
+      message.y = protocol::Low32(protocol::MemberAsInteger(object, u"Y"));
       break;
     case ClientMessageKind::kPing:
       message.epoc = protocol::MemberAsInteger(object, u"epoc");

@@ -1,6 +1,6 @@
 #include "update_notice_window.h"
 
-#include "platform/rounding.h"
+#include "protocol/rounding.h"
 
 namespace ui {
 namespace {
@@ -41,9 +41,9 @@ WindowLayout UpdateNoticeLayout() {
 
 void OnUpdateNoticeCreate(UpdateNoticeWindow& window) {
   const int below_label = window.ClientHeight() - kLabelHeight;
-  const int exit_width = static_cast<int>(platform::RoundHalfEven(window.OuterWidth() / 2.0L));
+  const int exit_width = static_cast<int>(protocol::RoundHalfEven(window.OuterWidth() / 2.0L));
   window.exitButton->SetBounds(window.ClientWidth() - exit_width, kLabelHeight, exit_width, below_label);
-  const int update_width = static_cast<int>(platform::RoundHalfEven(window.OuterWidth() / 2.0L));
+  const int update_width = static_cast<int>(protocol::RoundHalfEven(window.OuterWidth() / 2.0L));
   window.updateButton->SetBounds(0, kLabelHeight, update_width, below_label);
 }
 

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstdint>
 
-namespace platform {
+namespace protocol {
+
+// Integer arithmetic as the client keeps it: coordinates travel and are stored as 32-bit
+// integers, and movement rounds from extended precision.
 
 // To the nearest integer, a half going to the even neighbour (2.5 gives 2, 3.5 gives 4), from
 // x87 extended precision, in which the movement arithmetic is done. Values beyond the 64-bit
@@ -18,4 +21,4 @@ inline std::int64_t RoundHalfEven(long double value) {
 // The low 32 bits, as a 32-bit coordinate keeps them.
 inline std::int32_t Low32(std::int64_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }
 
-}  // namespace platform
+}  // namespace protocol
