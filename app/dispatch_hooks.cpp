@@ -25,7 +25,8 @@ void RunDispatchTick(GameWindow& window) {
                                    .lastLineEndedWithCr = state.connection.lastLineEndedWithCr,
                                    .lastMessage = state.connection.lastMessage,
                                    .username = state.username,
-                                   .roster = state.connection.roster},
+                                   .roster = state.connection.roster,
+                                   .connectionsLost = state.connection.connectionsLost},
                                   client, window.remoteAvatars);
 }
 

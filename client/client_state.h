@@ -10,8 +10,8 @@
 namespace client {
 
 // What belongs to one connection to the server. A lost connection forgets it in one place
-// (net::ForgetConnection): the line still arriving, the lines still waiting to go out and every
-// remote player. The complete lines already received stay, and the next tick still acts on them.
+// (net::ForgetConnection): the lines received and not yet handled (logged, never acted on), the
+// line still arriving, the lines still waiting to go out and every remote player.
 struct ConnectionState {
   std::u16string receiveBuffer;
   // The last line taken from receiveBuffer ended with a CR that was its last character then.
@@ -22,6 +22,9 @@ struct ConnectionState {
   std::int64_t droppedLines = 0;
   protocol::JsonRef lastMessage;
   protocol::Roster roster;
+  // Counts the losses and is never forgotten: a dispatch tick that sees it change knows that the
+  // lines it still holds came from a connection now gone.
+  std::uint64_t connectionsLost = 0;
 };
 
 // What the keys set and the frame step reads. Each flag follows its key: a key released, also

@@ -104,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   protocol::JsonRef lastMessage;
   const std::u16string username = u"qH7";
   protocol::Roster roster;
+  const std::uint64_t connections_lost = 0;
   FakeWindow window;
 
   std::size_t next = 0;
@@ -115,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t logged_before = window.logged;
     const std::size_t sent_before = window.sent;
     protocol::DispatchReceivedLines(
-        {receiveBuffer, lastLineEndedWithCr, lastMessage, username, roster}, window, window);
+        {receiveBuffer, lastLineEndedWithCr, lastMessage, username, roster, connections_lost}, window, window);
     CheckRoster(roster, window);
     Check(receiveBuffer.size() <= protocol::kMaxUnfinishedLine + chunk);
     // A login reply answers a line that was logged first.

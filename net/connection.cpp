@@ -29,7 +29,8 @@ void OnSocketError(const Connection& connection, std::int32_t socket_error) {
 }
 
 void ForgetConnection(client::ConnectionState& connection, protocol::RosterHooks& remoteAvatars) {
-  protocol::DropUnfinishedLine(connection.receiveBuffer, connection.lastLineEndedWithCr);
+  ++connection.connectionsLost;
+  protocol::DropReceivedLines(connection.receiveBuffer, connection.lastLineEndedWithCr, client::LogLine);
   ForgetUnsentLines(connection);
   protocol::RemoveEveryRemotePlayer(connection.roster, remoteAvatars);
 }

@@ -26,13 +26,14 @@ struct Connection {
 
 // Everything the client learns about its connection arrives here, as a Winsock code, from
 // inside whichever socket call failed. 10035 (would block: an idle pump, a connect under way)
-// means "Client Connected!" once the connection is up; 10054 and 10057 mean the connection is
-// gone: close, stop the frame-rate sampler, forget every remote player and every line still
-// waiting to go out, and retry every 3 s from then on. Every other code is ignored.
+// means "Client Connected!" once the connection is up; 10054 and 10057 (also the server's orderly
+// end) mean the connection is gone: close, stop the frame-rate sampler, forget what belonged to
+// the connection, and retry every 3 s from then on. Every other code is ignored.
 void OnSocketError(const Connection& connection, std::int32_t socket_error);
 
-// What a lost connection takes with it: the line still arriving (the complete ones stay for the
-// next tick), the lines still waiting to go out, and every remote player, each logged.
+// What a lost connection takes with it: the lines it delivered that are not handled yet (logged,
+// not acted on), the line still arriving, the lines still waiting to go out, and every remote
+// player, each logged.
 void ForgetConnection(client::ConnectionState& connection, protocol::RosterHooks& remoteAvatars);
 
 // A connect that succeeded at once.

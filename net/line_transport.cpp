@@ -39,9 +39,11 @@ void SendLine(const Link& link, std::u16string_view text) {
   if (SendUnsentBytes(link)) {
     const int sent = link.socket.Sendln(line, "");
     if (sent == static_cast<int>(line.size())) return;
-    // A failure that closed the socket loses the line; one that left it open (the socket cannot
-    // take more now) keeps it, like the rest of a line the socket took only in part.
-    if (sent < 0 && !link.socket.Active()) return;
+    // Only a connection that is up keeps what it could not take (the socket is full now), like
+    // the rest of a line the socket took only in part. A line refused while the connect is
+    // still under way, or by a socket that is closed, is lost: sent later it would carry a
+    // stale position or clock into a connection that did not exist when it was made.
+    if (sent < 0 && !link.socket.ConnectionUp()) return;
     connection.unsentBytes = line.substr(sent < 0 ? 0 : static_cast<std::size_t>(sent));
     return;
   }

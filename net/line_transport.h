@@ -10,9 +10,10 @@
 namespace net {
 
 // Wire framing: Windows-1252 text, every line ended by CR LF.
-//   out: one send per line. A line never goes out in part: what the socket does not take waits
-//        in a small queue, sent first at the next send or pump; when the queue is full, whole
-//        lines are dropped and counted in one console line.
+//   out: one send per line. A line never goes out in part: what the socket of a connection that
+//        is up does not take waits in a small queue, sent first at the next send or pump; when
+//        the queue is full, whole lines are dropped and counted in one console line. Before
+//        the connection is up (a connect under way) or while closed, a refused line is lost.
 //   in:  each pump looks ahead at most 511 bytes at a time and takes up to and including the
 //        first CR LF, so one pump moves one line into receiveBuffer; a dispatch tick runs
 //        pumps until the socket has nothing more or the tick has taken its share.

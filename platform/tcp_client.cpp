@@ -28,6 +28,8 @@
 //   So a data call that finds no connection reports 10054 if the connection has been seen up
 //   (data moved, or the socket had a peer address) and 10057 if not. A connection reset before
 //   the client has seen it up therefore reports 10057; the game treats both codes alike.
+// - A look-ahead that finds the server's orderly end (0 bytes, on both systems) reports 10054:
+//   a half-closed connection can never deliver another line, so it counts as lost.
 // - While a background connect is pending, Linux answers a peek with EAGAIN, so the pump
 //   reports 10035 and the attempt goes on.
 // - Linux answers a repeated connect with success once the first completed in the background;
@@ -201,10 +203,14 @@ bool TcpClient::LookAhead(std::string_view eol, std::size_t window_size, std::st
     return false;
   }
   if (looked == 0) {
-    // A graceful end keeps the peer's address; a connection that failed or was torn down
-    // has none, and Winsock would not call that an end of stream.
+    // An orderly end by the server (its FIN, once every byte before it has been taken) means
+    // nothing more can ever arrive on this connection: it is lost as surely as after a reset,
+    // and reported so, or the client would wait on it for good. A graceful end keeps the
+    // peer's address; a connection that failed or was torn down has none, and Winsock would
+    // not call that an end of stream.
     if (socket_calls::HasPeer(socket_)) {
       established_ = true;
+      Report(wsa::kConnReset);
     } else {
       ReportDataCallFailure({wsa::kNotConnected, true});
     }

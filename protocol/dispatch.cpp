@@ -32,12 +32,12 @@ void ActOnMessage(DispatchState& state, ClientHooks& client, RosterHooks& roster
 // Moves the lines whose end has arrived out of the buffer and leaves only the start of a line
 // still arriving there, where a connection lost during this tick (a failed send) can drop it.
 // The returned views point into `taken`.
-std::vector<std::u16string_view> TakeCompleteLines(DispatchState& state, std::u16string& taken) {
-  std::u16string& buffer = state.receiveBuffer;
+std::vector<std::u16string_view> TakeCompleteLines(std::u16string& buffer, bool& lastLineEndedWithCr,
+                                                   std::u16string& taken) {
   if (buffer.empty()) return {};
-  if (state.lastLineEndedWithCr && buffer.front() == u'\n') buffer.erase(0, 1);
+  if (lastLineEndedWithCr && buffer.front() == u'\n') buffer.erase(0, 1);
   const SplitText split = SplitLines(buffer);
-  state.lastLineEndedWithCr = split.endsWithCr;
+  lastLineEndedWithCr = split.endsWithCr;
   const auto offset = [&buffer](std::u16string_view part) {
     return static_cast<std::size_t>(part.data() - buffer.data());
   };
@@ -57,9 +57,12 @@ std::vector<std::u16string_view> TakeCompleteLines(DispatchState& state, std::u1
 
 void DispatchReceivedLines(DispatchState state, ClientHooks& client, RosterHooks& roster) {
   client.ReceiveWaitingLines(kMaxBytesPerTick);
+  // A loss while the pumps ran has already logged and dropped what its connection delivered.
+  const std::uint64_t losses_before = state.connectionsLost;
   std::u16string taken;
-  for (std::u16string_view line : TakeCompleteLines(state, taken)) {
+  for (std::u16string_view line : TakeCompleteLines(state.receiveBuffer, state.lastLineEndedWithCr, taken)) {
     client.LogLine(line);
+    if (state.connectionsLost != losses_before) continue;
     state.lastMessage = ParseJson(line);
     ActOnMessage(state, client, roster);
   }
@@ -72,9 +75,11 @@ void DispatchReceivedLines(DispatchState state, ClientHooks& client, RosterHooks
   }
 }
 
-void DropUnfinishedLine(std::u16string& receiveBuffer, bool& lastLineEndedWithCr) {
-  const std::size_t last_end = receiveBuffer.find_last_of(u"\r\n");
-  receiveBuffer.resize(last_end == std::u16string::npos ? 0 : last_end + 1);
+void DropReceivedLines(std::u16string& receiveBuffer, bool& lastLineEndedWithCr,
+                       const std::function<void(std::u16string_view)>& log_line) {
+  std::u16string taken;
+  for (std::u16string_view line : TakeCompleteLines(receiveBuffer, lastLineEndedWithCr, taken)) log_line(line);
+  receiveBuffer.clear();
   // The next connection's bytes start a stream of their own.
   lastLineEndedWithCr = false;
 }

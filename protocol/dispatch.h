@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "client_hooks.h"
@@ -17,6 +19,9 @@ struct DispatchState {
   JsonRef& lastMessage;
   const std::u16string& username;
   Roster& roster;
+  // How many connections have been lost so far. A loss during the tick (a reply that could not
+  // be sent) leaves the lines still to handle without a connection to act for.
+  const std::uint64_t& connectionsLost;
 };
 
 // How much one tick takes from the socket. It keeps a server that streams as fast as loopback
@@ -29,14 +34,17 @@ inline constexpr std::size_t kMaxBytesPerTick = 64 * 1024;
 // unfinished line is dropped, with a log line.
 inline constexpr std::size_t kMaxUnfinishedLine = 1 << 20;
 
-// When the connection is lost, the start of a line still arriving can never be finished: this
-// drops it and keeps the lines whose end has arrived. Left in the buffer, it would run on into
-// the first line of the next connection.
-void DropUnfinishedLine(std::u16string& receiveBuffer, bool& lastLineEndedWithCr);
+// When the connection is lost, nothing it delivered may be acted on any more: its players go with
+// it, and a reply to its requests would reach the next connection. The lines whose end had
+// arrived are logged, as every received line is, and dropped; so is the start of a line still
+// arriving, which would otherwise run on into the first line of the next connection.
+void DropReceivedLines(std::u16string& receiveBuffer, bool& lastLineEndedWithCr,
+                       const std::function<void(std::u16string_view)>& log_line);
 
 // One dispatch tick: receive pumps take what is waiting in the socket, up to kMaxBytesPerTick;
 // then every line whose end has arrived is logged, parsed and acted on, in arrival order. A
-// refusal by the roster ends only its own line. The unfinished rest waits for its line end.
+// refusal by the roster ends only its own line. Once the connection is lost during the tick,
+// the lines left are logged and no more. The unfinished rest waits for its line end.
 void DispatchReceivedLines(DispatchState state, ClientHooks& client, RosterHooks& roster);
 
 }  // namespace protocol

@@ -61,6 +61,37 @@ TEST(Connection, AResetMetByTheNextPumpOrSendClosesTheSocketForgetsThePlayersAnd
   }
 }
 
+// Lines that arrive just before a reset are logged, but nothing of that connection outlives it:
+// a player announced there would stay on as a ghost for good, a login request would be answered
+// on the next connection.
+TEST(Connection, NothingTheLostConnectionSentOutlivesIt) {
+  HeadlessClient game;
+  game.Activate();
+  ASSERT_TRUE(game.AcceptConnection());
+  const std::string ghost = "{\"Type\":\"PlayerConnect\",\"Username\":\"Ghost\"}";
+  const std::string login = "{\"Type\":\"Login\"}";
+  ASSERT_TRUE(game.server.Send(ghost + "\r\n" + login + "\r\n"));
+  ResetFromServer(game);
+
+  app::RunDispatchTick(game.window());
+
+  EXPECT_EQ(game.state().statusText, kDisconnected);
+  EXPECT_EQ(CountLogged(game, ghost), 1u);
+  EXPECT_EQ(CountLogged(game, login), 1u);
+  EXPECT_EQ(CountLogged(game, "PLAYER HAS CONNECTED: Player_Ghost"), 0u);
+  EXPECT_EQ(game.state().connection.roster.Size(), 0u);
+
+  ASSERT_TRUE(game.RunUntil([&] { return game.server.Accept(0); }, 3100));
+  game.RunForMs(100);
+  EXPECT_TRUE(Contains(game.window().Caption(), u"| Players: 1"));
+  EXPECT_EQ(game.window().FindComponent(u"Player_Ghost"), nullptr);
+  std::string read, replies;
+  while (game.server.ReadLine(read, 0)) {
+    if (read.starts_with("{\"Type\": \"PlayerConnect\"")) replies += read;
+  }
+  EXPECT_EQ(replies, "") << "the old connection's login was answered on the new one";
+}
+
 TEST(Connection, RetriesEveryThreeSecondsAndKeepsRetryingHarmlesslyOnceBack) {
   HeadlessClient game;
   game.Activate();

@@ -25,6 +25,7 @@
 #include "real_programs.h"
 #include "net/line_transport.h"
 #include "play/frame_step.h"
+#include "play/keyboard.h"
 #include "platform/timer.h"
 #include "text/codepage.h"
 #include "platform/tcp_client.h"
@@ -351,8 +352,9 @@ TEST(Flood, TheRosterRefusesPlayersBeyondItsCap) {
   protocol::JsonRef last;
   const std::u16string username = u"qH7";
   protocol::Roster roster;
+  const std::uint64_t connections_lost = 0;
   CountingHooks hooks;
-  protocol::DispatchReceivedLines({buffer, ended_with_cr, last, username, roster}, hooks, hooks);
+  protocol::DispatchReceivedLines({buffer, ended_with_cr, last, username, roster, connections_lost}, hooks, hooks);
 
   EXPECT_EQ(roster.Size(), protocol::kMaxRemotePlayers);
   EXPECT_EQ(hooks.avatars.size(), protocol::kMaxRemotePlayers) << "the refused one got no avatar";
@@ -362,7 +364,7 @@ TEST(Flood, TheRosterRefusesPlayersBeyondItsCap) {
   buffer = u"{\"Type\":\"PlayerTick\",\"Username\":\"p0\",\"X\":7,\"Y\":8}\r\n"
            u"{\"Type\":\"PlayerRemove\",\"Username\":\"p1\"}\r\n"
            u"{\"Type\":\"PlayerConnect\",\"Username\":\"late\"}\r\n";
-  protocol::DispatchReceivedLines({buffer, ended_with_cr, last, username, roster}, hooks, hooks);
+  protocol::DispatchReceivedLines({buffer, ended_with_cr, last, username, roster, connections_lost}, hooks, hooks);
   EXPECT_EQ(roster.Players()[0].targetLeft, 7);
   EXPECT_EQ(roster.Size(), protocol::kMaxRemotePlayers);
   EXPECT_EQ(roster.Players().back().name, u"late");
@@ -506,6 +508,8 @@ const LossCase kLosses[] = {
        game.server.CloseConnection();
      },
      {}},
+    // The server ends its sending side and goes on reading, so no send of ours ever fails.
+    {"HalfCloseWhileIdle", {}, true, [](HeadlessClient& game) { game.server.ShutdownSending(); }, {}},
     {"RefusedPort", {}, true,
      [](HeadlessClient& game) {
        game.server.Reset();
@@ -645,9 +649,10 @@ TEST(ConnectionFaults, AServerThatNeverAcceptsLeavesTheConnectPendingAndBlocksNo
   HeadlessClient game({.host = {}, .port = stalled.PortText()});
   game.Activate();
   const std::size_t layout_components = game.window().ComponentCount();
-  game.state().movement.moveDown = true;
+  std::uint16_t s_key = 'S';
+  play::OnKeyPressed(game.window().Controls(), s_key);
   game.RunForMs(5000);
-  game.state().movement.moveDown = false;
+  play::OnKeyReleased(game.window().Controls(), s_key);
 
   EXPECT_TRUE(FramesRun(game));
   EXPECT_FALSE(TitleSays(game, kConnected)) << "a connect still pending is no connection";
@@ -662,6 +667,15 @@ TEST(ConnectionFaults, AServerThatNeverAcceptsLeavesTheConnectPendingAndBlocksNo
   }
   for (int fd : queued) close(fd);
   ASSERT_TRUE(accepted);
+  // What the socket refused while the connect was pending (five pings, some twenty-five
+  // reports) is gone: it would reach the server as one burst of stale positions and clocks.
+  std::string arrived;
+  game.RunUntil([&] {
+    arrived += stalled.ReadAvailable();
+    return false;
+  }, 300);
+  EXPECT_EQ(arrived.find("PlayerTick"), std::string::npos) << arrived;
+  EXPECT_LE(std::count(arrived.begin(), arrived.end(), '\n'), 1) << "at most one fresh ping: " << arrived;
   ExpectUnbroken(game, layout_components, &stalled);
   EXPECT_TRUE(TitleSays(game, kConnected)) << "once it is up, it says so";
 }

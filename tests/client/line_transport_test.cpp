@@ -124,21 +124,24 @@ TEST_F(LineTransport, SendingWhileClosedLosesTheLineAndChangesNothingElse) {
   EXPECT_TRUE(game.window().reconnectTimer->Enabled());
 }
 
-TEST_F(LineTransport, AnOrderlyCloseByTheServerRaisesNoEventAndKeepsTheStatus) {
+// After the server's orderly end nothing more can arrive: the pump that finds it reports the
+// connection lost, and the line that came before the end is logged but never answered.
+TEST_F(LineTransport, AnOrderlyCloseByTheServerIsALostConnection) {
   ServerSends("{\"Type\":\"Login\"}\r\n");
   game.server.CloseConnection();
   SocketEvents events(*game.window().socket);
   net::PumpReceive(game.window().Link());
   EXPECT_EQ(Received(), "{\"Type\":\"Login\"}\r\n") << "what was sent before the close still comes";
+  EXPECT_TRUE(events.errors.empty());
   ASSERT_TRUE(WaitReadable(game.window().socket->Handle(), 5000));
   net::PumpReceive(game.window().Link());
-  net::PumpReceive(game.window().Link());
 
-  EXPECT_EQ(Received(), "{\"Type\":\"Login\"}\r\n");
-  EXPECT_TRUE(events.errors.empty());
-  EXPECT_EQ(game.state().statusText, kConnected);
-  EXPECT_TRUE(game.window().socket->Active());
-  EXPECT_FALSE(game.window().reconnectTimer->Enabled());
+  EXPECT_EQ(events.errors, std::vector<std::int32_t>{10054});
+  EXPECT_EQ(game.state().statusText, kDisconnected);
+  EXPECT_FALSE(game.window().socket->Active());
+  EXPECT_TRUE(game.window().reconnectTimer->Enabled());
+  EXPECT_EQ(Received(), "");
+  EXPECT_EQ(CountLogged(game, "{\"Type\":\"Login\"}"), 1u);
 }
 
 TEST_F(LineTransport, AnIdlePumpSaysConnectedAndAppendsNothing) {

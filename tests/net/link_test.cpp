@@ -81,9 +81,8 @@ TEST_F(BareConnection, EachPumpMovesOneWaitingLineAndAnIdlePumpSaysConnected) {
   EXPECT_TRUE(status.samplerOn);
 }
 
-// A loss keeps the complete lines that had arrived, so the next tick still acts on them, and
-// forgets what belonged to the connection: the line still arriving, the lines waiting to go
-// out and every remote player.
+// A loss forgets what belonged to the connection: the complete lines that had arrived (logged,
+// never acted on), the line still arriving, the lines waiting to go out and every remote player.
 TEST_F(BareConnection, ALossForgetsWhatBelongedToTheConnectionAndStartsTheRetries) {
   for (const char* name : {"aA1", "bB2"}) {
     ASSERT_EQ(protocol::AddRemotePlayer(Widen(name), state.connection.roster, avatars), protocol::RosterResult::kAdded);
@@ -103,11 +102,11 @@ TEST_F(BareConnection, ALossForgetsWhatBelongedToTheConnectionAndStartsTheRetrie
   ASSERT_FALSE(status.shown.empty());
   EXPECT_EQ(status.shown.front(), u"Client Disconnected!");
   EXPECT_FALSE(status.samplerOn);
-  EXPECT_EQ(Received(), "{\"Type\":\"Login\"}\r\n");
+  EXPECT_EQ(Received(), "");
   EXPECT_TRUE(state.connection.unsentBytes.empty());
   EXPECT_EQ(state.connection.roster.Size(), 0u);
   EXPECT_TRUE(avatars.avatars.empty());
-  EXPECT_EQ(logged, std::vector<std::string>{"Dropped 3 outgoing lines the server did not take"});
+  EXPECT_EQ(logged, (std::vector<std::string>{"{\"Type\":\"Login\"}", "Dropped 3 outgoing lines the server did not take"}));
   EXPECT_EQ(avatars.logged,
             (std::vector<std::string>{"PLAYER HAS DISCONNECTED: Player_aA1", "PLAYER HAS DISCONNECTED: Player_bB2"}));
   EXPECT_TRUE(reconnectTimer.Enabled());

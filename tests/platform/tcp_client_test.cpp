@@ -392,18 +392,19 @@ TEST_F(TcpClientTest, AResetByTheServerIsReportedAsConnResetByEveryLaterCall) {
   }
 }
 
-TEST_F(TcpClientTest, AfterAnOrderlyCloseThePumpEndsWithoutAnEvent) {
+// Nothing more can come once the server has ended its side, even while it still reads: the
+// pump after the last line reports the connection lost.
+TEST_F(TcpClientTest, AfterAnOrderlyCloseThePumpReportsAReset) {
   const int peer = ConnectedPeer();
   SendAll(peer, "bye\r\n");
   shutdown(peer, SHUT_WR);
   ASSERT_TRUE(WaitReadable(client.Handle(), 5));
   EXPECT_EQ(client.Receiveln(), "bye");
-  for (int pump = 0; pump < 2; ++pump) {
-    ClearEvents();
-    EXPECT_EQ(client.Receiveln(), "");
-    EXPECT_TRUE(chunks.empty());
-    EXPECT_TRUE(errors.empty());
-  }
+  EXPECT_TRUE(errors.empty()) << "the line before the end comes first";
+  ClearEvents();
+  EXPECT_EQ(client.Receiveln(), "");
+  EXPECT_TRUE(chunks.empty());
+  EXPECT_EQ(errors, Codes{wsa::kConnReset});
 }
 
 TEST(TcpClientRefusedConnect, EveryLaterCallReportsNotConnected) {

@@ -225,7 +225,8 @@ TEST(WinsockClient, AfterARefusedConnectEveryCallReportsNotConnected) {
   EXPECT_EQ(recorded.Pump(), Codes{wsa::kNotConnected});
 }
 
-TEST(WinsockClient, APeerResetIsReportedAsResetAndAnOrderlyEndIsNoEvent) {
+// An orderly end can bring no more lines: it is a lost connection, reported as a reset is.
+TEST(WinsockClient, APeerResetAndAnOrderlyEndAreBothReportedAsReset) {
   for (const bool reset : {true, false}) {
     SCOPED_TRACE(reset ? "reset" : "orderly end");
     LoopbackServer server;
@@ -241,7 +242,7 @@ TEST(WinsockClient, APeerResetIsReportedAsResetAndAnOrderlyEndIsNoEvent) {
       shutdown(Native(peer), SD_SEND);
     }
     ASSERT_TRUE(WaitReady(recorded.client.Handle()));
-    EXPECT_EQ(recorded.Pump(), reset ? Codes{wsa::kConnReset} : Codes{});
+    EXPECT_EQ(recorded.Pump(), Codes{wsa::kConnReset});
   }
 }
 

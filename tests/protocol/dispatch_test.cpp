@@ -183,15 +183,39 @@ struct UnfinishedCase {
   bool kept;
 };
 
-TEST(Dispatch, AConnectionLostDuringTheTickTakesTheUnfinishedLineWithIt) {
+TEST(Dispatch, AConnectionLostDuringTheTickLeavesItsLinesLoggedAndUnacted) {
   DispatchFixture f;
-  // The login reply fails and the connection is lost while the tick runs: the start of a line
-  // from the old connection must not run on into the first line of the next one.
-  f.hooks.on_send = [&f] { protocol::DropUnfinishedLine(f.receiveBuffer, f.lastLineEndedWithCr); };
-  f.receiveBuffer = u"{\"Type\":\"Login\"}\r\n{\"Type\":\"Pi";
+  // The login reply fails and the connection is lost while the tick runs. The lines after the
+  // login came from the old connection: logged, but a player they announce would outlive it as
+  // a ghost, and a second login reply would go to the next connection. The start of a line
+  // must not run on into the first line of the next connection either.
+  f.hooks.on_send = [&f] {
+    ++f.connectionsLost;
+    protocol::DropReceivedLines(f.receiveBuffer, f.lastLineEndedWithCr, [&f](std::u16string_view line) { f.hooks.LogLine(line); });
+  };
+  const std::string ghost = "{\"Type\":\"PlayerConnect\",\"Username\":\"Ghost\"}";
+  f.receiveBuffer = Text(kLogin + "\r\n" + ghost + "\r\n" + kLogin + "\r\n{\"Type\":\"Pi");
   f.Tick();
-  EXPECT_EQ(f.hooks.sent.size(), 1u);
+  EXPECT_EQ(f.hooks.sent, Lines{kReply});
+  EXPECT_EQ(f.hooks.logged, (Lines{kLogin, ghost, kLogin}));
+  EXPECT_EQ(f.roster.Size(), 0u);
   EXPECT_EQ(f.receiveBuffer, u"");
+
+  // The next connection's lines are acted on again.
+  f.hooks.arriving = {Text(ghost + "\r\n")};
+  f.Tick();
+  EXPECT_EQ(Names(f.roster), std::vector<std::u16string>{u"Ghost"});
+}
+
+TEST(Dispatch, ALostConnectionsLinesAreLoggedAndDroppedWithTheUnfinishedOne) {
+  // A line end split as CR, then LF in the next piece, is one line end.
+  std::u16string buffer = u"\n{\"Type\":\"Login\"}\r{\"Type\":\"Pong\"}\r\n{\"Type\":\"Pi";
+  bool ended_with_cr = true;
+  std::vector<std::string> logged;
+  protocol::DropReceivedLines(buffer, ended_with_cr, [&](std::u16string_view line) { logged.push_back(Narrow(line)); });
+  EXPECT_EQ(logged, (Lines{kLogin, "{\"Type\":\"Pong\"}"}));
+  EXPECT_EQ(buffer, u"");
+  EXPECT_FALSE(ended_with_cr) << "the next connection's bytes start a stream of their own";
 }
 
 TEST(Dispatch, AnUnfinishedLineBeyondAMebibyteIsDroppedWithALogLine) {

@@ -85,7 +85,8 @@ struct DispatchFixture {
                                      .lastLineEndedWithCr = lastLineEndedWithCr,
                                      .lastMessage = lastMessage,
                                      .username = username,
-                                     .roster = roster},
+                                     .roster = roster,
+                                     .connectionsLost = connectionsLost},
                                     hooks, hooks);
   }
 
@@ -94,5 +95,6 @@ struct DispatchFixture {
   protocol::JsonRef lastMessage;
   std::u16string username = u"xY1";
   protocol::Roster roster;
+  std::uint64_t connectionsLost = 0;
   RecordingHooks hooks;
 };

@@ -125,6 +125,10 @@ void LoopbackServer::CloseConnection() {
   peer_ = -1;
 }
 
+void LoopbackServer::ShutdownSending() {
+  if (peer_ >= 0) shutdown(peer_, SHUT_WR);
+}
+
 void LoopbackServer::StopListening() {
   if (listener_ < 0) return;
   close(listener_);

@@ -32,6 +32,8 @@ class LoopbackServer {
   // Closes the connection with a reset (SO_LINGER 0), or in order.
   void Reset();
   void CloseConnection();
+  // Ends the server's sending side in order (a FIN) and keeps reading.
+  void ShutdownSending();
   // Stops listening too, so that connects are refused.
   void StopListening();
   // Listens on the same port again after StopListening; false when the port was taken meanwhile.
