@@ -3,6 +3,7 @@
 # build-windows) under Wine on a private Xvfb against the dev server SERVER (a Linux build's
 # game-server; without one, BUILD/game-server.exe under Wine) on a free port of 127.0.0.1,
 # given to the client with --server, and checks through real X events that
+#   - its window's frame is at 0, 0: the client area lies below the title bar, on the screen,
 #   - its window's title shows "Client Connected!" and the server got its login reply,
 #   - holding D moves it: its position reports reach the server, further and further right,
 #   - T shows the debug console, the process's Windows console, hidden until then, and the
@@ -74,6 +75,13 @@ wait_for 60 title_has "Client Connected!" || fail "no window titled \"Client Con
 window=$(xdotool search --name "Client Connected!" | head -n 1)
 title=$(xprop -id "$window" _NET_WM_NAME)
 echo "window title: $title"
+# The window's position, 0, 0, is its frame's: with no window manager on this display Wine shows
+# the client area alone, where Windows puts it, below the title bar and inside the left border.
+client_x=$(xwininfo -id "$window" | sed -n 's/^ *Absolute upper-left X: *//p')
+client_y=$(xwininfo -id "$window" | sed -n 's/^ *Absolute upper-left Y: *//p')
+((client_x > 0 && client_y > client_x)) ||
+  fail "the client area is at $client_x, $client_y: the frame is not at 0, 0 with its title bar on the screen"
+echo "client area at $client_x, $client_y: frame and title bar at 0, 0"
 # The status title names the player: "... | ID: <name> | ...".
 name=$(sed -n 's/.*| ID: \([^ |]*\) |.*/\1/p' <<<"$title")
 [[ -n $name ]] || fail "no player name in the title"
