@@ -17,6 +17,7 @@
 #include "platform/desktop.h"
 #include "platform/error_box.h"
 #include "platform/event_loop.h"
+#include "platform/standard_output.h"
 #include "text/codepage.h"
 
 namespace {
@@ -44,6 +45,8 @@ int RunClient(const app::ClientOptions& options) {
     std::fprintf(stderr, "%s: DISPLAY and WAYLAND_DISPLAY are not set\n", kNeedsDesktop);
     return 1;
   }
+  // Each logged line goes out as the line and CR LF, on Windows too.
+  platform::MakeStandardOutputBinary();
   client::SeedRandom(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
   platform::MonotonicClock clock;
   platform::EventLoop loop(clock);

@@ -13,9 +13,10 @@ class Window;
 
 class Desktop : public WindowSystem {
  public:
-  // Gives `window` a native window at its position and client size, hidden until the window is
-  // shown. Focus on a form activates it; a window that is no form (the debug console) takes the
-  // focus without any activation. Throws std::runtime_error when the system cannot make it.
+  // Gives `window` a native window whose frame's top-left corner is at the window's position and
+  // whose client area has its client size, hidden until the window is shown. Focus on a form
+  // activates it; a window that is no form (the debug console) takes the focus without any
+  // activation. Throws std::runtime_error when the system cannot make it.
   virtual void AttachTo(Window& window, bool is_form) = 0;
   // Enlarges the windows attached from now on, and their pictures, by `scale`, instead of the
   // desktop's own scale factor; positions stay in 96-dpi pixels.

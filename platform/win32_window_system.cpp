@@ -107,14 +107,15 @@ void Win32WindowSystem::SetWindowIcon(const Window& window, const std::uint32_t*
 
 void Win32WindowSystem::AttachTo(Window& window, bool is_form) {
   const DWORD style = StyleOf(window.Border()), extended = ExtendedStyleOf(window.Border());
-  // The client area, not the frame, goes where the window says.
-  RECT frame{ToScreen(window.Left(), scale_), ToScreen(window.Top(), scale_), 0, 0};
-  frame.right = frame.left + std::max(ToScreen(window.ClientWidth(), scale_), 1);
-  frame.bottom = frame.top + std::max(ToScreen(window.ClientHeight(), scale_), 1);
+  // The window's position is its frame's, as a window manager places a window on Linux: a window
+  // at 0, 0 has its title bar, the game's whole status display, at the top of the screen. The
+  // frame grows around the client area's size.
+  RECT frame{0, 0, std::max(ToScreen(window.ClientWidth(), scale_), 1),
+             std::max(ToScreen(window.ClientHeight(), scale_), 1)};
   AdjustWindowRectEx(&frame, style, FALSE, extended);
   HWND handle = CreateWindowExW(extended, kWindowClass, reinterpret_cast<const wchar_t*>(window.Caption().c_str()),
-                                style, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
-                                nullptr, nullptr, instance_, this);
+                                style, ToScreen(window.Left(), scale_), ToScreen(window.Top(), scale_),
+                                frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance_, this);
   if (handle == nullptr) throw Win32Error("CreateWindowEx");
   auto native = std::make_unique<Win32NativeWindow>(handle, table_, scale_);
   table_->Add({handle, &window, native.get(), is_form});

@@ -27,8 +27,8 @@ class Win32WindowSystem final : public Desktop {
   // How much larger than its 96-dpi pixels each window appears: 1 unless set here (the process
   // does not declare itself DPI-aware, so Windows enlarges it on a dense desktop by itself).
   void SetScale(double scale) override;
-  // Gives `window` a Win32 window whose client area has the window's position and size,
-  // hidden until the window is shown. Throws std::runtime_error when Windows cannot make it.
+  // Gives `window` a Win32 window whose frame has the window's position and whose client area
+  // has its size, hidden until the window is shown. Throws std::runtime_error when Windows cannot make it.
   void AttachTo(Window& window, bool is_form = true) override;
   // The icon of the window's title bar and of the task bar.
   void SetWindowIcon(const Window& window, const std::uint32_t* argb, int size) override;

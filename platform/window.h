@@ -61,6 +61,7 @@ class Window : public Component {
   // How often the caption really changed; an unchanged text must cost nothing.
   std::uint64_t CaptionWrites() const { return caption_writes_; }
 
+  // Where the window's frame starts, title bar included, on the desktop.
   int Left() const { return settings_.left; }
   int Top() const { return settings_.top; }
   int ClientWidth() const { return settings_.clientWidth; }

@@ -3,12 +3,14 @@
 # build-windows) under Wine on a private Xvfb against the dev server SERVER (a Linux build's
 # game-server; without one, BUILD/game-server.exe under Wine) on a free port of 127.0.0.1,
 # given to the client with --server, and checks through real X events that
+#   - its window's frame is at 0, 0: the client area lies below the title bar, on the screen,
 #   - its window's title shows "Client Connected!" and the server got its login reply,
 #   - holding D moves it: its position reports reach the server, further and further right,
 #   - T shows the debug console, the process's Windows console, hidden until then, and the
 #     focus leaving for it releases the held D,
 #   - the server going away shows "Client Disconnected!", and the client connects again to the
-#     server started anew.
+#     server started anew,
+#   - standard output, redirected to a file, holds each logged line and CR LF, byte for byte.
 # Each wait is bounded; the whole run takes well under two minutes.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -66,7 +68,7 @@ start_server() {
 # Wine's own programs first, as for ctest: the client then starts at once.
 WINE=$wine cmake/wine-run.sh cmd /c exit </dev/null >/dev/null 2>&1
 start_server
-"$wine" "$build/game-client.exe" --server 127.0.0.1:$port >"$logs/client.out" 2>&1 &
+"$wine" "$build/game-client.exe" --server 127.0.0.1:$port >"$logs/client.out" 2>"$logs/client.err" &
 pids+=($!)
 
 title_has() { xdotool search --name "$1" >/dev/null 2>&1; }
@@ -74,6 +76,13 @@ wait_for 60 title_has "Client Connected!" || fail "no window titled \"Client Con
 window=$(xdotool search --name "Client Connected!" | head -n 1)
 title=$(xprop -id "$window" _NET_WM_NAME)
 echo "window title: $title"
+# The window's position, 0, 0, is its frame's: with no window manager on this display Wine shows
+# the client area alone, where Windows puts it, below the title bar and inside the left border.
+client_x=$(xwininfo -id "$window" | sed -n 's/^ *Absolute upper-left X: *//p')
+client_y=$(xwininfo -id "$window" | sed -n 's/^ *Absolute upper-left Y: *//p')
+((client_x > 0 && client_y > client_x)) ||
+  fail "the client area is at $client_x, $client_y: the frame is not at 0, 0 with its title bar on the screen"
+echo "client area at $client_x, $client_y: frame and title bar at 0, 0"
 # The status title names the player: "... | ID: <name> | ...".
 name=$(sed -n 's/.*| ID: \([^ |]*\) |.*/\1/p' <<<"$title")
 [[ -n $name ]] || fail "no player name in the title"
@@ -127,4 +136,19 @@ echo "server gone: Client Disconnected!"
 start_server
 wait_for 60 title_has "Client Connected!" || fail "no reconnection after the server came back"
 echo "server back: Client Connected!"
+
+# Standard output redirected to a file holds each logged line and CR LF, byte for byte: the
+# server's login request as it came, the client's own reconnect line, and no line end doubled by
+# the C runtime's text mode. Only whole lines count: the client is still writing.
+output=$logs/client.lines
+cp "$logs/client.out" "$output"
+[[ -z $(tail -c 1 "$output") ]] || sed -i '$d' "$output"
+line_ends=$(tr -cd '\n' <"$output" | wc -c) returns=$(tr -cd '\r' <"$output" | wc -c)
+LC_ALL=C grep -q $'\r\r' "$output" && fail "standard output has doubled line ends: $(head -n 1 "$output" | od -An -c -w256 | tr -s " ")"
+((line_ends > 0 && returns == line_ends)) && ! LC_ALL=C grep -qv $'\r$' "$output" ||
+  fail "standard output's $line_ends lines do not each end in exactly CR LF ($returns CRs)"
+for line in '{"Type":"Login"}' 'Attempting to Reconnect!'; do
+  LC_ALL=C grep -qxF "$line"$'\r' "$output" || fail "no line $line CR LF on standard output"
+done
+echo "standard output: $line_ends lines, each ending in CR LF; the first: $(head -n 1 "$output" | od -An -c -w256 | tr -s ' ')"
 echo "PASS: game-client.exe under Wine"

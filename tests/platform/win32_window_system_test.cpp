@@ -48,21 +48,66 @@ class Win32WindowSystemTest : public ::testing::Test {
   int activations = 0;
 };
 
-TEST_F(Win32WindowSystemTest, ClientAreaAtTheWindowsPlaceAndSizeWithItsCaption) {
+TEST_F(Win32WindowSystemTest, ClientAreaOfTheWindowsSizeWithItsCaption) {
   RECT client{};
   GetClientRect(Handle(), &client);
   EXPECT_EQ(client.right, 635);
   EXPECT_EQ(client.bottom, 299);
-  POINT origin{0, 0};
-  ClientToScreen(Handle(), &origin);
-  EXPECT_EQ(origin.x, 0);
-  EXPECT_EQ(origin.y, 0);
   EXPECT_TRUE(GetWindowLongW(Handle(), GWL_STYLE) & WS_THICKFRAME);  // sizeable
 
   window->SetCaption(u"Status: Client Connected! \u00e9\u2713");
   wchar_t caption[64] = {};
   GetWindowTextW(Handle(), caption, 64);
   EXPECT_EQ(std::wstring(caption), L"Status: Client Connected! \u00e9\u2713");
+}
+
+// The window's position is its frame's: a window at 0, 0 shows its whole title bar on the screen,
+// and the client area keeps its size below it.
+TEST(Win32WindowPlacementTest, FrameAtTheWindowsPlaceClientAreaAtItsSize) {
+  struct Case {
+    int left, top;
+    BorderStyle border;
+    double scale;
+    int frame_left, frame_top, client_width, client_height;  // in screen pixels
+  };
+  const Case cases[] = {
+      {0, 0, BorderStyle::kSizeable, 1, 0, 0, 635, 299},
+      {120, 80, BorderStyle::kDialog, 1, 120, 80, 635, 299},
+      // Scaled: the position as well as the size, in screen pixels (both within the test's
+      // 1024 x 768 screen, which Windows would otherwise shrink a window to fit).
+      {0, 0, BorderStyle::kSizeable, 1.5, 0, 0, 953, 449},
+      {30, 20, BorderStyle::kDialog, 1.25, 38, 25, 794, 374},
+  };
+  for (const Case& c : cases) {
+    VirtualClock clock;
+    EventLoop loop{clock};
+    Win32WindowSystem system{loop};
+    system.SetScale(c.scale);
+    Window window(nullptr, loop);
+    WindowSettings settings;
+    settings.left = c.left;
+    settings.top = c.top;
+    settings.clientWidth = 635;
+    settings.clientHeight = 299;
+    settings.border = c.border;
+    window.Apply(settings);
+    system.AttachTo(window);
+    const HWND handle = dynamic_cast<Win32NativeWindow*>(window.Native())->Handle();
+    const std::string where = "at " + std::to_string(c.left) + ", " + std::to_string(c.top) + " scale " +
+                              std::to_string(c.scale);
+
+    RECT frame{}, client{};
+    GetWindowRect(handle, &frame);
+    GetClientRect(handle, &client);
+    EXPECT_EQ(frame.left, c.frame_left) << where;
+    EXPECT_EQ(frame.top, c.frame_top) << where;
+    EXPECT_EQ(client.right, c.client_width) << where;
+    EXPECT_EQ(client.bottom, c.client_height) << where;
+    // The title bar lies above the client area, inside the frame.
+    POINT origin{0, 0};
+    ClientToScreen(handle, &origin);
+    EXPECT_GT(origin.y, frame.top) << where;
+  }
 }
 
 TEST_F(Win32WindowSystemTest, KeysArriveAsTheirVirtualKeyCodes) {
