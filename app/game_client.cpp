@@ -4,6 +4,7 @@
 #include "net/connection.h"
 #include "net/latency_probe.h"
 #include "net/line_transport.h"
+#include "platform/threaded_resolver.h"
 #include "play/frame_step.h"
 #include "play/keyboard.h"
 #include "ui/window_layout.h"
@@ -55,9 +56,18 @@ ui::WindowLayout WithSettings(ui::WindowLayout layout, const ClientSettings& set
 }  // namespace
 
 GameClient::GameClient(platform::EventLoop& loop, const ClientSettings& settings)
-    : window(loop, state), updateNotice(loop) {
-  ui::LoadWindow(window, WithSettings(ui::GameWindowLayout(), settings), GameWindowHandlers(window),
-               [this] { window.ResolveComponents(); });
+    : system_resolver_(settings.resolver != nullptr ? nullptr : std::make_unique<platform::ThreadedResolver>(loop)),
+      window(loop, state),
+      updateNotice(loop) {
+  platform::HostResolver* resolver = settings.resolver != nullptr ? settings.resolver : system_resolver_.get();
+  ui::LoadWindow(window, WithSettings(ui::GameWindowLayout(), settings), GameWindowHandlers(window), [this, resolver] {
+    window.ResolveComponents();
+    // Before the socket's first connect, made once the whole layout has loaded.
+    window.socket->SetResolver(resolver);
+  });
+  // The title is the status display from the first frame on, even while the server's name is
+  // still being looked up and no socket call has reported anything yet.
+  window.RefreshStatusTitle();
   ui::HandlerTable update_handlers;
   update_handlers.notify = {{"OnUpdateNoticeCreate", [this] { ui::OnUpdateNoticeCreate(updateNotice); }}};
   ui::LoadWindow(updateNotice, ui::UpdateNoticeLayout(), update_handlers, [this] { updateNotice.ResolveComponents(); });

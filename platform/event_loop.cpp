@@ -89,6 +89,7 @@ void EventLoop::ProcessMessages() {
   const std::int64_t due_by = LastTickAtOrBefore(clock_.Now());
   while (!quit_) {
     PumpSystemInput(clock_.Now());
+    inbox_->MoveTo(input_);
     if (RunOneInput()) continue;
     if (!RunOneDueTimer(due_by)) break;
   }

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "clock.h"
+#include "loop_inbox.h"
 
 namespace platform {
 
@@ -39,6 +41,10 @@ class EventLoop {
 
   // Queues an input event (a key, a click, a window event) to run in order.
   void PostInput(std::function<void()> event);
+  // Where other threads post events for this loop's thread (a look-up's answer). Each pass of
+  // the loop moves them behind the input waiting. The loop never sleeps past its next timer,
+  // and the game window's frame timer ticks at 60 Hz, so such an event waits at most a frame.
+  const std::shared_ptr<LoopInbox>& Inbox() const { return inbox_; }
 
   // Runs every waiting event, each to completion, until none is left.
   void ProcessMessages();
@@ -83,6 +89,7 @@ class EventLoop {
   Clock& clock_;
   WindowSystem* system_ = nullptr;
   std::deque<std::function<void()>> input_;
+  std::shared_ptr<LoopInbox> inbox_ = std::make_shared<LoopInbox>();
   std::vector<Timer*> timers_;
   std::uint64_t next_serial_ = 1;
   std::vector<Window*> windows_;

@@ -7,12 +7,11 @@
 
 namespace platform {
 
-std::uint32_t HostAddress(std::string_view host) {
+std::optional<std::uint32_t> LiteralAddress(std::string_view host) {
   if (host.empty()) return 0;
+  if (host.front() < '0' || host.front() > '9') return std::nullopt;
   // Texts reach C calls that stop at the first zero byte, as they did on Windows.
-  const std::string text(host);
-  if (host.front() >= '0' && host.front() <= '9') return socket_calls::DottedAddress(text);
-  return socket_calls::LookUpHost(text).value_or(kNoAddress);
+  return socket_calls::DottedAddress(std::string(host));
 }
 
 std::uint16_t PortNumber(std::string_view port) {

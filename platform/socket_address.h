@@ -3,16 +3,19 @@
 // Where the socket client connects to: the server's IPv4 address and port, worked out from the
 // host and port texts of its settings.
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace platform {
 
-// In network byte order. Empty means 0.0.0.0; a leading decimal digit means a dotted address
-// read by inet_addr; any other text is looked up (a blocking call) and its first IPv4 address
-// taken. Text that gives no address yields kNoAddress, 255.255.255.255, which a TCP connect
-// refuses, so the failure shows where the client expects it: as the code of the connect.
+// Text that gives no address yields kNoAddress, 255.255.255.255, which a TCP connect refuses, so
+// the failure shows where the client expects it: as the code of the connect.
 inline constexpr std::uint32_t kNoAddress = 0xFFFFFFFF;
-std::uint32_t HostAddress(std::string_view host);
+
+// The address host text gives without asking a name server, in network byte order: empty means
+// 0.0.0.0, and a leading decimal digit means a dotted address read by inet_addr (kNoAddress when
+// it refuses the text). Any other text is a name to look up (host_resolver.h): nullopt.
+std::optional<std::uint32_t> LiteralAddress(std::string_view host);
 
 // A service name known to the system, else a decimal number from 0 to 65535; anything else is
 // port 0, which no server listens on. Host byte order.

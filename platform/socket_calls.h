@@ -45,9 +45,11 @@ std::ptrdiff_t Receive(Socket socket, char* buffer, std::size_t size, bool peek,
 // The connection has a peer address: it is up, or was until an orderly end.
 bool HasPeer(Socket socket);
 
-// Name lookups, blocking; addresses in network byte order, ports in host byte order. A dotted
-// address as inet_addr reads it (255.255.255.255 when it refuses the text), a host name's first
-// IPv4 address, a service name's port.
+// Name lookups; addresses in network byte order, ports in host byte order. A dotted address as
+// inet_addr reads it (255.255.255.255 when it refuses the text), a host name's first IPv4
+// address, a service name's port. LookUpHost asks the name servers and blocks for as long as
+// they take, which may be many seconds: it is safe on any thread, and the client calls it only
+// from worker threads (threaded_resolver.h).
 std::uint32_t DottedAddress(const std::string& text);
 std::optional<std::uint32_t> LookUpHost(const std::string& name);
 std::optional<std::uint16_t> LookUpService(const std::string& name);

@@ -34,6 +34,11 @@
 //   reports 10035 and the attempt goes on.
 // - Linux answers a repeated connect with success once the first completed in the background;
 //   Winsock answers 10056, and the connected flag stays clear.
+// - A host name is looked up before the connect, and the look-up may take many seconds, so it
+//   never runs on the loop's thread: the socket is open meanwhile, with no connect issued. Its
+//   calls then answer as they do while a connect is pending, without asking the system, which
+//   on Linux would say "not connected" of a socket that has not connected yet, and the game
+//   would take that for a lost connection.
 
 namespace platform {
 namespace {
@@ -48,7 +53,7 @@ std::size_t FindLineEnd(std::string_view window, std::string_view eol) {
 
 }  // namespace
 
-TcpClient::TcpClient(Component* owner) : Component(owner) {}
+TcpClient::TcpClient(Component* owner, HostResolver* resolver) : Component(owner), resolver_(resolver) {}
 
 TcpClient::~TcpClient() { Close(); }
 
@@ -89,6 +94,7 @@ void TcpClient::Open() {
     socket_ = opened;
     connect_issued_ = false;
     established_ = false;
+    address_.reset();
     if (nonBlocking && !socket_calls::SetNonBlocking(socket_, error)) {
       Report(error.code);
       if (!Active()) return;
@@ -101,7 +107,50 @@ void TcpClient::Open() {
 }
 
 void TcpClient::StartConnect() {
-  const std::uint32_t address = HostAddress(text::ToCodePage(remoteHost));
+  // The look-up is the first part of the connect: another connect meets it as it would meet a
+  // connect under way, and starts nothing.
+  if (AwaitingAddress()) {
+    Report(wsa::kAlready);
+    return;
+  }
+  // A second connect on the open socket takes the address found for it. Winsock answers such a
+  // connect from the socket's own state (10037 while the first is pending, 10056 once it is
+  // done) whatever address it is given, and the game ignores both codes, so looking the name up
+  // again would only cost a look-up at every retry, every 3 s for the rest of the process once a
+  // connection has been lost. A new socket looks the name up afresh.
+  if (!address_) {
+    const std::string host = text::ToCodePage(remoteHost);
+    address_ = LiteralAddress(host);
+    if (!address_) {
+      LookUp(host);
+      return;
+    }
+  }
+  ConnectTo(*address_);
+}
+
+void TcpClient::LookUp(const std::string& name) {
+  if (resolver_ == nullptr) {
+    LookedUp(std::nullopt);
+    return;
+  }
+  lookup_ = std::make_shared<LookUpTicket>();
+  // The answer runs on the loop's thread, where the client lives and dies. Only the client holds
+  // the ticket, so a ticket still alive means that the client is still here and still waits for
+  // this very answer.
+  resolver_->LookUp(name, [this, ticket = std::weak_ptr(lookup_)](std::optional<std::uint32_t> address) {
+    if (!ticket.expired()) LookedUp(address);
+  });
+}
+
+void TcpClient::LookedUp(std::optional<std::uint32_t> address) {
+  lookup_.reset();
+  // A name without an address is a failed attempt, as a connect to kNoAddress shows it.
+  address_ = address.value_or(kNoAddress);
+  ConnectTo(*address_);
+}
+
+void TcpClient::ConnectTo(std::uint32_t address) {
   const std::uint16_t port = PortNumber(text::ToCodePage(remotePort));
   const bool again = connect_issued_;
   connect_issued_ = true;
@@ -122,6 +171,7 @@ void TcpClient::StartConnect() {
 
 void TcpClient::Close() {
   look_start_ = look_end_ = delivered_ = 0;
+  lookup_.reset();
   if (connected_) {
     socket_calls::ShutdownBoth(socket_);
     connected_ = false;
@@ -139,6 +189,10 @@ int TcpClient::Sendln(std::string_view text, std::string_view eol) {
   line.append(text).append(eol);
   if (!Active()) {
     Report(wsa::kNotSocket);
+    return -1;
+  }
+  if (AwaitingAddress()) {
+    Report(wsa::kWouldBlock);
     return -1;
   }
   // Winsock's send takes an int length; the rest of a longer line is dropped like any
@@ -190,6 +244,10 @@ bool TcpClient::LookAhead(std::string_view eol, std::size_t window_size, std::st
   TakeDelivered();
   if (!Active()) {
     Report(wsa::kNotSocket);
+    return false;
+  }
+  if (AwaitingAddress()) {
+    Report(wsa::kWouldBlock);
     return false;
   }
   if (!look_buffer_) look_buffer_ = std::make_unique<char[]>(kLookAheadCache);

@@ -3,14 +3,17 @@
 // The non-blocking IPv4 socket client of the game window, on Winsock or POSIX sockets
 // (socket_calls.h). It reports every failure the way Winsock does: as a Winsock code through
 // onError, fired from inside the failing call, after which the call carries on with its failure
-// value.
+// value. A host name is looked up through a HostResolver, and the connect is issued when its
+// answer comes.
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "component.h"
+#include "host_resolver.h"
 #include "socket_calls.h"
 #include "winsock_codes.h"
 
@@ -18,8 +21,12 @@ namespace platform {
 
 class TcpClient : public Component {
  public:
-  explicit TcpClient(Component* owner);
+  explicit TcpClient(Component* owner, HostResolver* resolver = nullptr);
   ~TcpClient() override;  // closes the socket
+
+  // How host names are looked up. Without a resolver a name gives no address, so a client that
+  // only ever connects to dotted addresses needs none.
+  void SetResolver(HostResolver* resolver) { resolver_ = resolver; }
 
   std::u16string remoteHost;
   std::u16string remotePort;
@@ -33,7 +40,7 @@ class TcpClient : public Component {
   std::function<void(const char* buf, std::int32_t& len)> onReceive;
   std::function<void(std::int32_t socket_error)> onError;
 
-  // True from the creation of a socket until Close.
+  // True from the creation of a socket until Close, the look-up of the host name included.
   bool Active() const;
   // The connection is known to be up: the server's side answered, which a connect still under
   // way (reported as would-block) has not.
@@ -44,7 +51,10 @@ class TcpClient : public Component {
   void SetStoredActive(bool active) { stored_active_ = active; }
   void Loaded() override;
 
-  // Opens when closed and issues a connect; returns the connected flag.
+  // Opens when closed and issues a connect; returns the connected flag. With a host name the
+  // connect follows the answer of its look-up, which a socket makes once: until the answer, the
+  // socket's calls report what a connect under way reports, would-block (10035) for data and
+  // 10037 for another Connect. Close abandons a look-up under way.
   bool Connect();
   void Close();
 
@@ -65,6 +75,10 @@ class TcpClient : public Component {
  private:
   void Open();
   void StartConnect();
+  void LookUp(const std::string& name);
+  void LookedUp(std::optional<std::uint32_t> address);
+  void ConnectTo(std::uint32_t address);
+  bool AwaitingAddress() const { return lookup_ != nullptr; }
   void Report(int winsock_code);
   void ReportDataCallFailure(const socket_calls::CallError& error);
   void NoteEstablishedIfPeered();
@@ -94,6 +108,14 @@ class TcpClient : public Component {
   std::size_t delivered_ = 0;
 
   socket_calls::Socket socket_ = socket_calls::kNoSocket;
+  HostResolver* resolver_;
+  // Held while the open socket waits for the answer of a look-up. The answer is taken only while
+  // the ticket is still held here, so Close or the client's end abandons the look-up, and an
+  // answer that comes later touches nothing.
+  struct LookUpTicket {};
+  std::shared_ptr<LookUpTicket> lookup_;
+  // The server address of the open socket, once known.
+  std::optional<std::uint32_t> address_;
   // Set only when a connect succeeds at once; a background connect's completion is never
   // noted here, as on Windows.
   bool connected_ = false;

@@ -11,7 +11,9 @@ HeadlessClient::HeadlessClient(const app::ClientSettings& settings) {
   client::SetLogToStandardOutput(false);
   client::SetLogSink([this](std::string_view line) { log.emplace_back(line); });
   client = std::make_unique<app::GameClient>(
-      loop, app::ClientSettings{.host = settings.host.value_or(u"127.0.0.1"), .port = settings.port.value_or(server.PortText())});
+      loop, app::ClientSettings{.host = settings.host.value_or(u"127.0.0.1"),
+                                .port = settings.port.value_or(server.PortText()),
+                                .resolver = settings.resolver});
 }
 
 HeadlessClient::~HeadlessClient() {

@@ -11,6 +11,9 @@
 //   connection the client has seen up          then 0 (peek) or EPIPE (send)  -> 10054
 //   peek after the peer's orderly close        0, peer address still there    -> no event
 //   connect to 255.255.255.255 (no address)    ENETUNREACH                    -> 10051
+// and while a host name is still being looked up, before any connect (nothing asked of Linux):
+//   peek or send                                                              -> 10035
+//   connect again                                                             -> 10037
 // Waiting for bytes is waiting on the descriptor, never on a clock.
 #include "platform/tcp_client.h"
 
@@ -24,12 +27,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/socket_address.h"
+#include "tests/support/scripted_resolver.h"
 
 namespace platform {
 namespace {
@@ -106,6 +111,11 @@ class LoopbackServer {
     peers_.emplace_back(accept(socket_.get(), nullptr, nullptr));
     return peers_.back().get();
   }
+  // Whether a connection waits to be accepted, without waiting for one.
+  bool ConnectionWaiting() {
+    pollfd event{socket_.get(), POLLIN, 0};
+    return poll(&event, 1, 0) == 1;
+  }
 
   // Closes the server's end of a connection with a reset instead of an orderly end.
   void Reset(int peer) {
@@ -146,7 +156,8 @@ struct RecordedClient {
     client.onError = [this](std::int32_t code) { errors.push_back(code); };
   }
 
-  TcpClient client{nullptr};
+  ScriptedResolver resolver;
+  TcpClient client{nullptr, &resolver};
   int connects = 0;
   Chunks chunks;
   Codes errors;
@@ -434,10 +445,89 @@ TEST(TcpClientUnusableAddress, TheConnectFailsAtOnceAndThePumpFindsNoConnection)
     Codes& errors = recorded.errors;
 
     EXPECT_FALSE(client.Connect());
+    // A name's look-up that finds nothing is answered later; the connect follows it.
+    if (!recorded.resolver.asked.empty()) {
+      EXPECT_TRUE(recorded.resolver.AnswerNext(std::nullopt));
+    }
     EXPECT_EQ(errors, Codes{10051}) << "255.255.255.255: network unreachable";
     EXPECT_EQ(recorded.connects, 0);
     EXPECT_EQ(ReportedCode(client, errors, Call::kPump), wsa::kNotConnected);
   }
+}
+
+// A call made while the host name's look-up is under way, and the codes it reports.
+struct CallWhileLookingUp {
+  const char* name;
+  std::function<void(TcpClient&)> call;
+  Codes reported;
+};
+
+TEST(TcpClientLookUp, UntilTheAnswerTheSocketAnswersAsAPendingConnectAndTheConnectFollowsTheAnswer) {
+  const CallWhileLookingUp calls[] = {
+      {"pump", [](TcpClient& client) { EXPECT_EQ(client.Receiveln(), ""); }, {wsa::kWouldBlock}},
+      {"send", [](TcpClient& client) { EXPECT_EQ(client.Sendln("early"), -1); }, {wsa::kWouldBlock}},
+      {"connect again", [](TcpClient& client) { EXPECT_FALSE(client.Connect()); }, {wsa::kAlready}},
+      {"activate again", [](TcpClient& client) { client.SetActive(true); }, {}},
+  };
+  LoopbackServer server;
+  RecordedClient recorded(u"game.example", server.Port());
+  TcpClient& client = recorded.client;
+  EXPECT_FALSE(client.Connect());
+  EXPECT_TRUE(recorded.errors.empty()) << "no connect yet, so no code";
+  EXPECT_TRUE(client.Active());
+  for (const CallWhileLookingUp& c : calls) {
+    SCOPED_TRACE(c.name);
+    recorded.errors.clear();
+    c.call(client);
+    EXPECT_EQ(recorded.errors, c.reported);
+    EXPECT_TRUE(client.Active());
+    EXPECT_FALSE(client.ConnectionUp());
+  }
+  EXPECT_EQ(recorded.resolver.asked, std::vector<std::string>{"game.example"}) << "one look-up for the socket";
+  EXPECT_FALSE(server.ConnectionWaiting());
+
+  recorded.errors.clear();
+  ASSERT_TRUE(recorded.resolver.AnswerNext(LoopbackAddress()));
+  EXPECT_EQ(recorded.errors, Codes{wsa::kWouldBlock}) << "the connect, started in the background";
+  const int peer = server.Accept();
+  ASSERT_GE(peer, 0);
+  ASSERT_TRUE(WaitConnectDone(client.Handle()));
+  EXPECT_EQ(client.Sendln("hello"), 7);
+  ASSERT_TRUE(WaitReadable(peer, 7));
+  EXPECT_EQ(ReadAvailable(peer, 100), "hello\r\n");
+
+  // Another connect on the socket takes the address found for it.
+  recorded.errors.clear();
+  EXPECT_FALSE(client.Connect());
+  EXPECT_EQ(recorded.errors, Codes{wsa::kIsConnected});
+  EXPECT_EQ(recorded.resolver.asked.size(), 1u);
+}
+
+TEST(TcpClientLookUp, CloseAbandonsTheLookUpAndTheNextOpenLooksTheNameUpAgain) {
+  LoopbackServer server;
+  RecordedClient recorded(u"game.example", server.Port());
+  recorded.client.Connect();
+  recorded.client.Close();
+  ASSERT_TRUE(recorded.resolver.AnswerNext(LoopbackAddress()));
+  EXPECT_TRUE(recorded.errors.empty()) << "the abandoned answer touches nothing";
+  EXPECT_FALSE(recorded.client.Active());
+  EXPECT_FALSE(server.ConnectionWaiting());
+
+  recorded.client.Connect();
+  EXPECT_EQ(recorded.resolver.asked.size(), 2u);
+  ASSERT_TRUE(recorded.resolver.AnswerNext(LoopbackAddress()));
+  EXPECT_EQ(recorded.errors, Codes{wsa::kWouldBlock});
+  EXPECT_GE(server.Accept(), 0);
+}
+
+TEST(TcpClientLookUp, AnAnswerThatComesAfterTheClientIsGoneTouchesNothing) {
+  ScriptedResolver resolver;  // outlives the client, as a worker thread may
+  auto client = std::make_unique<TcpClient>(nullptr, &resolver);
+  client->remoteHost = u"game.example";
+  client->remotePort = u"8080";
+  client->Connect();
+  client.reset();
+  EXPECT_TRUE(resolver.AnswerNext(LoopbackAddress()));
 }
 
 TEST_F(TcpClientTest, AClosedClientAnswersNotSocketWithoutTouchingItsOldDescriptor) {
@@ -573,10 +663,10 @@ TEST(WinsockCodeFromErrno, MapsEachFailureOntoItsWinsockName) {
   }
 }
 
-TEST(ServerAddress, HostTextGivesTheAddressTheWinsockLookupsWould) {
+TEST(ServerAddress, HostTextGivesTheAddressInetAddrWouldOrIsANameToLookUp) {
   const struct {
     const char* host;
-    const char* address;
+    const char* address;  // null: a name, looked up
   } rows[] = {
       {"", "0.0.0.0"},
       {"127.0.0.1", "127.0.0.1"},
@@ -584,12 +674,15 @@ TEST(ServerAddress, HostTextGivesTheAddressTheWinsockLookupsWould) {
       {"0x7f.1", "127.0.0.1"},
       {"1.2.3.4.5", "255.255.255.255"},  // rejected: no usable address
       {"1abc", "255.255.255.255"},
-      {"localhost", "127.0.0.1"},
-      {"nonexistent.invalid", "255.255.255.255"},
+      {"localhost", nullptr},
+      {"nonexistent.invalid", nullptr},
   };
   for (const auto& row : rows) {
-    in_addr address{HostAddress(row.host)};
-    EXPECT_STREQ(inet_ntoa(address), row.address) << '"' << row.host << '"';
+    const std::optional<std::uint32_t> address = LiteralAddress(row.host);
+    ASSERT_EQ(address.has_value(), row.address != nullptr) << '"' << row.host << '"';
+    if (address) {
+      EXPECT_STREQ(inet_ntoa(in_addr{*address}), row.address) << '"' << row.host << '"';
+    }
   }
 }
 

@@ -11,6 +11,8 @@
 //   peek after the peer reset a connection             WSAECONNRESET           -> 10054
 //   peek after the peer's orderly close                0 bytes                 -> no event
 //   any call on a closed client                        (no socket)             -> 10038
+//   peek or send while the host name is looked up      (nothing asked)         -> 10035
+//   connect again while it is                          (nothing asked)         -> 10037
 // Waiting for bytes is waiting on the socket (select), never on a clock.
 #include "platform/tcp_client.h"
 
@@ -25,6 +27,7 @@
 
 #include "platform/socket_address.h"
 #include "platform/socket_calls.h"
+#include "tests/support/scripted_resolver.h"
 
 namespace platform {
 namespace {
@@ -162,7 +165,8 @@ struct RecordedClient {
     return errors;
   }
 
-  TcpClient client{nullptr};
+  ScriptedResolver resolver;
+  TcpClient client{nullptr, &resolver};
   int connects = 0;
   Chunks chunks;
   Codes errors;
@@ -261,9 +265,28 @@ TEST(WinsockClient, AClosedClientAnswersNotSocketAndWinsockStaysUp) {
   EXPECT_NE(raw, INVALID_SOCKET) << WSAGetLastError();
   closesocket(raw);
   EXPECT_EQ(PortNumber("http"), 80);
-  in_addr localhost{};
-  localhost.s_addr = HostAddress("localhost");
-  EXPECT_STREQ(inet_ntoa(localhost), "127.0.0.1");
+  EXPECT_EQ(socket_calls::LookUpHost("localhost"), LoopbackAddress());
+}
+
+TEST(WinsockClient, UntilTheNameIsLookedUpCallsAnswerAsForAPendingConnectAndTheConnectFollowsTheAnswer) {
+  LoopbackServer server;
+  RecordedClient recorded(server.Port());
+  recorded.client.remoteHost = u"game.example";
+  recorded.client.Connect();
+  EXPECT_TRUE(recorded.errors.empty());
+  EXPECT_EQ(recorded.Pump(), Codes{wsa::kWouldBlock});
+  EXPECT_EQ(recorded.Send(), Codes{wsa::kWouldBlock});
+  recorded.errors.clear();
+  recorded.client.Connect();
+  EXPECT_EQ(recorded.errors, Codes{wsa::kAlready});
+  EXPECT_EQ(recorded.resolver.asked.size(), 1u);
+
+  recorded.errors.clear();
+  ASSERT_TRUE(recorded.resolver.AnswerNext(LoopbackAddress()));
+  EXPECT_EQ(recorded.errors, Codes{wsa::kWouldBlock});
+  ASSERT_NE(server.Accept(), socket_calls::kNoSocket);
+  ASSERT_TRUE(WaitReady(recorded.client.Handle(), /*writable=*/true));
+  EXPECT_TRUE(recorded.client.ConnectionUp());
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host_resolver.h"
+
+// A resolver that answers when the test says so, or never: it notes every name asked and keeps
+// each look-up open until the test answers it. Answering runs the answer at once on the test's
+// thread, which is the loop's thread, as the loop would run it.
+class ScriptedResolver final : public platform::HostResolver {
+ public:
+  void LookUp(const std::string& name, Answer answer) override {
+    asked.push_back(name);
+    open_.push_back(std::move(answer));
+  }
+
+  // Answers the oldest look-up still open with `address` (nullopt: the name has none); false
+  // when none is open.
+  bool AnswerNext(std::optional<std::uint32_t> address) {
+    if (open_.empty()) return false;
+    const Answer answer = std::move(open_.front());
+    open_.pop_front();
+    answer(address);
+    return true;
+  }
+  std::size_t OpenLookUps() const { return open_.size(); }
+
+  std::vector<std::string> asked;
+
+ private:
+  std::deque<Answer> open_;
+};
+
+// 127.0.0.1 in network byte order, as a look-up answers it.
+inline std::uint32_t LoopbackAddress() {
+  const unsigned char bytes[4] = {127, 0, 0, 1};
+  std::uint32_t address;
+  std::memcpy(&address, bytes, sizeof address);
+  return address;
+}
