@@ -25,7 +25,9 @@ if [[ ${#targets[@]} -eq 0 ]]; then
   for dir in "$repo"/fuzz/corpus/*/; do targets+=("$(basename "$dir")"); done
 fi
 
-CC=clang CXX=clang++ cmake -S "$repo" -B "$build" -G Ninja -DGAME_FUZZ=ON \
+# Part of our gate (scripts/test.sh), so warnings are errors here too: clang warns of things GCC
+# does not.
+CC=clang CXX=clang++ cmake -S "$repo" -B "$build" -G Ninja -DGAME_FUZZ=ON -DGAME_WERROR=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 ninja -C "$build" -j2 "${targets[@]/%/_fuzz}"
 

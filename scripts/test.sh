@@ -2,6 +2,8 @@
 # scripts/test.sh: installs what is missing, builds everything with AddressSanitizer and UBSan,
 # runs every test (the ones that need a display on a private Xvfb), then a short fuzz run, then
 # the Windows leg: the Windows build and its tests under Wine (scripts/build-windows.sh --test).
+# Every build here treats warnings as errors (GAME_WERROR), which the project's default leaves
+# off.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
@@ -11,7 +13,7 @@ scripts/install-deps.sh test
 scripts/check-layers.sh
 
 build=build-test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON -DGAME_BENCH=ON >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON -DGAME_BENCH=ON -DGAME_WERROR=ON >/dev/null
 ninja -C "$build" -j2
 
 # A display of our own for the tests that open real windows.
