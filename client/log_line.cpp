@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/standard_output.h"
 #include "text/codepage.h"
+#include "visible_controls.h"
 
 namespace client {
 
@@ -13,6 +15,20 @@ LogSink& Sink() {
   return sink;
 }
 bool to_standard_output = true;
+
+// A file or a pipe gets the bytes exactly as they came. A terminal would act on the control
+// bytes a server put in a line (retitle, recolour, set the clipboard), so it gets them as
+// visible text; a line without any, every line of a well-behaved server, is written as it is.
+void WriteToStandardOutput(const std::string& bytes) {
+  if (platform::StandardOutputIsTerminal() && HasControlBytes(bytes)) {
+    const std::string shown = EscapeControlBytes(bytes);
+    std::fwrite(shown.data(), 1, shown.size(), stdout);
+  } else {
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  }
+  std::fwrite("\r\n", 1, 2, stdout);
+  std::fflush(stdout);
+}
 }  // namespace
 
 void SetLogSink(LogSink sink) { Sink() = std::move(sink); }
@@ -21,11 +37,7 @@ void SetLogToStandardOutput(bool enabled) { to_standard_output = enabled; }
 
 void LogLine(std::u16string_view text) {
   const std::string bytes = text::ToCodePage(text);
-  if (to_standard_output) {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    std::fwrite("\r\n", 1, 2, stdout);
-    std::fflush(stdout);
-  }
+  if (to_standard_output) WriteToStandardOutput(bytes);
   if (Sink()) Sink()(bytes);
 }
 

@@ -3,10 +3,6 @@
 
 # Windows 10 and later: what Asio and the socket calls are compiled against.
 add_compile_definitions(_WIN32_WINNT=0x0A00 WIN32_LEAN_AND_MEAN NOMINMAX)
-# GCC 12 at -O3 warns of overlapping copies inside std::string's own inlined code where there are
-# none (GCC bug 105329), which -Werror would make fatal.
-add_compile_options(-Wno-restrict)
-
 # Asio is header-only and works with mingw, but Debian installs it in the build machine's
 # /usr/include, beside headers of its own C library: the build sees Asio alone, through a folder
 # of links.

@@ -11,7 +11,8 @@ namespace {
 
 constexpr std::size_t kTabWidth = 8;
 
-// Control characters would print as nothing or as boxes; a console prints something visible.
+// Control characters would print as nothing or as boxes, and a console that takes escape
+// sequences (the Windows one can) would act on them: each prints as something visible.
 bool IsControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 std::string ToDisplayText(std::string_view cp1252_row) {

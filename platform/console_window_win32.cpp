@@ -23,6 +23,8 @@ BOOL WINAPI OnConsoleClosed(DWORD event) {
   std::_Exit(0);
 }
 
+// A Windows console with virtual terminal processing on acts on escape sequences in what it is
+// given. The lines hold none: console_window.cpp prints every control character as '?'.
 void Write(void* output, const std::string& utf8_line) {
   std::u16string text = text::FromUtf8(utf8_line);
   text += u"\r\n";

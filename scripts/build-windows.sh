@@ -30,8 +30,10 @@ if [[ ${#missing[@]} -gt 0 ]]; then
 fi
 
 build=build-windows
+# With --test this is our gate, and warnings are errors; a plain build for the zip is a user's.
+gate=$($run_tests && echo ON || echo OFF)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" -DGAME_TESTS=$($run_tests && echo ON || echo OFF) >/dev/null
+  -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" -DGAME_TESTS=$gate -DGAME_WERROR=$gate >/dev/null
 programs=(game-client.exe game-server.exe)
 if $run_tests; then
   ninja -C "$build" -j2

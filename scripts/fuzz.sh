@@ -25,9 +25,22 @@ if [[ ${#targets[@]} -eq 0 ]]; then
   for dir in "$repo"/fuzz/corpus/*/; do targets+=("$(basename "$dir")"); done
 fi
 
-CC=clang CXX=clang++ cmake -S "$repo" -B "$build" -G Ninja -DGAME_FUZZ=ON \
+# Part of our gate (scripts/test.sh), so warnings are errors here too: clang warns of things GCC
+# does not.
+CC=clang CXX=clang++ cmake -S "$repo" -B "$build" -G Ninja -DGAME_FUZZ=ON -DGAME_WERROR=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 ninja -C "$build" -j2 "${targets[@]/%/_fuzz}"
+
+# A finding's stack names functions and lines only through llvm-symbolizer (scripts/install-deps.sh
+# installs it); clang knows the one of its own version, also where only llvm-14 is installed.
+if [[ -z ${ASAN_SYMBOLIZER_PATH:-} ]]; then
+  symbolizer=$(clang -print-prog-name=llvm-symbolizer)
+  if [[ -x $symbolizer ]]; then
+    export ASAN_SYMBOLIZER_PATH=$symbolizer
+  else
+    echo "warning: llvm-symbolizer not found (scripts/install-deps.sh test installs it): stacks will be bare addresses" >&2
+  fi
+fi
 
 status=0
 for target in "${targets[@]}"; do

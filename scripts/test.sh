@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # scripts/test.sh: installs what is missing, builds everything with AddressSanitizer and UBSan,
-# runs every test (the ones that need a display on a private Xvfb), then a short fuzz run, then
-# the Windows leg: the Windows build and its tests under Wine (scripts/build-windows.sh --test).
+# compiles the default Release configuration as a user builds it, runs every test (the ones that
+# need a display on a private Xvfb), then a short fuzz run, then the Windows leg: the Windows
+# build and its tests under Wine (scripts/build-windows.sh --test). Every build here treats
+# warnings as errors (GAME_WERROR), which the project's default leaves off.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
@@ -11,8 +13,16 @@ scripts/install-deps.sh test
 scripts/check-layers.sh
 
 build=build-test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON -DGAME_BENCH=ON >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON -DGAME_BENCH=ON -DGAME_WERROR=ON >/dev/null
 ninja -C "$build" -j2
+
+# What a user builds (`cmake -B build -DCMAKE_BUILD_TYPE=Release`, tests included), with GCC:
+# compiled only, since the tests run in the sanitized build above. Its -O3 inlining brings
+# warnings that the Debug build never sees.
+started=$SECONDS
+CC=gcc CXX=g++ cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAME_WERROR=ON >/dev/null
+ninja -C build-release -j2 --quiet
+echo "release build: $((SECONDS - started)) s"
 
 # A display of our own for the tests that open real windows.
 source scripts/lib/session.sh

@@ -4,13 +4,19 @@
 // memory than its bounds allow.
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -721,6 +727,97 @@ TEST(RealProgram, SurvivesGarbageUnderXvfbAndStillAnswersTheLogin) {
   // make the exit code non-zero.
   EXPECT_EQ(client.Stop(), 0);
   EXPECT_EQ(client.Stderr().find("error:"), std::string::npos) << client.Stderr();
+}
+
+// Where the real program's standard output goes: a terminal acts on control bytes, a pipe and a
+// file keep them.
+enum class Output { kTerminal, kPipe, kFile };
+
+// The child's end (write) and the test's end (read) of that output, both closed on exec: the
+// child gets the write end as its standard output through a dup2, which keeps it open.
+struct OutputEnds {
+  int write = -1;
+  int read = -1;
+};
+
+OutputEnds OpenOutput(Output output) {
+  OutputEnds ends;
+  if (output == Output::kTerminal) {
+    // Raw, so that the terminal's own output processing (LF to CR LF) leaves the bytes alone.
+    termios raw{};
+    cfmakeraw(&raw);
+    if (openpty(&ends.read, &ends.write, nullptr, &raw, nullptr) != 0) return {};
+    fcntl(ends.read, F_SETFD, FD_CLOEXEC);
+    fcntl(ends.write, F_SETFD, FD_CLOEXEC);
+  } else if (output == Output::kPipe) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return {};
+    ends = {fds[1], fds[0]};
+  } else {
+    char path[] = "/tmp/game-client-stdout.XXXXXX";
+    ends.write = mkostemp(path, O_CLOEXEC);
+    if (ends.write >= 0) ends.read = open(path, O_RDONLY | O_CLOEXEC);
+    unlink(path);
+  }
+  return ends;
+}
+
+// Runs the real program against a server that sends `line`, and returns what its standard output
+// got for that line, up to its CR LF: the first logged line that holds `marker`. Empty when the
+// line never came.
+std::string LoggedLine(Output output, const std::string& line, const std::string& marker) {
+  const OutputEnds ends = OpenOutput(output);
+  if (ends.read < 0 || ends.write < 0) return {};
+  LoopbackServer server;
+  real_programs::ChildProcess client(real_programs::ProgramPath("game-client"),
+                                     {"--server", "127.0.0.1:" + std::to_string(server.Port())}, ends.write);
+  close(ends.write);
+  std::string got;
+  if (client.Started() && server.Accept(30'000) && server.Send(line + "\r\n")) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      const std::size_t at = got.find(marker);
+      if (at != std::string::npos && got.find("\r\n", at) != std::string::npos) break;
+      pollfd readable{ends.read, POLLIN, 0};
+      const int ready = poll(&readable, 1, 50);
+      char buffer[4096];
+      const ssize_t n = ready > 0 ? read(ends.read, buffer, sizeof buffer) : 0;
+      if (n > 0) {
+        got.append(buffer, static_cast<std::size_t>(n));
+      } else if (ready > 0) {
+        // A file at its end is always readable, as is a pipe or terminal whose writer is gone.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+  }
+  EXPECT_EQ(client.Stop(), 0) << client.Stderr();
+  close(ends.read);
+  const std::size_t at = got.find(marker);
+  if (at == std::string::npos) return {};
+  const std::size_t start = got.rfind('\n', at) == std::string::npos ? 0 : got.rfind('\n', at) + 1;
+  const std::size_t end = got.find("\r\n", at);
+  return end == std::string::npos ? std::string() : got.substr(start, end - start);
+}
+
+struct OutputRow {
+  const char* name;
+  Output output;
+  std::string logged;
+};
+
+// A server's line that would retitle and recolour the terminal the player started the client
+// from: a terminal shows it as text, a pipe or a file gets it byte for byte, as it came.
+TEST(RealProgram, AHostileLineReachesATerminalAsTextAndAFileOrPipeAsReceived) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY: start an Xvfb and export DISPLAY";
+  const std::string hostile = "{\"Type\":\"Hello\x1b]0;pwned\x07\x1b[31m\x9b" "2J\"}";
+  const OutputRow rows[] = {
+      {"terminal", Output::kTerminal, R"({"Type":"Hello\x1b]0;pwned\x07\x1b[31m\x9b2J"})"},
+      {"pipe", Output::kPipe, hostile},
+      {"file", Output::kFile, hostile},
+  };
+  for (const OutputRow& row : rows) {
+    EXPECT_EQ(LoggedLine(row.output, hostile, "Hello"), row.logged) << row.name;
+  }
 }
 
 }  // namespace

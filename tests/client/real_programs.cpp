@@ -82,7 +82,7 @@ bool PortIsFree(std::uint16_t port) {
 
 std::string ProgramPath(const std::string& name) { return std::string(GAME_BUILD_DIR) + "/" + name; }
 
-ChildProcess::ChildProcess(const std::string& path, const std::vector<std::string>& args) {
+ChildProcess::ChildProcess(const std::string& path, const std::vector<std::string>& args, int standard_output) {
   char directory[] = "/tmp/real-program.XXXXXX";
   if (mkdtemp(directory) == nullptr) return;
   directory_ = directory;
@@ -92,7 +92,11 @@ ChildProcess::ChildProcess(const std::string& path, const std::vector<std::strin
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdout_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (standard_output >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, standard_output, STDOUT_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdout_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderr_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(path.c_str()));

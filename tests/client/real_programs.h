@@ -30,7 +30,9 @@ std::string ProgramPath(const std::string& name);
 // neither can fill a pipe and stall it. Killed, if still running, when this goes.
 class ChildProcess {
  public:
-  ChildProcess(const std::string& path, const std::vector<std::string>& args);
+  // With `standard_output` a descriptor of the caller's (a pseudo-terminal, a pipe), the child
+  // writes its standard output there instead, and ReadLine has nothing to read.
+  ChildProcess(const std::string& path, const std::vector<std::string>& args, int standard_output = -1);
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
