@@ -53,7 +53,7 @@ TEST(Dispatch, ATickTakesWhatIsWaitingUpToItsShareAndTheRestWaitsInOrder) {
     ASSERT_EQ(d.roster.Size(), expected);
   }
   for (std::size_t i = 0; i < d.roster.Size(); ++i) {
-    ASSERT_EQ(d.roster.Players()[i].name, u"p" + Widen(std::to_string(i))) << "in arrival order";
+    ASSERT_EQ(d.roster.Players()[i].name, NumberedPlayer(i)) << "in arrival order";
   }
   EXPECT_EQ(d.hooks.pumps, static_cast<int>(2 * kPerTick + 10 + 2)) << "a tick ends at its first empty pump";
 }

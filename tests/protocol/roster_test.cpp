@@ -72,16 +72,7 @@ TEST(Roster, EachOperationSaysWhatItDid) {
 TEST(Roster, RefusesNewPlayersPastItsLimit) {
   DispatchFixture d;
   for (std::size_t i = 0; i + 1 < protocol::kMaxRemotePlayers; ++i) {
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-// GCC 12 at -O3 sees an overlapping copy inside std::basic_string's own insert, which this
-// operator+ inlines, where there is none (GCC bug 105329).
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
-    protocol::AddRemotePlayer(u"p" + Widen(std::to_string(i)), d.roster, d.hooks);
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+    protocol::AddRemotePlayer(NumberedPlayer(i), d.roster, d.hooks);
   }
   d.hooks.logged.clear();
   EXPECT_EQ(protocol::AddRemotePlayer(u"bB2", d.roster, d.hooks), protocol::RosterResult::kAdded);
