@@ -62,11 +62,17 @@ def drain(conn, seconds):
     return data
 
 
-def half_close(client, log):
+def settled_session(client, log):
+    """A listener, the client started against it, and its connection once it has settled."""
     server = listener()
     game = start_client(client, server.getsockname()[1], log)
     conn = accept(server, 10)
     time.sleep(1.5)
+    return server, game, conn
+
+
+def half_close(client, log):
+    server, game, conn = settled_session(client, log)
     conn.shutdown(socket.SHUT_WR)
     connections = 0
     end = time.monotonic() + 10
@@ -82,10 +88,7 @@ def half_close(client, log):
 
 
 def ghost(client, log):
-    server = listener()
-    game = start_client(client, server.getsockname()[1], log)
-    conn = accept(server, 10)
-    time.sleep(1.5)
+    server, game, conn = settled_session(client, log)
     conn.sendall(b'{"Type":"PlayerConnect","Username":"Ghost"}\r\n')
     conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, b"\x01\x00\x00\x00\x00\x00\x00\x00")
     conn.close()
