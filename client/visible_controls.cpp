@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "text/unicode_categories.h"
+
 namespace client {
 namespace {
 
-bool IsControl(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte < 0xA0);
-}
+// The raw byte value, not the Windows-1252 character: a terminal that honours 8-bit controls
+// reads 0x80-0x9F as C1 whatever the code page makes of them.
+bool IsControl(char c) { return text::IsControlCode(static_cast<unsigned char>(c)); }
 
 }  // namespace
 

@@ -5,19 +5,18 @@
 #include <algorithm>
 
 #include "text/codepage.h"
+#include "text/unicode_categories.h"
 
 namespace platform {
 namespace {
 
 constexpr std::size_t kTabWidth = 8;
 
-// Control characters would print as nothing or as boxes, and a console that takes escape
-// sequences (the Windows one can) would act on them: each prints as something visible.
-bool IsControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
-
 std::string ToDisplayText(std::string_view cp1252_row) {
   std::u16string text = text::FromCodePage(cp1252_row);
-  std::replace_if(text.begin(), text.end(), IsControl, u'?');
+  // Control characters would print as nothing or as boxes, and a console that takes escape
+  // sequences (the Windows one can) would act on them: each prints as something visible.
+  std::replace_if(text.begin(), text.end(), text::IsControlCode, u'?');
   return text::ToUtf8(text);
 }
 

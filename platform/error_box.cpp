@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "text/codepage.h"
+#include "text/unicode_categories.h"
 #include "control.h"
 #include "window.h"
 
@@ -22,8 +23,6 @@ constexpr int kTop = 80;
 
 constexpr std::uint16_t kVkReturn = 0x0D;
 constexpr std::uint16_t kVkEscape = 0x1B;
-
-bool IsControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 // The message cut into rows of at most kColumns characters, at its line breaks and, where a row
 // is too long, after its last space (inside a word only when it has none); what does not fit in
@@ -46,7 +45,7 @@ std::vector<std::string> RowsOf(std::string_view utf8_message) {
       rows.push_back(std::move(carried));
       if (c == u' ') continue;  // the break takes the space's place
     }
-    rows.back() += IsControl(c) ? u'?' : c;
+    rows.back() += text::IsControlCode(c) ? u'?' : c;
   }
   if (rows.size() > ErrorBox::kMaxRows) {
     rows.resize(ErrorBox::kMaxRows);

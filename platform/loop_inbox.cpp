@@ -8,8 +8,7 @@ void LoopInbox::Post(std::function<void()> event) {
   any_.store(true, std::memory_order_release);
 }
 
-void LoopInbox::MoveTo(std::deque<std::function<void()>>& queue) {
-  if (!any_.load(std::memory_order_acquire)) return;
+void LoopInbox::MovePostedTo(std::deque<std::function<void()>>& queue) {
   std::vector<std::function<void()>> taken;
   {
     const std::lock_guard lock(mutex_);

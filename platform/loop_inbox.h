@@ -15,11 +15,16 @@ class LoopInbox {
  public:
   // Safe on any thread.
   void Post(std::function<void()> event);
-  // On the loop's thread: moves what was posted, in order, to the end of `queue`. One atomic
-  // read when nothing was, since the loop looks at every pass.
-  void MoveTo(std::deque<std::function<void()>>& queue);
+  // On the loop's thread: moves what was posted, in order, to the end of `queue`. The loop looks
+  // at every pass, once per remote avatar in a frame, so an empty inbox costs one inlined
+  // atomic read.
+  void MoveTo(std::deque<std::function<void()>>& queue) {
+    if (any_.load(std::memory_order_acquire)) MovePostedTo(queue);
+  }
 
  private:
+  void MovePostedTo(std::deque<std::function<void()>>& queue);
+
   std::mutex mutex_;
   std::vector<std::function<void()>> posted_;
   std::atomic<bool> any_{false};

@@ -53,7 +53,7 @@ std::size_t FindLineEnd(std::string_view window, std::string_view eol) {
 
 }  // namespace
 
-TcpClient::TcpClient(Component* owner, HostResolver* resolver) : Component(owner), resolver_(resolver) {}
+TcpClient::TcpClient(Component* owner) : Component(owner) {}
 
 TcpClient::~TcpClient() { Close(); }
 

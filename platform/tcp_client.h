@@ -21,7 +21,7 @@ namespace platform {
 
 class TcpClient : public Component {
  public:
-  explicit TcpClient(Component* owner, HostResolver* resolver = nullptr);
+  explicit TcpClient(Component* owner);
   ~TcpClient() override;  // closes the socket
 
   // How host names are looked up. Without a resolver a name gives no address, so a client that
@@ -108,7 +108,7 @@ class TcpClient : public Component {
   std::size_t delivered_ = 0;
 
   socket_calls::Socket socket_ = socket_calls::kNoSocket;
-  HostResolver* resolver_;
+  HostResolver* resolver_ = nullptr;
   // Held while the open socket waits for the answer of a look-up. The answer is taken only while
   // the ticket is still held here, so Close or the client's end abandons the look-up, and an
   // answer that comes later touches nothing.

@@ -9,4 +9,8 @@ namespace text {
 bool IsLetterUnit(char16_t unit);
 bool IsDecimalDigitUnit(char16_t unit);
 
+// The control codes (category Cc): C0, DEL and C1. What a console or a terminal may act on
+// instead of showing, whether it reads the value as a character or as a raw byte.
+constexpr bool IsControlCode(char32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
+
 }  // namespace text

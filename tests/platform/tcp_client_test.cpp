@@ -147,6 +147,7 @@ using Chunks = std::vector<std::string>;
 // A client that writes down what its events carry.
 struct RecordedClient {
   RecordedClient(std::u16string host, std::u16string port) {
+    client.SetResolver(&resolver);
     client.remoteHost = std::move(host);
     client.remotePort = std::move(port);
     client.onConnect = [this] { ++connects; };
@@ -157,7 +158,7 @@ struct RecordedClient {
   }
 
   ScriptedResolver resolver;
-  TcpClient client{nullptr, &resolver};
+  TcpClient client{nullptr};
   int connects = 0;
   Chunks chunks;
   Codes errors;
@@ -522,7 +523,8 @@ TEST(TcpClientLookUp, CloseAbandonsTheLookUpAndTheNextOpenLooksTheNameUpAgain) {
 
 TEST(TcpClientLookUp, AnAnswerThatComesAfterTheClientIsGoneTouchesNothing) {
   ScriptedResolver resolver;  // outlives the client, as a worker thread may
-  auto client = std::make_unique<TcpClient>(nullptr, &resolver);
+  auto client = std::make_unique<TcpClient>(nullptr);
+  client->SetResolver(&resolver);
   client->remoteHost = u"game.example";
   client->remotePort = u"8080";
   client->Connect();

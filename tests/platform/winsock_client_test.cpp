@@ -145,6 +145,7 @@ void Reset(Socket socket) {
 // A client aimed at a loopback port that writes down what its events carry.
 struct RecordedClient {
   explicit RecordedClient(std::u16string port) {
+    client.SetResolver(&resolver);
     client.remoteHost = u"127.0.0.1";
     client.remotePort = std::move(port);
     client.onConnect = [this] { ++connects; };
@@ -166,7 +167,7 @@ struct RecordedClient {
   }
 
   ScriptedResolver resolver;
-  TcpClient client{nullptr, &resolver};
+  TcpClient client{nullptr};
   int connects = 0;
   Chunks chunks;
   Codes errors;
