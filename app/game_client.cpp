@@ -4,7 +4,7 @@
 #include "net/connection.h"
 #include "net/latency_probe.h"
 #include "net/line_transport.h"
-#include "platform/threaded_resolver.h"
+#include "platform/socket/threaded_resolver.h"
 #include "play/frame_step.h"
 #include "play/keyboard.h"
 #include "ui/window_layout.h"

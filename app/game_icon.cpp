@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/canvas_ellipse_render.h"
+#include "platform/canvas/ellipse_render.h"
 
 namespace app {
 namespace {

@@ -12,12 +12,12 @@
 #include "command_line.h"
 #include "game_client.h"
 #include "game_icon.h"
-#include "platform/clock.h"
-#include "platform/console_window.h"
-#include "platform/desktop.h"
-#include "platform/error_box.h"
-#include "platform/event_loop.h"
-#include "platform/standard_output.h"
+#include "platform/core/clock.h"
+#include "platform/core/console_window.h"
+#include "platform/core/desktop.h"
+#include "platform/core/error_box.h"
+#include "platform/core/event_loop.h"
+#include "platform/core/standard_output.h"
 #include "text/codepage.h"
 
 namespace {

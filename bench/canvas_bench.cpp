@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/canvas.h"
+#include "platform/canvas/canvas.h"
 
 namespace {
 

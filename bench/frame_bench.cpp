@@ -21,10 +21,10 @@
 #include "app/game_client.h"
 #include "gliding_game.h"
 #include "client/log_line.h"
-#include "platform/clock.h"
-#include "platform/event_loop.h"
-#include "platform/sdl_window_system.h"
-#include "platform/window.h"
+#include "platform/core/clock.h"
+#include "platform/core/event_loop.h"
+#include "platform/sdl/window_system.h"
+#include "platform/core/window.h"
 #include "play/frame_step.h"
 
 namespace {

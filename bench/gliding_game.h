@@ -10,9 +10,9 @@
 #include "app/game_client.h"
 #include "client/avatar_names.h"
 #include "client/log_line.h"
-#include "platform/clock.h"
-#include "platform/event_loop.h"
-#include "platform/headless_window_system.h"
+#include "platform/core/clock.h"
+#include "platform/core/event_loop.h"
+#include "platform/headless/window_system.h"
 #include "protocol/roster.h"
 #include "ui/remote_avatars.h"
 

@@ -38,11 +38,11 @@
 #include "app/game_client.h"
 #include "bench/probe_clock.h"
 #include "client/log_line.h"
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 #include "text/codepage.h"
-#include "platform/event_loop.h"
-#include "platform/headless_window_system.h"
-#include "platform/timer.h"
+#include "platform/core/event_loop.h"
+#include "platform/headless/window_system.h"
+#include "platform/core/timer.h"
 #include "protocol/json_reader.h"
 
 namespace {

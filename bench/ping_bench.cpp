@@ -32,9 +32,9 @@
 #include "net/latency_probe.h"
 #include "net/line_transport.h"
 #include "text/codepage.h"
-#include "platform/event_loop.h"
-#include "platform/headless_window_system.h"
-#include "platform/tcp_client.h"
+#include "platform/core/event_loop.h"
+#include "platform/headless/window_system.h"
+#include "platform/socket/tcp_client.h"
 #include "protocol/message_formats.h"
 #include "server/relay_server.h"
 

@@ -29,10 +29,10 @@
 #include "app/dispatch_hooks.h"
 #include "app/game_client.h"
 #include "client/log_line.h"
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 #include "text/codepage.h"
-#include "platform/event_loop.h"
-#include "platform/headless_window_system.h"
+#include "platform/core/event_loop.h"
+#include "platform/headless/window_system.h"
 #include "tests/support/loopback_server.h"
 #include "app/game_window.h"
 

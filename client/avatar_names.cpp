@@ -1,7 +1,7 @@
 #include "avatar_names.h"
 
-#include "platform/control.h"
-#include "platform/window.h"
+#include "platform/core/control.h"
+#include "platform/core/window.h"
 
 namespace client {
 

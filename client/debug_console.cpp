@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "log_line.h"
-#include "platform/console_window.h"
+#include "platform/core/console_window.h"
 
 namespace client {
 

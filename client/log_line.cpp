@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/standard_output.h"
+#include "platform/core/standard_output.h"
 #include "text/codepage.h"
 #include "visible_controls.h"
 

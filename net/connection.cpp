@@ -2,7 +2,7 @@
 
 #include "client/log_line.h"
 #include "line_transport.h"
-#include "platform/tcp_client.h"
+#include "platform/socket/tcp_client.h"
 #include "protocol/dispatch.h"
 #include "protocol/roster.h"
 

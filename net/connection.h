@@ -5,7 +5,7 @@
 
 #include "client/status_display.h"
 #include "link.h"
-#include "platform/timer.h"
+#include "platform/core/timer.h"
 #include "protocol/client_hooks.h"
 
 namespace net {

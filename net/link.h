@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/client_state.h"
-#include "platform/tcp_client.h"
+#include "platform/socket/tcp_client.h"
 
 namespace net {
 

@@ -1,7 +1,7 @@
 #include "frame_step.h"
 
 #include "movement.h"
-#include "platform/event_loop.h"
+#include "platform/core/event_loop.h"
 #include "protocol/rounding.h"
 #include "client/avatar_names.h"
 

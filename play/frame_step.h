@@ -1,9 +1,9 @@
 #pragma once
 
 #include "client/client_state.h"
-#include "platform/control.h"
-#include "platform/timer.h"
-#include "platform/window.h"
+#include "platform/core/control.h"
+#include "platform/core/timer.h"
+#include "platform/core/window.h"
 
 namespace play {
 

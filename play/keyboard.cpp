@@ -3,7 +3,7 @@
 #include "client/debug_console.h"
 #include "net/connection.h"
 #include "net/line_transport.h"
-#include "platform/window.h"
+#include "platform/core/window.h"
 #include "protocol/message_formats.h"
 
 namespace play {

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "net/link.h"
-#include "platform/control.h"
-#include "platform/timer.h"
+#include "platform/core/control.h"
+#include "platform/core/timer.h"
 
 namespace play {
 

@@ -4,7 +4,7 @@
 
 #include "client/log_line.h"
 #include "client/avatar_names.h"
-#include "platform/control.h"
+#include "platform/core/control.h"
 #include "status_title.h"
 
 namespace ui {

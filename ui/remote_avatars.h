@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "client/client_state.h"
-#include "platform/window.h"
+#include "platform/core/window.h"
 #include "protocol/client_hooks.h"
 
 namespace ui {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "client/client_state.h"
-#include "platform/timer.h"
-#include "platform/window.h"
+#include "platform/core/timer.h"
+#include "platform/core/window.h"
 
 namespace ui {
 

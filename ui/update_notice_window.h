@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/control.h"
-#include "platform/window.h"
+#include "platform/core/control.h"
+#include "platform/core/window.h"
 #include "window_layout.h"
 
 namespace ui {

@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "platform/event_loop.h"
-#include "platform/tcp_client.h"
-#include "platform/timer.h"
+#include "platform/core/event_loop.h"
+#include "platform/socket/tcp_client.h"
+#include "platform/core/timer.h"
 
 namespace ui {
 

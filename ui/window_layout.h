@@ -9,9 +9,9 @@
 #include <variant>
 #include <vector>
 
-#include "platform/canvas.h"
-#include "platform/control.h"
-#include "platform/window.h"
+#include "platform/canvas/canvas.h"
+#include "platform/core/control.h"
+#include "platform/core/window.h"
 
 namespace ui {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/game_client.h"
-#include "platform/clock.h"
-#include "platform/event_loop.h"
-#include "platform/headless_window_system.h"
+#include "platform/core/clock.h"
+#include "platform/core/event_loop.h"
+#include "platform/headless/window_system.h"
 #include "tests/support/loopback_server.h"
 
 // The whole client without a display, on a virtual clock, connected to a scripted loopback

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "client/debug_console.h"
-#include "platform/console_window.h"
+#include "platform/core/console_window.h"
 #include "play/keyboard.h"
 #include "client_test_helpers.h"
 #include "text/codepage.h"

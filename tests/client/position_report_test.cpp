@@ -9,9 +9,9 @@
 #include <string>
 
 #include "client_test_helpers.h"
-#include "platform/canvas.h"
-#include "platform/error_box.h"
-#include "platform/window.h"
+#include "platform/canvas/canvas.h"
+#include "platform/core/error_box.h"
+#include "platform/core/window.h"
 
 namespace {
 

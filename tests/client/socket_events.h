@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/tcp_client.h"
+#include "platform/socket/tcp_client.h"
 
 // Records the socket client's error codes and receive sizes on their way to the game's own
 // handlers, which still run; the handlers are put back when the recorder goes.

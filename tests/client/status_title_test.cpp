@@ -8,7 +8,7 @@
 
 #include "headless_client.h"
 #include "net/connection.h"
-#include "platform/tcp_client.h"
+#include "platform/socket/tcp_client.h"
 #include "play/frame_step.h"
 #include "ui/status_title.h"
 

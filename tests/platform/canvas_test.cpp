@@ -1,4 +1,4 @@
-#include "platform/canvas.h"
+#include "platform/canvas/canvas.h"
 
 #include <gtest/gtest.h>
 

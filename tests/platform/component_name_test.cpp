@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/console_window.h"
+#include "platform/core/console_window.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/canvas.h"
-#include "platform/clock.h"
-#include "platform/event_loop.h"
-#include "platform/headless_window_system.h"
-#include "platform/window.h"
+#include "platform/canvas/canvas.h"
+#include "platform/core/clock.h"
+#include "platform/core/event_loop.h"
+#include "platform/headless/window_system.h"
+#include "platform/core/window.h"
 
 namespace platform {
 namespace {

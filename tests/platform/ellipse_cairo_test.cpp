@@ -10,7 +10,7 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/canvas_ellipse_render.h"
+#include "platform/canvas/ellipse_render.h"
 
 namespace platform {
 namespace {

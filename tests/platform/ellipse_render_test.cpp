@@ -1,4 +1,4 @@
-#include "platform/canvas_ellipse_render.h"
+#include "platform/canvas/ellipse_render.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "platform/error_box.h"
+#include "platform/core/error_box.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/event_loop.h"
-#include "platform/window.h"
+#include "platform/core/clock.h"
+#include "platform/core/event_loop.h"
+#include "platform/core/window.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/sdl_window_system.h"
+#include "platform/sdl/window_system.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -10,12 +10,12 @@
 #include <optional>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/console_window.h"
-#include "platform/control.h"
-#include "platform/desktop_scale.h"
-#include "platform/event_loop.h"
-#include "platform/window.h"
+#include "platform/core/clock.h"
+#include "platform/core/console_window.h"
+#include "platform/core/control.h"
+#include "platform/core/desktop_scale.h"
+#include "platform/core/event_loop.h"
+#include "platform/core/window.h"
 #include "x_stacking.h"
 
 namespace platform {

@@ -15,7 +15,7 @@
 //   peek or send                                                              -> 10035
 //   connect again                                                             -> 10037
 // Waiting for bytes is waiting on the descriptor, never on a clock.
-#include "platform/tcp_client.h"
+#include "platform/socket/tcp_client.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -33,7 +33,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/socket_address.h"
+#include "platform/socket/address.h"
 #include "tests/support/scripted_resolver.h"
 
 namespace platform {

@@ -1,7 +1,7 @@
 // The system's look-up in worker threads, answered on the loop's thread through the loop's inbox.
 // The look-ups are real, of names every machine answers without a name server; the test waits
 // for the workers, which are real threads, by running the loop until their answers have come.
-#include "platform/threaded_resolver.h"
+#include "platform/socket/threaded_resolver.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/event_loop.h"
+#include "platform/core/clock.h"
+#include "platform/core/event_loop.h"
 #include "tests/support/scripted_resolver.h"
 
 namespace platform {

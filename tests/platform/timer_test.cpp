@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/event_loop.h"
-#include "platform/timer.h"
+#include "platform/core/clock.h"
+#include "platform/core/event_loop.h"
+#include "platform/core/timer.h"
 
 namespace platform {
 namespace {

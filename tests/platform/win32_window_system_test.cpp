@@ -1,6 +1,6 @@
 // The Win32 desktop, under Wine in the Windows leg: messages as Windows sends them to the window
 // become the platform window's events.
-#include "platform/win32_window_system.h"
+#include "platform/win32/window_system.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/control.h"
-#include "platform/event_loop.h"
-#include "platform/win32_native_window.h"
-#include "platform/window.h"
+#include "platform/core/clock.h"
+#include "platform/core/control.h"
+#include "platform/core/event_loop.h"
+#include "platform/win32/native_window.h"
+#include "platform/core/window.h"
 
 namespace platform {
 namespace {

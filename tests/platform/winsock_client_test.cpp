@@ -14,7 +14,7 @@
 //   peek or send while the host name is looked up      (nothing asked)         -> 10035
 //   connect again while it is                          (nothing asked)         -> 10037
 // Waiting for bytes is waiting on the socket (select), never on a clock.
-#include "platform/tcp_client.h"
+#include "platform/socket/tcp_client.h"
 
 #include <winsock2.h>
 
@@ -25,8 +25,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/socket_address.h"
-#include "platform/socket_calls.h"
+#include "platform/socket/address.h"
+#include "platform/socket/calls.h"
 #include "tests/support/scripted_resolver.h"
 
 namespace platform {

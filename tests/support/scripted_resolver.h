@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_resolver.h"
+#include "platform/socket/host_resolver.h"
 
 // A resolver that answers when the test says so, or never: it notes every name asked and keeps
 // each look-up open until the test answers it. Answering runs the answer at once on the test's

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/canvas/canvas.h"
+#include "platform/core/component.h"
+
+namespace platform {
+
+class Control;
+class EventLoop;
+
+// The window system's side of a window: SDL on a desktop, nothing at all in tests.
+class NativeWindow {
+ public:
+  virtual ~NativeWindow() = default;
+  virtual void SetTitle(const std::u16string& title) = 0;
+  virtual void Show() = 0;
+  virtual void Hide() = 0;
+  // Brings a shown window above the others.
+  virtual void Raise() {}
+  // Outer size, frame and title bar included.
+  virtual int OuterWidth() const = 0;
+  virtual int OuterHeight() const = 0;
+};
+
+enum class BorderStyle { kSizeable, kDialog };
+
+struct WindowSettings {
+  std::u16string caption;
+  int left = 0, top = 0;
+  int clientWidth = 0, clientHeight = 0;
+  Color color = kBtnFace;
+  BorderStyle border = BorderStyle::kSizeable;
+};
+
+// Virtual-key codes as Windows numbers them.
+inline constexpr std::uint16_t kVkShift = 0x10;
+inline constexpr std::uint16_t kVkSpace = 0x20;
+
+// A top-level window: owns its components, paints its background and visible controls in its
+// paint cycle, and raises its events: creation, activation, keys.
+class Window : public Component {
+ public:
+  Window(Component* owner, EventLoop& loop);
+  ~Window() override;
+
+  EventLoop& Loop() const { return loop_; }
+  void Apply(const WindowSettings& settings);
+  // Attached by the window system when the window is shown on a desktop; absent in tests.
+  void AttachNative(std::unique_ptr<NativeWindow> native);
+  NativeWindow* Native() const { return native_.get(); }
+
+  const std::u16string& Caption() const { return caption_; }
+  // An unchanged caption leaves the window untouched.
+  void SetCaption(const std::u16string& caption);
+  // How often the caption really changed; an unchanged text must cost nothing.
+  std::uint64_t CaptionWrites() const { return caption_writes_; }
+
+  // Where the window's frame starts, title bar included, on the desktop.
+  int Left() const { return settings_.left; }
+  int Top() const { return settings_.top; }
+  int ClientWidth() const { return settings_.clientWidth; }
+  int ClientHeight() const { return settings_.clientHeight; }
+  // Outer size: from the window system when there is one, else the frame of a default
+  // Windows 10 desktop around the client area.
+  int OuterWidth() const;
+  int OuterHeight() const;
+  Color BackgroundColor() const { return settings_.color; }
+  BorderStyle Border() const { return settings_.border; }
+
+  Canvas& GetCanvas() { return canvas_; }
+  const Canvas& GetCanvas() const { return canvas_; }
+
+  std::function<void()> onCreate;
+  std::function<void()> onActivate;
+  std::function<void(std::uint16_t& key)> onKeyDown;
+  std::function<void(std::uint16_t& key)> onKeyUp;
+
+  bool Visible() const { return visible_; }
+  void Show();
+  void Hide();
+  // Above every other window; shown first if hidden.
+  void Raise();
+
+  // The window system gave the client area a new size: the canvas follows it and is repainted.
+  void SetClientSize(int clientWidth, int clientHeight);
+
+  // Input from the window system, each run as its own event.
+  void KeyDown(std::uint16_t key);
+  void KeyUp(std::uint16_t key);
+  // The keyboard focus went elsewhere: a key still held would never see its release here, so
+  // each one is released now, with its key-up event.
+  void ReleaseHeldKeys();
+  void RightClick(int x, int y);
+  void LeftClick(int x, int y);
+  // The window became the application's focused window.
+  void Activate();
+  // The user asked to close the window.
+  std::function<void()> onCloseRequest;
+
+  // Paint cycle.
+  void Invalidate(const Rect& area);
+  bool NeedsPaint() const { return !invalid_.Empty(); }
+  void Paint();
+
+  // Controls whose parent is this window, in the order they were parented.
+  void AddChildControl(Control& control);
+  void RemoveChildControl(Control& control);
+
+ private:
+  Control* ControlAt(int x, int y) const;
+
+  EventLoop& loop_;
+  WindowSettings settings_;
+  std::u16string caption_;
+  std::uint64_t caption_writes_ = 0;
+  std::unique_ptr<NativeWindow> native_;
+  Canvas canvas_;
+  std::vector<Control*> controls_;
+  // Keys pressed here and not yet released, in the order they went down.
+  std::vector<std::uint16_t> held_keys_;
+  Rect invalid_;
+  bool visible_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,94 @@
+// What the canvas hands to cairo directly: text and PNG files, both over the canvas's own pixels.
+
+#include <cairo.h>
+
+#include <cmath>
+#include <memory>
+
+#include "platform/canvas/canvas.h"
+#include "platform/canvas/raster.h"
+#include "text/codepage.h"
+
+namespace platform {
+namespace {
+
+// cairo keeps coordinates in 24.8 fixed point; text this far out cannot reach any buffer.
+constexpr int kFarAway = 1 << 22;
+constexpr double kMinTextSize = 1, kMaxTextSize = 4096;
+// A monospace glyph is 0.6 em wide; a quarter em per character overestimates what fits.
+constexpr double kNarrowestAdvance = 0.25;
+
+// The first `max_units` units of `text`, never ending on the first half of a surrogate pair.
+std::u16string_view Prefix(std::u16string_view text, std::size_t max_units) {
+  if (text.size() <= max_units) return text;
+  std::size_t length = max_units;
+  if (length > 0 && text[length - 1] >= 0xD800 && text[length - 1] <= 0xDBFF) --length;
+  return text.substr(0, length);
+}
+
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+struct ContextDeleter {
+  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
+
+// The buffer as a cairo RGB24 surface; 0x00RRGGBB rows of four-byte pixels are exactly its layout.
+SurfacePtr WrapPixels(const std::uint32_t* pixels, int width, int height) {
+  if (width <= 0 || height <= 0 || cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width) != width * 4) {
+    return nullptr;
+  }
+  // cairo takes a mutable pointer even for surfaces that are only read.
+  auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels));
+  SurfacePtr surface(cairo_image_surface_create_for_data(data, CAIRO_FORMAT_RGB24, width, height, width * 4));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  return surface;
+}
+
+}  // namespace
+
+void Canvas::DrawText(int x, int y, std::string_view utf8, Color color, double pixel_size) {
+  ++generation_;
+  if (utf8.empty() || !(pixel_size >= kMinTextSize && pixel_size <= kMaxTextSize)) return;
+  if (std::abs(static_cast<long long>(x)) > kFarAway || std::abs(static_cast<long long>(y)) > kFarAway) return;
+  const raster::Box clip = raster::ClipBox(clip_, width_, height_);
+  if (clip.Empty() || x >= clip.right) return;
+  // Only what can reach the clip's right edge is shaped, so a megabyte line from the network
+  // costs no more than a short one.
+  const auto fitting_units = static_cast<std::size_t>((clip.right - x) / (kNarrowestAdvance * pixel_size)) + 8;
+  // cairo refuses ill-formed UTF-8 outright; a round trip turns each bad byte into U+FFFD.
+  const std::string text = text::ToUtf8(Prefix(text::FromUtf8(utf8.substr(0, fitting_units * 4)), fitting_units));
+  SurfacePtr surface = WrapPixels(pixels_.data(), width_, height_);
+  if (!surface) return;
+  ContextPtr cr(cairo_create(surface.get()));
+  cairo_rectangle(cr.get(), clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
+  cairo_clip(cr.get());
+  cairo_select_font_face(cr.get(), "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr.get(), pixel_size);
+  cairo_set_source_rgb(cr.get(), (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
+                       ((color >> 16) & 0xFF) / 255.0);
+  cairo_font_extents_t extents;
+  cairo_font_extents(cr.get(), &extents);
+  // (x, y) is the top-left corner of the line, so the baseline sits one ascent below it.
+  cairo_move_to(cr.get(), x, y + extents.ascent);
+  cairo_show_text(cr.get(), text.c_str());
+  cairo_surface_flush(surface.get());
+}
+
+bool Canvas::WritePng(const std::string& path) const {
+  SurfacePtr surface = WrapPixels(pixels_.data(), width_, height_);
+  return surface && cairo_surface_write_to_png(surface.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace platform
+
+#include "platform/sdl/leak_check.h"
+
+#ifdef GAME_LEAK_CHECKED
+// fontconfig keeps its parsed configuration and the font patterns cairo asks it for until the
+// process ends, and LeakSanitizer reports them. Defined here because every program that draws
+// text links this file.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif

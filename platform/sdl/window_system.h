@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/core/desktop.h"
+#include "platform/core/event_loop.h"
+
+struct SDL_Window;
+union SDL_Event;
+struct SDL_WindowEvent;
+
+namespace platform {
+
+class SdlWindowTable;
+class Window;
+
+// The desktop: each window an SDL window, its canvas copied to the window surface. OpenGL is
+// never used; under Xvfb or over a remote display it would be Mesa's slow software renderer.
+// Create it before the windows it serves, and let them go before it.
+class SdlWindowSystem final : public Desktop {
+ public:
+  // Throws std::runtime_error when there is no display to open.
+  explicit SdlWindowSystem(EventLoop& loop);
+  ~SdlWindowSystem() override;
+  SdlWindowSystem(const SdlWindowSystem&) = delete;
+  SdlWindowSystem& operator=(const SdlWindowSystem&) = delete;
+
+  // How much larger than its 96-dpi pixels each window appears on the screen: the desktop's own
+  // factor unless set here (clamped to [kMinScale, kMaxScale]). Windows attached later use it;
+  // positions and sizes the client sees stay in 96-dpi pixels.
+  void SetScale(double scale) override;
+  void SetWindowIcon(const Window& window, const std::uint32_t* argb, int size) override;
+  double Scale() const { return scale_; }
+
+  // Gives `window` an SDL window at its position and client size, hidden until the window is
+  // shown. Focus on a form activates it; a window that is no form (the debug console) takes the
+  // focus without any activation, so coming back from it activates nothing either.
+  // Throws std::runtime_error when SDL cannot make the window.
+  void AttachTo(Window& window, bool is_form = true) override;
+  // The SDL window behind `window`, or null when it has none.
+  static SDL_Window* SdlWindowOf(const Window& window);
+
+  void PumpInput() override;
+  void WaitForInput(Micros timeout) override;
+  void PaintAndPresent() override;
+
+ private:
+  void Translate(const SDL_Event& event);
+  void TranslateWindowEvent(const SDL_WindowEvent& event);
+  // Runs `action` on the window with SDL id `id` in its turn, if that window still exists then.
+  template <typename Action>
+  void PostTo(std::uint32_t id, Action action);
+
+  EventLoop& loop_;
+  std::shared_ptr<SdlWindowTable> table_;
+  double scale_ = 1;
+};
+
+}  // namespace platform

@@ -1,0 +1,145 @@
+// The socket calls on Winsock: every failure is WSAGetLastError's own code.
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include "platform/socket/calls.h"
+#include "platform/socket/winsock_codes.h"
+
+namespace platform::socket_calls {
+namespace {
+
+static_assert(wsa::kWouldBlock == WSAEWOULDBLOCK && wsa::kAlready == WSAEALREADY &&
+              wsa::kNotSocket == WSAENOTSOCK && wsa::kConnAborted == WSAECONNABORTED &&
+              wsa::kConnReset == WSAECONNRESET && wsa::kIsConnected == WSAEISCONN &&
+              wsa::kNotConnected == WSAENOTCONN && wsa::kSysCallFailure == WSASYSCALLFAILURE);
+
+// Winsock is started at the first socket call of the process and cleaned up when the process
+// ends, after every client has gone.
+class WinsockSession {
+ public:
+  WinsockSession() {
+    WSADATA data;
+    started_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+  }
+  ~WinsockSession() {
+    if (started_) WSACleanup();
+  }
+  WinsockSession(const WinsockSession&) = delete;
+  WinsockSession& operator=(const WinsockSession&) = delete;
+
+ private:
+  bool started_ = false;
+};
+
+void EnsureStarted() { static const WinsockSession session; }
+
+SOCKET Native(Socket socket) { return static_cast<SOCKET>(socket); }
+
+CallError LastError() { return {WSAGetLastError(), false}; }
+
+// A connect still under way: the socket is neither writable (connected) nor in error (failed).
+bool ConnectPending(SOCKET socket) {
+  fd_set writable;
+  fd_set failed;
+  FD_ZERO(&writable);
+  FD_ZERO(&failed);
+  FD_SET(socket, &writable);
+  FD_SET(socket, &failed);
+  timeval now{0, 0};
+  return select(0, nullptr, &writable, &failed, &now) == 0;
+}
+
+// The failure of a data call that just failed. Winsock answers a data call on a socket whose
+// connect is still under way with "not connected", the code it also gives after a failed
+// connect, and the client would take the attempt for lost; the POSIX half says would-block
+// there, and so does this one, so that a pump right after a reconnect lets the attempt go on.
+CallError DataCallError(SOCKET socket) {
+  const CallError error = LastError();
+  if (error.code == WSAENOTCONN && ConnectPending(socket)) return {WSAEWOULDBLOCK, false};
+  return error;
+}
+
+}  // namespace
+
+Socket OpenStream(CallError& error) {
+  EnsureStarted();
+  const SOCKET opened = WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
+  if (opened == INVALID_SOCKET) {
+    error = LastError();
+    return kNoSocket;
+  }
+  return static_cast<Socket>(opened);
+}
+
+bool SetNonBlocking(Socket socket, CallError& error) {
+  u_long on = 1;
+  if (ioctlsocket(Native(socket), FIONBIO, &on) == 0) return true;
+  error = LastError();
+  return false;
+}
+
+void SetNoDelay(Socket socket) {
+  const BOOL on = TRUE;
+  setsockopt(Native(socket), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
+}
+
+bool Connect(Socket socket, std::uint32_t address, std::uint16_t port, CallError& error) {
+  sockaddr_in server{};
+  server.sin_family = AF_INET;
+  server.sin_addr.s_addr = address;
+  server.sin_port = htons(port);
+  if (connect(Native(socket), reinterpret_cast<const sockaddr*>(&server), sizeof server) == 0) return true;
+  error = LastError();
+  return false;
+}
+
+void ShutdownBoth(Socket socket) { shutdown(Native(socket), SD_BOTH); }
+
+void Release(Socket socket) { closesocket(Native(socket)); }
+
+std::ptrdiff_t Send(Socket socket, const char* bytes, std::size_t size, CallError& error) {
+  const int sent = send(Native(socket), bytes, static_cast<int>(size), 0);
+  if (sent == SOCKET_ERROR) {
+    error = DataCallError(Native(socket));
+    return -1;
+  }
+  return sent;
+}
+
+std::ptrdiff_t Receive(Socket socket, char* buffer, std::size_t size, bool peek, CallError& error) {
+  const int received = recv(Native(socket), buffer, static_cast<int>(size), peek ? MSG_PEEK : 0);
+  if (received == SOCKET_ERROR) {
+    error = DataCallError(Native(socket));
+    return -1;
+  }
+  return received;
+}
+
+bool HasPeer(Socket socket) {
+  sockaddr_in peer{};
+  int size = sizeof peer;
+  return getpeername(Native(socket), reinterpret_cast<sockaddr*>(&peer), &size) == 0;
+}
+
+std::uint32_t DottedAddress(const std::string& text) { return inet_addr(text.c_str()); }
+
+std::optional<std::uint32_t> LookUpHost(const std::string& name) {
+  EnsureStarted();
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) return std::nullopt;
+  const std::uint32_t address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
+  freeaddrinfo(found);
+  return address;
+}
+
+std::optional<std::uint16_t> LookUpService(const std::string& name) {
+  EnsureStarted();
+  const servent* service = getservbyname(name.c_str(), nullptr);
+  if (service == nullptr) return std::nullopt;
+  return ntohs(static_cast<u_short>(service->s_port));
+}
+
+}  // namespace platform::socket_calls

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/canvas/canvas.h"
+#include "platform/core/window.h"
+
+namespace platform {
+
+class Win32NativeWindow;
+
+// Which platform window each Win32 window belongs to. A message runs later than it arrived,
+// when its window may be gone: the handler looks it up again by its handle.
+class Win32WindowTable {
+ public:
+  struct Entry {
+    HWND handle;
+    Window* window;
+    Win32NativeWindow* native;
+    // Only the application's forms take part in activation.
+    bool is_form;
+  };
+
+  void Add(const Entry& entry) { entries_.push_back(entry); }
+  void Remove(const Win32NativeWindow* native);
+  const Entry* Find(HWND handle) const;
+  const std::vector<Entry>& Entries() const { return entries_; }
+
+ private:
+  // A handful of windows: a search beats hashing.
+  std::vector<Entry> entries_;
+};
+
+// A platform window's Win32 window. Frames go to its client area through GDI, copied from the
+// canvas's 32-bit pixels, which are a top-down DIB's layout as they are. On a scaled desktop the
+// client area is `scale` times the platform window's size, and so is the picture of its canvas.
+class Win32NativeWindow final : public NativeWindow {
+ public:
+  Win32NativeWindow(HWND handle, std::shared_ptr<Win32WindowTable> table, double scale);
+  ~Win32NativeWindow() override;
+  Win32NativeWindow(const Win32NativeWindow&) = delete;
+  Win32NativeWindow& operator=(const Win32NativeWindow&) = delete;
+
+  void SetTitle(const std::u16string& title) override;
+  void Show() override;
+  void Hide() override;
+  void Raise() override;
+  // In 96-dpi pixels, like everything the platform window sees.
+  int OuterWidth() const override;
+  int OuterHeight() const override;
+
+  // Copies the canvas to the screen if it was drawn on since the last time or the screen lost
+  // the pixels; an unchanged canvas costs nothing. Where the window is larger than the canvas
+  // it shows `background`.
+  void Present(const Canvas& canvas, Color background);
+  // Copies the canvas onto `dc`, the client area's device context, whatever changed.
+  void Draw(HDC dc, const Canvas& canvas, Color background);
+  // The screen lost what it showed (exposed, resized).
+  void MarkDamaged() { damaged_ = true; }
+  // The desktop is going before the platform window: the Win32 window goes now.
+  void Release();
+  HWND Handle() const { return handle_; }
+  double Scale() const { return scale_; }
+
+ private:
+  HWND handle_;
+  std::shared_ptr<Win32WindowTable> table_;
+  double scale_;
+  std::uint64_t presented_generation_ = 0;
+  bool damaged_ = true;
+};
+
+}  // namespace platform
