@@ -1,5 +1,5 @@
-# The Windows build, cross-compiled with cmake/mingw-w64-x86_64.cmake: the folders that need
-# neither SDL2, cairo nor ICU, and their tests, run under Wine.
+# What the Windows build, cross-compiled with cmake/mingw-w64-x86_64.cmake, needs before its
+# folders: Asio, Wine to run the tests, GoogleTest.
 
 # Windows 10 and later: what Asio and the socket calls are compiled against.
 add_compile_definitions(_WIN32_WINNT=0x0A00 WIN32_LEAN_AND_MEAN NOMINMAX)
@@ -23,25 +23,10 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
       WINE=${CMAKE_CROSSCOMPILING_EMULATOR} ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh)
 endif()
 
-add_subdirectory(text)
-add_subdirectory(platform)
-add_subdirectory(protocol)
-add_subdirectory(client)
-add_subdirectory(ui)
-add_subdirectory(net)
-add_subdirectory(play)
-add_subdirectory(app)
-# Only frame_timing: the Google benchmarks have no Windows build of their library here.
-add_subdirectory(bench)
-add_subdirectory(server)
-target_link_libraries(server_core PUBLIC asio)
-
 if(GAME_TESTS)
   # GoogleTest from Debian's source package, built with the cross compiler.
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
   # It names its targets GTest::gtest, GTest::gtest_main and GTest::gmock, as the installed one.
   add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
-  enable_testing()
-  add_subdirectory(tests)
 endif()
