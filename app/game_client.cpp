@@ -30,16 +30,16 @@ ui::HandlerTable GameWindowHandlers(GameWindow& window) {
       {"OnReportTimer", [&window] { play::OnReportTimer(window.Controls()); }},
   };
   table.key = {
-      {"OnKeyPressed", [&window](std::uint16_t& key) { play::OnKeyPressed(window.Controls(), key); }},
-      {"OnKeyReleased", [&window](std::uint16_t& key) { play::OnKeyReleased(window.Controls(), key); }},
+      {"OnKeyPressed", [&window](std::uint16_t key) { play::OnKeyPressed(window.Controls(), key); }},
+      {"OnKeyReleased", [&window](std::uint16_t key) { play::OnKeyReleased(window.Controls(), key); }},
   };
   table.socket_error = {
       {"OnSocketError", [&window](std::int32_t code) { net::OnSocketError(window.Connection(), code); }}};
-  table.receive = {{"OnSocketReceive", [&window](const char* buf, std::int32_t& len) {
+  table.receive = {{"OnSocketReceive", [&window](const char* buf, std::int32_t len) {
                       net::OnSocketReceive(window.state.connection, buf, len);
                     }}};
   table.context_popup = {
-      {"OnLocalAvatarContextPopup", [&window](int, int, bool&) { play::OnLocalAvatarContextPopup(*window.localAvatar); }}};
+      {"OnLocalAvatarContextPopup", [&window] { play::OnLocalAvatarContextPopup(*window.localAvatar); }}};
   return table;
 }
 

@@ -94,7 +94,7 @@ class ClientSocket {
     socket.onError = [this](std::int32_t code) {
       if (code != platform::wsa::kWouldBlock) last_failure = code;
     };
-    socket.onReceive = [this](const char* buf, std::int32_t& len) {
+    socket.onReceive = [this](const char* buf, std::int32_t len) {
       const auto count = static_cast<std::size_t>(len);
       const void* nul = std::memchr(buf, 0, count);
       const std::size_t taken = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - buf) : count;

@@ -69,7 +69,7 @@ std::size_t ReceiveWaitingLines(const Link& link, std::size_t budget) {
   return link.socket.ReceiveWaitingLines("\r\n", budget);
 }
 
-void OnSocketReceive(client::ConnectionState& connection, const char* buf, std::int32_t& len) {
+void OnSocketReceive(client::ConnectionState& connection, const char* buf, std::int32_t len) {
   if (len <= 0) return;
   std::string_view bytes(buf, static_cast<std::size_t>(len));
   std::u16string& received = connection.receiveBuffer;

@@ -25,6 +25,6 @@ void PumpReceive(const Link& link);
 // Pumps until the socket has nothing more or `budget` bytes have moved; returns the bytes moved.
 std::size_t ReceiveWaitingLines(const Link& link, std::size_t budget);
 // The socket client's receive event: appends the bytes taken; a zero byte among them ends its line.
-void OnSocketReceive(client::ConnectionState& connection, const char* buf, std::int32_t& len);
+void OnSocketReceive(client::ConnectionState& connection, const char* buf, std::int32_t len);
 
 }  // namespace net

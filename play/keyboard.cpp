@@ -17,7 +17,7 @@ constexpr std::uint16_t kKeyT = 0x54;
 constexpr std::uint16_t kKeyW = 0x57;
 }  // namespace
 
-void OnKeyPressed(const Controls& controls, std::uint16_t& key) {
+void OnKeyPressed(const Controls& controls, std::uint16_t key) {
   client::ClientState& state = controls.link.state;
   switch (key) {
     case platform::kVkShift: state.movement.sprintHeld = true; break;
@@ -33,7 +33,7 @@ void OnKeyPressed(const Controls& controls, std::uint16_t& key) {
   }
 }
 
-void OnKeyReleased(const Controls& controls, std::uint16_t& key) {
+void OnKeyReleased(const Controls& controls, std::uint16_t key) {
   client::ClientState& state = controls.link.state;
   switch (key) {
     case kKeyW: state.movement.moveUp = false; break;

@@ -20,8 +20,8 @@ struct Controls {
 // W A S D set the direction flags, Shift sprints, Space dashes for one frame, T shows the
 // debug console and E makes a reconnect attempt. Every key release stops the periodic reports
 // and sends one at once.
-void OnKeyPressed(const Controls& controls, std::uint16_t& key);
-void OnKeyReleased(const Controls& controls, std::uint16_t& key);
+void OnKeyPressed(const Controls& controls, std::uint16_t key);
+void OnKeyReleased(const Controls& controls, std::uint16_t key);
 
 // While the avatar moves: one position report every 200 ms.
 void OnReportTimer(const Controls& controls);

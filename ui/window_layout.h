@@ -71,10 +71,10 @@ struct WindowLayout {
 // The handlers a layout may name, by the signature of their event.
 struct HandlerTable {
   std::map<std::string, std::function<void()>> notify;
-  std::map<std::string, std::function<void(std::uint16_t& key)>> key;
+  std::map<std::string, std::function<void(std::uint16_t key)>> key;
   std::map<std::string, std::function<void(std::int32_t socket_error)>> socket_error;
-  std::map<std::string, std::function<void(const char* buf, std::int32_t& len)>> receive;
-  std::map<std::string, std::function<void(int x, int y, bool& handled)>> context_popup;
+  std::map<std::string, std::function<void(const char* buf, std::int32_t len)>> receive;
+  std::map<std::string, std::function<void()>> context_popup;
 };
 
 // A component the layout must have created; a layout without it is broken.

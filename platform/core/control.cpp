@@ -75,9 +75,8 @@ void Shape::Paint(Canvas& canvas) const {
   }
 }
 
-void Shape::ContextPopup(int x, int y) {
-  bool handled = false;
-  if (onContextPopup) onContextPopup(x, y, handled);
+void Shape::ContextPopup() {
+  if (onContextPopup) onContextPopup();
 }
 
 }  // namespace platform

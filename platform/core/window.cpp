@@ -137,7 +137,7 @@ Control* Window::ControlAt(int x, int y) const {
 }
 
 void Window::RightClick(int x, int y) {
-  if (Control* control = ControlAt(x, y)) control->ContextPopup(x, y);
+  if (Control* control = ControlAt(x, y)) control->ContextPopup();
 }
 
 void Window::LeftClick(int x, int y) {

@@ -78,8 +78,8 @@ class Window : public Component {
 
   std::function<void()> onCreate;
   std::function<void()> onActivate;
-  std::function<void(std::uint16_t& key)> onKeyDown;
-  std::function<void(std::uint16_t& key)> onKeyUp;
+  std::function<void(std::uint16_t key)> onKeyDown;
+  std::function<void(std::uint16_t key)> onKeyUp;
 
   bool Visible() const { return visible_; }
   void Show();

@@ -294,8 +294,7 @@ TcpClient::PumpResult TcpClient::Pump(std::string_view eol, std::string* taken) 
     buffer[count] = '\0';
     delivered_ += count;
     if (taken != nullptr) taken->append(buffer, count);
-    std::int32_t len = static_cast<std::int32_t>(count);
-    if (onReceive) onReceive(buffer, len);
+    if (onReceive) onReceive(buffer, static_cast<std::int32_t>(count));
     if (ends_line) {
       if (taken != nullptr && taken->ends_with(eol)) taken->resize(taken->size() - eol.size());
       break;

@@ -39,7 +39,7 @@ class BareConnection : public ::testing::Test {
     client::SetLogToStandardOutput(false);
     socket.remoteHost = u"127.0.0.1";
     socket.remotePort = server.PortText();
-    socket.onReceive = [this](const char* buf, std::int32_t& len) { net::OnSocketReceive(state.connection, buf, len); };
+    socket.onReceive = [this](const char* buf, std::int32_t len) { net::OnSocketReceive(state.connection, buf, len); };
     socket.onError = [this](std::int32_t code) { net::OnSocketError(connection, code); };
     socket.SetActive(true);
     ASSERT_TRUE(server.Accept());

@@ -67,8 +67,8 @@ class SdlWindowSystemTest : public ::testing::Test {
     settings.clientHeight = 299;
     settings.color = 0x0000FF;  // red, as Windows writes colours
     window->Apply(settings);
-    window->onKeyDown = [this](std::uint16_t& key) { keys.push_back(+key); };
-    window->onKeyUp = [this](std::uint16_t& key) { keys.push_back(-key); };
+    window->onKeyDown = [this](std::uint16_t key) { keys.push_back(+key); };
+    window->onKeyUp = [this](std::uint16_t key) { keys.push_back(-key); };
     window->onActivate = [this] { ++activations; };
     system->AttachTo(*window);
   }
@@ -285,7 +285,7 @@ TEST_F(SdlWindowSystemTest, RightClickReachesTheControlUnderTheMouse) {
   Shape& shape = window->Create<Shape>(window.get());
   shape.SetBounds(56, 200, 65, 65);
   int popups = 0;
-  shape.onContextPopup = [&](int, int, bool&) { ++popups; };
+  shape.onContextPopup = [&] { ++popups; };
   auto push_right_button = [&](Uint32 type, int x, int y) {
     SDL_Event event{};
     event.type = type;
@@ -322,7 +322,7 @@ TEST(SdlScaledWindow, AtScale2ACircleIs130PixelsWideAndTheMouseMapsBack) {
   avatar.brush.color = 0x008000;
   avatar.SetBounds(56, 200, 65, 65);
   int popups = 0;
-  avatar.onContextPopup = [&](int, int, bool&) { ++popups; };
+  avatar.onContextPopup = [&] { ++popups; };
   system.AttachTo(window);
   window.Show();
   system.PaintAndPresent();

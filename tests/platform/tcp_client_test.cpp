@@ -151,7 +151,7 @@ struct RecordedClient {
     client.remoteHost = std::move(host);
     client.remotePort = std::move(port);
     client.onConnect = [this] { ++connects; };
-    client.onReceive = [this](const char* buf, std::int32_t& len) {
+    client.onReceive = [this](const char* buf, std::int32_t len) {
       chunks.emplace_back(buf, static_cast<std::size_t>(len));
     };
     client.onError = [this](std::int32_t code) { errors.push_back(code); };
@@ -558,7 +558,7 @@ TEST_F(TcpClientTest, AReceiveHandlerThatClosesTheClientEndsThePumpWithNotSocket
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
   const Descriptor other_end(pair[1]);
   Descriptor reused;
-  client.onReceive = [&](const char* buf, std::int32_t& len) {
+  client.onReceive = [&](const char* buf, std::int32_t len) {
     chunks.emplace_back(buf, static_cast<std::size_t>(len));
     const int old_number = client.Handle();
     client.Close();

@@ -27,8 +27,8 @@ class Win32WindowSystemTest : public ::testing::Test {
     settings.clientHeight = 299;
     settings.color = 0x0000FF;  // red, as Windows writes colours
     window->Apply(settings);
-    window->onKeyDown = [this](std::uint16_t& key) { keys.push_back(+key); };
-    window->onKeyUp = [this](std::uint16_t& key) { keys.push_back(-key); };
+    window->onKeyDown = [this](std::uint16_t key) { keys.push_back(+key); };
+    window->onKeyUp = [this](std::uint16_t key) { keys.push_back(-key); };
     window->onActivate = [this] { ++activations; };
     system.AttachTo(*window);
   }
@@ -160,7 +160,7 @@ TEST_F(Win32WindowSystemTest, RightClickReachesTheControlUnderTheMouse) {
   Shape& shape = window->Create<Shape>(window.get());
   shape.SetBounds(56, 200, 65, 65);
   int popups = 0;
-  shape.onContextPopup = [&](int, int, bool&) { ++popups; };
+  shape.onContextPopup = [&] { ++popups; };
   Send(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(80, 230));
   EXPECT_EQ(popups, 0);  // Windows asks for the context menu on release
   Send(WM_RBUTTONUP, 0, MAKELPARAM(80, 230));

@@ -149,7 +149,7 @@ struct RecordedClient {
     client.remoteHost = u"127.0.0.1";
     client.remotePort = std::move(port);
     client.onConnect = [this] { ++connects; };
-    client.onReceive = [this](const char* buf, std::int32_t& len) {
+    client.onReceive = [this](const char* buf, std::int32_t len) {
       chunks.emplace_back(buf, static_cast<std::size_t>(len));
     };
     client.onError = [this](std::int32_t code) { errors.push_back(code); };
