@@ -101,7 +101,7 @@ void Button::Paint(Canvas& canvas) const {
 
 void Button::Click() {
   // The handler may destroy the button, and with it the handler.
-  const std::function<void()> click = OnClick;
+  const std::function<void()> click = onClick;
   if (click) click();
 }
 

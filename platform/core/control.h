@@ -82,7 +82,7 @@ class Button : public Control {
   using Control::Control;
   std::u16string caption;
   Color textColor = kBlack;
-  std::function<void()> OnClick;
+  std::function<void()> onClick;
   void Paint(Canvas& canvas) const override;
   void Click() override;
 };

@@ -91,7 +91,7 @@ ErrorBox::ErrorBox(EventLoop& loop) : window_(std::make_unique<Window>(nullptr, 
   ok.caption = u"OK";
   ok.SetBounds(kClientWidth - kMargin - kButtonWidth, kClientHeight - kMargin - kButtonHeight, kButtonWidth,
                kButtonHeight);
-  ok.OnClick = [this] { Dismiss(); };
+  ok.onClick = [this] { Dismiss(); };
   window_->onKeyDown = [this](std::uint16_t key) {
     if (key == kVkReturn || key == kVkEscape) Dismiss();
   };

@@ -66,7 +66,7 @@ class EventLoop {
   const std::vector<Window*>& Windows() const { return windows_; }
   // The form that last had the focus, so that activation fires only when focus moves between
   // the application's own forms.
-  Window* active_form = nullptr;
+  Window* activeForm = nullptr;
 
   // How deep one timer's handler may nest inside itself through ProcessMessages. Without a cap
   // a frame step slower than the frame timer would nest without end.

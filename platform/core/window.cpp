@@ -147,8 +147,8 @@ void Window::LeftClick(int x, int y) {
 void Window::Activate() {
   // Focus coming back from another program, or from a window that is not one of our forms,
   // is no activation.
-  if (loop_.active_form == this) return;
-  loop_.active_form = this;
+  if (loop_.activeForm == this) return;
+  loop_.activeForm = this;
   if (onActivate) onActivate();
 }
 

@@ -324,7 +324,7 @@ void TcpClient::Report(int winsock_code) {
 }
 
 void TcpClient::ReportDataCallFailure(const socket_calls::CallError& error) {
-  if (error.no_connection) {
+  if (error.noConnection) {
     Report(established_ ? wsa::kConnReset : wsa::kNotConnected);
   } else {
     Report(error.code);

@@ -22,7 +22,7 @@ class Win32WindowTable {
     Window* window;
     Win32NativeWindow* native;
     // Only the application's forms take part in activation.
-    bool is_form;
+    bool isForm;
   };
 
   void Add(const Entry& entry) { entries_.push_back(entry); }

@@ -230,14 +230,14 @@ TEST_F(SdlWindowSystemTest, FocusActivatesFormsButNotTheConsole) {
   PushWindowEvent(Sdl(), SDL_WINDOWEVENT_FOCUS_GAINED);
   Deliver();
   EXPECT_EQ(activations, 1);
-  EXPECT_EQ(loop.active_form, window.get());
+  EXPECT_EQ(loop.activeForm, window.get());
 
   // To the console and back: no activation, as the console is no window of the application.
   PushWindowEvent(console_sdl, SDL_WINDOWEVENT_FOCUS_GAINED);
   PushWindowEvent(Sdl(), SDL_WINDOWEVENT_FOCUS_GAINED);
   Deliver();
   EXPECT_EQ(activations, 1);
-  EXPECT_EQ(loop.active_form, window.get());
+  EXPECT_EQ(loop.activeForm, window.get());
 }
 
 TEST_F(SdlWindowSystemTest, ConsoleShowsLinesLoggedBeforeItHadAWindow) {
