@@ -1,4 +1,4 @@
-// What the canvas hands to cairo directly: text and PNG files, both over the canvas's own pixels.
+// What the canvas hands to cairo: text, drawn over the canvas's own pixels.
 
 #include <cairo.h>
 
@@ -68,11 +68,6 @@ void Canvas::DrawText(int x, int y, std::string_view utf8, Color color, double p
   cairo_move_to(cr.get(), x, y + extents.ascent);
   cairo_show_text(cr.get(), text.c_str());
   cairo_surface_flush(surface.get());
-}
-
-bool Canvas::WritePng(const std::string& path) const {
-  SurfacePtr surface = WrapPixels(pixels_.data(), width_, height_);
-  return surface && cairo_surface_write_to_png(surface.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
 }  // namespace platform

@@ -1,5 +1,4 @@
 // What the canvas hands to GDI on Windows: text, drawn over a copy of the canvas's own pixels.
-// PNG files are not written on Windows.
 
 #include <windows.h>
 // windows.h names DrawTextW this way, for a function of its own.
@@ -102,7 +101,5 @@ void Canvas::DrawText(int x, int y, std::string_view utf8, Color color, double p
     for (int column = 0; column < band_width; ++column) target[column] = source[column] & 0xFFFFFF;
   }
 }
-
-bool Canvas::WritePng(const std::string&) const { return false; }
 
 }  // namespace platform
