@@ -15,7 +15,8 @@ namespace platform {
 class Timer;
 class Window;
 
-// Where input comes from and where frames go: SDL on a desktop, nothing in tests.
+// Where input comes from and where frames go: the desktop of the build (platform/sdl,
+// platform/win32), or platform/headless in tests and benchmarks.
 class WindowSystem {
  public:
   virtual ~WindowSystem() = default;
