@@ -25,7 +25,9 @@ ui::WindowLayout<ui::GameWindowForm> WithSettings(ui::WindowLayout<ui::GameWindo
 
 GameClient::GameClient(platform::EventLoop& loop, const ClientSettings& settings)
     : system_resolver_(settings.resolver != nullptr ? nullptr : std::make_unique<platform::ThreadedResolver>(loop)),
-      window(loop, state),
+      log(settings.logSink, settings.logToStandardOutput),
+      random(settings.randomSeed),
+      window(loop, state, log, console, random),
       updateNotice(loop) {
   platform::HostResolver* resolver = settings.resolver != nullptr ? settings.resolver : system_resolver_.get();
   ui::LoadWindow(window, WithSettings(ui::GameWindowLayout(), settings), [this, resolver] {

@@ -22,7 +22,7 @@ void GameWindow::OnKeyReleased(std::uint16_t key) { play::OnKeyReleased(Controls
 
 void GameWindow::OnLocalAvatarContextPopup() { play::OnLocalAvatarContextPopup(*localAvatar); }
 
-void GameWindow::OnSocketConnected() { net::OnSocketConnected(*this); }
+void GameWindow::OnSocketConnected() { net::OnSocketConnected(*this, log); }
 
 void GameWindow::OnSocketReceive(const char* buf, std::int32_t len) {
   net::OnSocketReceive(state.connection, buf, len);

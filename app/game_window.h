@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 
 #include "client/client_state.h"
+#include "client/debug_console.h"
+#include "client/log.h"
 #include "client/status_display.h"
 #include "net/connection.h"
 #include "net/link.h"
@@ -19,12 +22,18 @@ namespace app {
 // of the window they use.
 class GameWindow final : public ui::GameWindowForm, public client::StatusDisplay {
  public:
-  GameWindow(platform::EventLoop& loop, client::ClientState& client_state)
-      : ui::GameWindowForm(loop), state(client_state), remoteAvatars(*this, client_state) {}
+  GameWindow(platform::EventLoop& loop, client::ClientState& client_state, client::Log& client_log,
+             client::DebugConsole& debug_console, std::mt19937_64& random_generator)
+      : ui::GameWindowForm(loop),
+        state(client_state),
+        log(client_log),
+        console(debug_console),
+        random(random_generator),
+        remoteAvatars(*this, client_state, client_log) {}
 
-  net::Link Link() { return {*socket, state}; }
+  net::Link Link() { return {*socket, state, log}; }
   net::Connection Connection() { return {Link(), *reconnectTimer, *this, remoteAvatars}; }
-  play::Controls Controls() { return {Link(), *localAvatar, *reportTimer}; }
+  play::Controls Controls() { return {Link(), *localAvatar, *reportTimer, console}; }
   play::Scene Scene() { return {state, *this, *localAvatar, *reportTimer}; }
 
   void RefreshStatusTitle() override;
@@ -46,6 +55,9 @@ class GameWindow final : public ui::GameWindowForm, public client::StatusDisplay
   void OnReportTimer() override;
 
   client::ClientState& state;
+  client::Log& log;
+  client::DebugConsole& console;
+  std::mt19937_64& random;
   ui::WindowRoster remoteAvatars;
 };
 

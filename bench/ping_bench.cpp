@@ -27,7 +27,6 @@
 #include <thread>
 
 #include "app/game_client.h"
-#include "client/log_line.h"
 #include "net/connection.h"
 #include "net/latency_probe.h"
 #include "net/line_transport.h"
@@ -239,12 +238,12 @@ BENCHMARK(BM_IdlePumpSocket);
 // would-block code sets "Client Connected!" again and refreshes the (unchanged) title.
 void BM_IdlePumpWholeClient(benchmark::State& state) {
   DevServer server;
-  client::SetLogToStandardOutput(false);
   platform::VirtualClock clock;
   platform::EventLoop loop(clock);
   platform::HeadlessWindowSystem window_system(loop, &clock);
   loop.SetWindowSystem(&window_system);
-  app::GameClient client(loop, app::ClientSettings{.host = u"127.0.0.1", .port = PortText(server.Port())});
+  app::GameClient client(
+      loop, app::ClientSettings{.host = u"127.0.0.1", .port = PortText(server.Port()), .logToStandardOutput = false});
   client::ClientState& client_state = client.state;
   while (!client_state.connection.receiveBuffer.ends_with(u"\r\n")) {  // the login request
     if (!WaitReadable(client.window.socket->Handle())) Fail("no login request");
@@ -252,7 +251,6 @@ void BM_IdlePumpWholeClient(benchmark::State& state) {
   }
   for (auto _ : state) net::PumpReceive(client.window.Link());
   if (client_state.statusText != net::kConnectedStatus) state.SkipWithError("the connection was lost");
-  client::SetLogToStandardOutput(true);
 }
 BENCHMARK(BM_IdlePumpWholeClient);
 

@@ -1,6 +1,5 @@
 #include "keyboard.h"
 
-#include "client/debug_console.h"
 #include "net/connection.h"
 #include "net/line_transport.h"
 #include "platform/core/window.h"
@@ -27,7 +26,7 @@ void OnKeyPressed(const Controls& controls, std::uint16_t key) {
     case kKeyD: state.movement.moveRight = true; break;
     case kKeyE: net::ReconnectAttempt(controls.link); break;
     case kKeyS: state.movement.moveDown = true; break;
-    case kKeyT: client::ShowConsole(); break;
+    case kKeyT: controls.console.Show(); break;
     case kKeyW: state.movement.moveUp = true; break;
     default: break;
   }

@@ -2,18 +2,20 @@
 
 #include <cstdint>
 
+#include "client/debug_console.h"
 #include "net/link.h"
 #include "platform/core/control.h"
 #include "platform/core/timer.h"
 
 namespace play {
 
-// What the keys drive: the local avatar, the timer of its periodic reports, and the link its
-// reports (and E's reconnect) go through.
+// What the keys drive: the local avatar, the timer of its periodic reports, the link its
+// reports (and E's reconnect) go through, and the debug console T shows.
 struct Controls {
   net::Link link;
   platform::Shape& localAvatar;
   platform::Timer& reportTimer;
+  client::DebugConsole& console;
 };
 
 // Keys arrive as Windows virtual-key codes; the modifier state that comes with them is ignored.
