@@ -21,14 +21,14 @@ class HeadlessGame {
   // `port`: where on 127.0.0.1 the client's socket connects while the game loads.
   explicit HeadlessGame(const std::u16string& port) {
     clock.Set(1'000'000'000);
-    loop.SetWindowSystem(&window_system);
+    loop.SetWindowSystem(&windowSystem);
     client = std::make_unique<app::GameClient>(
         loop, app::ClientSettings{.host = u"127.0.0.1", .port = port, .logToStandardOutput = false});
   }
 
   platform::VirtualClock clock;
   platform::EventLoop loop{clock};
-  platform::HeadlessWindowSystem window_system{loop, &clock};
+  platform::HeadlessWindowSystem windowSystem{loop, &clock};
   std::unique_ptr<app::GameClient> client;
 };
 
