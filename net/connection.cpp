@@ -27,12 +27,12 @@ void OnSocketError(const Connection& connection, std::int32_t socket_error) {
   }
 }
 
-void ForgetConnection(client::ConnectionState& connection, protocol::RosterHooks& remoteAvatars, client::Log& log) {
+void ForgetConnection(client::ConnectionState& connection, protocol::RosterHooks& remote_avatars, client::Log& log) {
   ++connection.connectionsLost;
   protocol::DropReceivedLines(connection.receiveBuffer, connection.lastLineEndedWithCr,
                               [&log](std::u16string_view line) { log.Line(line); });
   ForgetUnsentLines(connection, log);
-  protocol::RemoveEveryRemotePlayer(connection.roster, remoteAvatars);
+  protocol::RemoveEveryRemotePlayer(connection.roster, remote_avatars);
 }
 
 void OnSocketConnected(client::StatusDisplay& status, client::Log& log) {

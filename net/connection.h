@@ -35,7 +35,7 @@ void OnSocketError(const Connection& connection, std::int32_t socket_error);
 // What a lost connection takes with it: the lines it delivered that are not handled yet (logged,
 // not acted on), the line still arriving, the lines still waiting to go out, and every remote
 // player, each logged.
-void ForgetConnection(client::ConnectionState& connection, protocol::RosterHooks& remoteAvatars, client::Log& log);
+void ForgetConnection(client::ConnectionState& connection, protocol::RosterHooks& remote_avatars, client::Log& log);
 
 // A connect that succeeded at once.
 void OnSocketConnected(client::StatusDisplay& status, client::Log& log);

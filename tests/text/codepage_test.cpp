@@ -95,7 +95,7 @@ TEST(Utf8, EachIllFormedSequenceBecomesReplacementCharacters) {
 TEST(Utf16Prefix, CutsAtTheLimitButNeverBetweenTheHalvesOfAPair) {
   const struct {
     std::u16string_view text;
-    std::size_t max_units;
+    std::size_t maxUnits;
     std::u16string_view prefix;
   } rows[] = {
       {u"abc", 2, u"ab"},
@@ -106,7 +106,7 @@ TEST(Utf16Prefix, CutsAtTheLimitButNeverBetweenTheHalvesOfAPair) {
       {u"😀", 1, u""},
       {u"ab", 0, u""},
   };
-  for (const auto& row : rows) EXPECT_EQ(Utf16Prefix(row.text, row.max_units), row.prefix) << row.max_units;
+  for (const auto& row : rows) EXPECT_EQ(Utf16Prefix(row.text, row.maxUnits), row.prefix) << row.maxUnits;
 }
 
 }  // namespace
