@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "real_programs.h"
+#include "tests/support/real_programs.h"
 #include "tests/support/loopback_server.h"
 
 namespace {

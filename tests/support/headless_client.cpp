@@ -1,4 +1,4 @@
-#include "headless_client.h"
+#include "tests/support/headless_client.h"
 
 #include "client/log_line.h"
 

@@ -16,7 +16,7 @@
 #include "platform/core/desktop_scale.h"
 #include "platform/core/event_loop.h"
 #include "platform/core/window.h"
-#include "x_stacking.h"
+#include "tests/platform/sdl/x_stacking.h"
 
 namespace platform {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "headless_client.h"
+#include "tests/support/headless_client.h"
 #include "ui/window_layout.h"
 #include "ui/update_notice_window.h"
 

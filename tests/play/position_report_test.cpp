@@ -8,7 +8,7 @@
 #include <regex>
 #include <string>
 
-#include "client_test_helpers.h"
+#include "tests/support/headless_client_helpers.h"
 #include "platform/canvas/canvas.h"
 #include "platform/core/error_box.h"
 #include "platform/core/window.h"

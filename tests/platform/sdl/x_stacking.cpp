@@ -1,4 +1,4 @@
-#include "x_stacking.h"
+#include "tests/platform/sdl/x_stacking.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

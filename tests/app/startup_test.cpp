@@ -1,7 +1,7 @@
 // Start-up and activation of the whole client, headless on a virtual clock.
 #include <gtest/gtest.h>
 
-#include "headless_client.h"
+#include "tests/support/headless_client.h"
 #include "text/codepage.h"
 
 namespace {

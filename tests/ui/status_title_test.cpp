@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "headless_client.h"
+#include "tests/support/headless_client.h"
 #include "net/connection.h"
 #include "platform/socket/tcp_client.h"
 #include "play/frame_step.h"

@@ -6,7 +6,7 @@
 #include <regex>
 #include <string>
 
-#include "client_test_helpers.h"
+#include "tests/support/headless_client_helpers.h"
 #include "net/latency_probe.h"
 #include "text/codepage.h"
 #include "protocol/decimal_text.h"

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "app/dispatch_hooks.h"
-#include "client_test_helpers.h"
+#include "tests/support/headless_client_helpers.h"
 #include "net/line_transport.h"
 #include "text/codepage.h"
-#include "socket_events.h"
+#include "tests/net/socket_events.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "real_programs.h"
+#include "tests/support/real_programs.h"
 
 namespace {
 

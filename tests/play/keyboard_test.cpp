@@ -10,7 +10,7 @@
 #include "client/debug_console.h"
 #include "platform/core/console_window.h"
 #include "play/keyboard.h"
-#include "client_test_helpers.h"
+#include "tests/support/headless_client_helpers.h"
 #include "text/codepage.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "client_test_helpers.h"
+#include "tests/support/headless_client_helpers.h"
 #include "tests/support/scripted_resolver.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/dispatch_hooks.h"
-#include "client_test_helpers.h"
+#include "tests/support/headless_client_helpers.h"
 #include "net/line_transport.h"
 #include "text/codepage.h"
 #include "play/keyboard.h"

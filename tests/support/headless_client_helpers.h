@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "headless_client.h"
+#include "tests/support/headless_client.h"
 #include "net/connection.h"
 #include "text/codepage.h"
 

@@ -27,8 +27,8 @@
 #include <thread>
 #include <vector>
 
-#include "client_test_helpers.h"
-#include "real_programs.h"
+#include "tests/support/headless_client_helpers.h"
+#include "tests/support/real_programs.h"
 #include "net/line_transport.h"
 #include "play/frame_step.h"
 #include "play/keyboard.h"

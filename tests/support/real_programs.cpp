@@ -1,4 +1,4 @@
-#include "real_programs.h"
+#include "tests/support/real_programs.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

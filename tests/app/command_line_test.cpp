@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "real_programs.h"
+#include "tests/support/real_programs.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "client/avatar_names.h"
 #include "app/dispatch_hooks.h"
-#include "client_test_helpers.h"
+#include "tests/support/headless_client_helpers.h"
 #include "text/codepage.h"
 #include "play/frame_step.h"
 #include "protocol/decimal_text.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "headless_client.h"
+#include "tests/support/headless_client.h"
 #include "play/frame_step.h"
 #include "play/keyboard.h"
 #include "play/movement.h"

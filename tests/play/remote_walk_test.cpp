@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "client/avatar_names.h"
-#include "headless_client.h"
+#include "tests/support/headless_client.h"
 #include "text/codepage.h"
 #include "play/frame_step.h"
 #include "play/keyboard.h"
