@@ -30,6 +30,6 @@ void HeadlessClient::Activate() {
 void HeadlessClient::RunForMs(std::int64_t ms) { loop.RunUntil(clock, clock.Now() + ms * 1000); }
 
 void HeadlessClient::WaitForClientSocket(int timeout_ms) {
-  const int fd = window().socket->Handle();
-  if (fd >= 0) WaitReadable(fd, timeout_ms);
+  const platform::socket_calls::Socket socket = window().socket->Handle();
+  if (socket != platform::socket_calls::kNoSocket) WaitReadable(socket, timeout_ms);
 }

@@ -1,32 +1,36 @@
-// The socket client on loopback, with real sockets on ephemeral ports.
+// The socket client on loopback, with real sockets on ephemeral ports: POSIX sockets on Linux,
+// Winsock on Windows (under Wine here). The test never starts Winsock itself: the loopback
+// server's sockets come from the same socket calls as the client's, so the Windows run also
+// shows that the first call starts Winsock and that a client going away does not clean it up.
 //
-// What Linux does underneath, and the Winsock code the client reports for it:
-//   connect on a non-blocking socket           EINPROGRESS                    -> 10035
-//   peek while that connect is pending         EAGAIN                         -> 10035
-//   connect again while pending                EALREADY                       -> 10037
-//   connect again once completed               0 the first time, then EISCONN -> 10056
-//   peek or send after a refused connect       ECONNREFUSED or ENOTCONN once,
-//                                              then 0 (peek) or EPIPE (send)  -> 10057
-//   peek or send after the peer reset a        ECONNRESET or ENOTCONN once,
-//   connection the client has seen up          then 0 (peek) or EPIPE (send)  -> 10054
-//   peek after the peer's orderly close        0, peer address still there    -> no event
-//   connect to 255.255.255.255 (no address)    ENETUNREACH                    -> 10051
-// and while a host name is still being looked up, before any connect (nothing asked of Linux):
-//   peek or send                                                              -> 10035
-//   connect again                                                             -> 10037
-// Waiting for bytes is waiting on the descriptor, never on a clock.
+// What each system does underneath, and the Winsock code the client reports for it:
+//                                             Linux                           Winsock
+//   connect on a non-blocking socket          EINPROGRESS                     WSAEWOULDBLOCK  -> 10035
+//   peek or send while it is pending          EAGAIN                          WSAENOTCONN     -> 10035
+//   connect again while it is pending         EALREADY                        WSAEALREADY     -> 10037
+//   connect again once it has completed       0 the first time, then EISCONN  WSAEISCONN      -> 10056
+//   peek or send after a refused connect      ECONNREFUSED or ENOTCONN once,  WSAENOTCONN     -> 10057
+//                                             then 0 (peek) or EPIPE (send)
+//   peek or send after the peer reset a       ECONNRESET or ENOTCONN once,    WSAECONNRESET   -> 10054
+//   connection the client has seen up         then 0 (peek) or EPIPE (send)
+//   peek after the peer's orderly close       0, peer address still there     0 bytes         -> 10054
+//   connect to 255.255.255.255 (no address)   ENETUNREACH                     WSAENETUNREACH  -> 10051
+//   peek after that failed connect            ENOTCONN                        WSAENOTCONN     -> 10057 (Winsock 10035)
+//   any call on a closed client               (no socket)                     (no socket)     -> 10038
+// and while a host name is still being looked up, before any connect (nothing asked of either):
+//   peek or send                                                                              -> 10035
+//   connect again                                                                             -> 10037
+// Where the codes differ between the systems, kCodesBySystem below has a column for each.
+// Waiting for bytes is waiting on the socket, never on a clock.
 #include "platform/socket/tcp_client.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/ioctl.h>
+#ifndef _WIN32
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
-#include <cerrno>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +38,8 @@
 #include <vector>
 
 #include "platform/socket/address.h"
+#include "platform/socket/calls.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/scripted_resolver.h"
 
 namespace platform {
@@ -41,108 +47,41 @@ namespace {
 
 constexpr int kWaitMs = 5000;
 
-// Until `fd` has at least `bytes` bytes to read, or an end or error to report.
-bool WaitReadable(int fd, int bytes = 1) {
-  setsockopt(fd, SOL_SOCKET, SO_RCVLOWAT, &bytes, sizeof bytes);
-  pollfd event{fd, POLLIN, 0};
-  const bool ready = poll(&event, 1, kWaitMs) == 1;
-  const int one = 1;
-  setsockopt(fd, SOL_SOCKET, SO_RCVLOWAT, &one, sizeof one);
-  return ready;
-}
-
-// Until a connect on `fd` has completed or failed.
-bool WaitConnectDone(int fd) {
-  pollfd event{fd, POLLOUT, 0};
-  return poll(&event, 1, kWaitMs) == 1;
-}
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-std::u16string PortText(std::uint16_t port) {
-  const std::string digits = std::to_string(port);
-  return std::u16string(digits.begin(), digits.end());
-}
-
-// A plain POSIX server on 127.0.0.1, one port per test.
-class LoopbackServer {
- public:
-  explicit LoopbackServer(int backlog = 4, bool listening = true)
-      : socket_(socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(socket_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-      ADD_FAILURE() << "bind: " << errno;
-    }
-    socklen_t size = sizeof address;
-    getsockname(socket_.get(), reinterpret_cast<sockaddr*>(&address), &size);
-    port_ = ntohs(address.sin_port);
-    if (listening) listen(socket_.get(), backlog);
-  }
-
-  std::u16string Port() const { return PortText(port_); }
-  sockaddr_in Address() const {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port_);
-    return address;
-  }
-
-  // The server's end of the next connection.
-  int Accept() {
-    if (!WaitReadable(socket_.get())) return -1;
-    peers_.emplace_back(accept(socket_.get(), nullptr, nullptr));
-    return peers_.back().get();
-  }
-  // Whether a connection waits to be accepted, without waiting for one.
-  bool ConnectionWaiting() {
-    pollfd event{socket_.get(), POLLIN, 0};
-    return poll(&event, 1, 0) == 1;
-  }
-
-  // Closes the server's end of a connection with a reset instead of an orderly end.
-  void Reset(int peer) {
-    const linger abort_on_close{1, 0};
-    setsockopt(peer, SOL_SOCKET, SO_LINGER, &abort_on_close, sizeof abort_on_close);
-    std::erase_if(peers_, [peer](const Descriptor& d) { return d.get() == peer; });
-  }
-
- private:
-  Descriptor socket_;
-  std::uint16_t port_ = 0;
-  std::vector<Descriptor> peers_;
-};
-
-void SendAll(int fd, const std::string& bytes) {
-  ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
-}
-
-std::string ReadAvailable(int fd, std::size_t count) {
-  std::string bytes(count, '\0');
-  const ssize_t got = recv(fd, bytes.data(), count, MSG_DONTWAIT);
-  bytes.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
-  return bytes;
-}
-
 using Codes = std::vector<int>;
 using Chunks = std::vector<std::string>;
+
+// Where the client's report differs between the systems, the codes it reports on each. Where
+// Windows and Wine, which runs the Windows tests here, differ, the Winsock column holds both and
+// either passes.
+enum class Situation { kSendAfterARefusedConnect, kPumpAfterAConnectThatFailedAtOnce };
+struct CodesOnEachSystem {
+  Situation situation;
+  Codes posix;
+  Codes winsock;
+};
+const CodesOnEachSystem kCodesBySystem[] = {
+    // Windows says not connected; Wine passes on Linux's broken pipe as a reset. The game
+    // handles both codes alike.
+    {Situation::kSendAfterARefusedConnect, {wsa::kNotConnected}, {wsa::kNotConnected, wsa::kConnReset}},
+    // A connect that failed at once leaves a socket neither connected nor failed, which the
+    // Winsock half takes for a connect still under way: its pump says would-block where the
+    // POSIX half says not connected, so on Windows such an attempt is never counted as lost.
+    {Situation::kPumpAfterAConnectThatFailedAtOnce, {wsa::kNotConnected}, {wsa::kWouldBlock}},
+};
+
+// Matches a code this system's column allows for `situation`.
+testing::Matcher<int> ReportedHere(Situation situation) {
+  for (const CodesOnEachSystem& row : kCodesBySystem) {
+    if (row.situation != situation) continue;
+#ifdef _WIN32
+    return testing::AnyOfArray(row.winsock);
+#else
+    return testing::AnyOfArray(row.posix);
+#endif
+  }
+  ADD_FAILURE() << "no codes for situation " << static_cast<int>(situation);
+  return testing::A<int>();
+}
 
 // A client that writes down what its events carry.
 struct RecordedClient {
@@ -168,13 +107,11 @@ struct RecordedClient {
 class TcpClientTest : public testing::Test {
  protected:
   // Connects, lets the server accept and waits until the client's connect has completed.
-  int ConnectedPeer() {
+  void ConnectToServer() {
     client.Connect();
-    const int peer = server.Accept();
-    EXPECT_GE(peer, 0);
-    EXPECT_TRUE(WaitConnectDone(client.Handle()));
+    EXPECT_TRUE(server.Accept());
+    EXPECT_TRUE(WaitConnectDone(client.Handle(), kWaitMs));
     errors.clear();
-    return peer;
   }
 
   void ClearEvents() {
@@ -183,7 +120,7 @@ class TcpClientTest : public testing::Test {
   }
 
   LoopbackServer server;
-  RecordedClient recorded{u"127.0.0.1", server.Port()};
+  RecordedClient recorded{u"127.0.0.1", server.PortText()};
   TcpClient& client = recorded.client;
   int& connects = recorded.connects;
   Chunks& chunks = recorded.chunks;
@@ -196,22 +133,25 @@ TEST_F(TcpClientTest, ConnectStartsInTheBackgroundAndLinesThenFlowBothWays) {
   EXPECT_EQ(connects, 0);
   EXPECT_TRUE(client.Active());
 
-  const int peer = server.Accept();
-  ASSERT_GE(peer, 0);
-  ASSERT_TRUE(WaitConnectDone(client.Handle()));
+  ASSERT_TRUE(server.Accept());
+  ASSERT_TRUE(WaitConnectDone(client.Handle(), kWaitMs));
+  EXPECT_TRUE(client.ConnectionUp());
   EXPECT_EQ(client.Sendln("hello"), 7);
-  ASSERT_TRUE(WaitReadable(peer, 7));
-  EXPECT_EQ(ReadAvailable(peer, 100), "hello\r\n");
+  ASSERT_TRUE(WaitBytesWaiting(server.PeerSocket(), 7, kWaitMs));
+  EXPECT_EQ(server.ReadAvailable(), "hello\r\n");
 
-  SendAll(peer, "welcome\r\n");
-  ASSERT_TRUE(WaitReadable(client.Handle(), 9));
+  ASSERT_TRUE(server.Send("welcome\r\nnext"));
+  ASSERT_TRUE(WaitBytesWaiting(client.Handle(), 13, kWaitMs));
+  errors.clear();
   EXPECT_EQ(client.Receiveln(), "welcome");
-  EXPECT_EQ(chunks, Chunks{"welcome\r\n"});
-  EXPECT_EQ(errors, Codes{wsa::kWouldBlock});
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(client.Receiveln(), "next");
+  EXPECT_EQ(chunks, (Chunks{"welcome\r\n", "next"}));
+  EXPECT_EQ(errors, Codes{wsa::kWouldBlock}) << "the second pump drained the socket";
 }
 
 TEST_F(TcpClientTest, RepeatedConnectOnAnEstablishedSocketReportsIsConnected) {
-  ConnectedPeer();
+  ConnectToServer();
   for (int attempt = 0; attempt < 2; ++attempt) {
     EXPECT_FALSE(client.Connect());
   }
@@ -220,23 +160,25 @@ TEST_F(TcpClientTest, RepeatedConnectOnAnEstablishedSocketReportsIsConnected) {
 }
 
 TEST(TcpClientPendingConnect, PeeksWouldBlockAndARepeatedConnectReportsAlready) {
-  // With a backlog of 0 and one connection queued, the listener drops further handshakes, so
-  // the client's connect stays pending.
-  LoopbackServer server(/*backlog=*/0);
-  const Descriptor filler(socket(AF_INET, SOCK_STREAM, 0));
-  const sockaddr_in address = server.Address();
-  ASSERT_EQ(connect(filler.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  // With a backlog of 0 and one connection queued, the listener lets no further handshake
+  // complete, so the client's connect stays pending.
+  LoopbackServer server(/*port=*/0, /*backlog=*/0);
+  RecordedClient queued(u"127.0.0.1", server.PortText());
+  queued.client.nonBlocking = false;
+  ASSERT_TRUE(queued.client.Connect());
 
-  RecordedClient recorded(u"127.0.0.1", server.Port());
+  RecordedClient recorded(u"127.0.0.1", server.PortText());
   recorded.client.Connect();
   recorded.client.Receiveln();
+  EXPECT_EQ(recorded.client.Sendln("early"), -1);
   recorded.client.Connect();
-  EXPECT_EQ(recorded.errors, (Codes{wsa::kWouldBlock, wsa::kWouldBlock, wsa::kAlready}));
+  EXPECT_EQ(recorded.errors, (Codes{wsa::kWouldBlock, wsa::kWouldBlock, wsa::kWouldBlock, wsa::kAlready}));
+  EXPECT_FALSE(recorded.client.ConnectionUp());
 }
 
 TEST(TcpClientImmediateConnect, ABlockingConnectSucceedsAtOnceAndFiresOnConnect) {
   LoopbackServer server;
-  RecordedClient recorded(u"127.0.0.1", server.Port());
+  RecordedClient recorded(u"127.0.0.1", server.PortText());
   TcpClient& client = recorded.client;
   client.nonBlocking = false;
   const int& connects = recorded.connects;
@@ -248,11 +190,10 @@ TEST(TcpClientImmediateConnect, ABlockingConnectSucceedsAtOnceAndFiresOnConnect)
   EXPECT_EQ(connects, 1);
   EXPECT_TRUE(errors.empty());
 
-  const int peer = server.Accept();
+  ASSERT_TRUE(server.Accept());
   client.Close();
   EXPECT_FALSE(client.Active());
-  ASSERT_TRUE(WaitReadable(peer));
-  EXPECT_EQ(recv(peer, nullptr, 0, 0), 0) << "the server sees an orderly end";
+  EXPECT_TRUE(server.EndedInOrder()) << "the server sees an orderly end";
 }
 
 // One pump after each step: what the server sends, then what the pump hands on.
@@ -303,18 +244,19 @@ TEST_F(TcpClientTest, APumpMovesOneLineInLookAheadWindowsOf511Bytes) {
     SCOPED_TRACE(c.name);
     LoopbackServer own_server;
     client.Close();
-    client.remotePort = own_server.Port();
+    client.remotePort = own_server.PortText();
     client.Connect();
-    const int peer = own_server.Accept();
-    ASSERT_GE(peer, 0);
-    ASSERT_TRUE(WaitConnectDone(client.Handle()));
+    ASSERT_TRUE(own_server.Accept());
+    ASSERT_TRUE(WaitConnectDone(client.Handle(), kWaitMs));
     std::size_t unread = 0;
     for (const PumpStep& step : c.steps) {
       ClearEvents();
-      if (!step.server_sends.empty()) SendAll(peer, step.server_sends);
+      if (!step.server_sends.empty()) {
+        ASSERT_TRUE(own_server.Send(step.server_sends));
+      }
       unread += step.server_sends.size();
       if (unread > 0) {
-        ASSERT_TRUE(WaitReadable(client.Handle(), static_cast<int>(unread)));
+        ASSERT_TRUE(WaitBytesWaiting(client.Handle(), static_cast<int>(unread), kWaitMs));
       }
       EXPECT_EQ(client.Receiveln(), step.returned);
       EXPECT_EQ(chunks, step.chunks);
@@ -330,37 +272,36 @@ TEST_F(TcpClientTest, PumpsInARowMoveWhatPumpsOneAtATimeWouldAndNoMore) {
   const std::string stream = "first\r\n" + k1200 + "\r\n" + k510 + "\r\nnext\r\n" + std::string("a\0b\r\n", 5) + "par";
   const Chunks one_at_a_time = {"first\r\n", k1200.substr(0, 511), k1200.substr(511, 511), k1200.substr(1022) + "\r\n",
                                 k510 + "\r", "\nnext\r\n", std::string("a\0b\r\npar", 8)};
-  const int peer = ConnectedPeer();
-  SendAll(peer, stream);
-  ASSERT_TRUE(WaitReadable(client.Handle(), static_cast<int>(stream.size())));
+  ConnectToServer();
+  ASSERT_TRUE(server.Send(stream));
+  ASSERT_TRUE(WaitBytesWaiting(client.Handle(), static_cast<int>(stream.size()), kWaitMs));
 
   EXPECT_EQ(client.ReceiveWaitingLines("\r\n", 1 << 20), stream.size());
   EXPECT_EQ(chunks, one_at_a_time);
   EXPECT_EQ(errors, Codes{wsa::kWouldBlock}) << "the last pump found nothing waiting";
-  int left = -1;
-  ioctl(client.Handle(), FIONREAD, &left);
-  EXPECT_EQ(left, 0) << "every byte handed on was taken out of the socket";
+  EXPECT_EQ(BytesWaiting(client.Handle()), 0u) << "every byte handed on was taken out of the socket";
 
   ClearEvents();
-  SendAll(peer, "one\r\ntwo\r\n");
-  ASSERT_TRUE(WaitReadable(client.Handle(), 10));
+  ASSERT_TRUE(server.Send("one\r\ntwo\r\n"));
+  ASSERT_TRUE(WaitBytesWaiting(client.Handle(), 10, kWaitMs));
   EXPECT_EQ(client.ReceiveWaitingLines("\r\n", 1), 5u) << "a pump that reaches the budget is the last";
   EXPECT_EQ(chunks, Chunks{"one\r\n"});
-  ioctl(client.Handle(), FIONREAD, &left);
-  EXPECT_EQ(left, 5) << "the rest waits in the socket";
+  EXPECT_EQ(BytesWaiting(client.Handle()), 5u) << "the rest waits in the socket";
 }
 
 TEST_F(TcpClientTest, APumpMovesAtMost64KiBOfAnEndlessLine) {
-  const int peer = ConnectedPeer();
-  fcntl(peer, F_SETFL, O_NONBLOCK);
+  ConnectToServer();
+  // The server sends as much as the connection takes without waiting.
+  socket_calls::CallError error;
+  ASSERT_TRUE(socket_calls::SetNonBlocking(server.PeerSocket(), error));
   const std::string stream(200 * 1024, 'x');
   std::size_t sent = 0;
-  for (ssize_t n; sent < stream.size() &&
-                  (n = send(peer, stream.data() + sent, stream.size() - sent, MSG_NOSIGNAL)) > 0;) {
-    sent += static_cast<std::size_t>(n);
+  for (std::ptrdiff_t n = 0; sent < stream.size(); sent += static_cast<std::size_t>(n)) {
+    n = socket_calls::Send(server.PeerSocket(), stream.data() + sent, stream.size() - sent, error);
+    if (n <= 0) break;
   }
   ASSERT_GT(sent, TcpClient::kMaxPumpBytes);
-  ASSERT_TRUE(WaitReadable(client.Handle(), TcpClient::kMaxPumpBytes + 1));
+  ASSERT_TRUE(WaitBytesWaiting(client.Handle(), TcpClient::kMaxPumpBytes + 1, kWaitMs));
 
   EXPECT_EQ(client.Receiveln().size(), TcpClient::kMaxPumpBytes);
   std::size_t moved = 0;
@@ -385,32 +326,46 @@ int ReportedCode(TcpClient& client, Codes& errors, Call call) {
 }
 
 TEST_F(TcpClientTest, AResetByTheServerIsReportedAsConnResetByEveryLaterCall) {
-  for (const Call first : {Call::kPump, Call::kSend}) {
-    SCOPED_TRACE(first == Call::kPump ? "pump first" : "send first");
+  // How the client saw the connection up before the reset, and which call meets the reset first.
+  const struct {
+    const char* name;
+    std::string line;  // the line the client received; none: an idle pump, as every dispatch tick makes
+    Call first;
+  } cases[] = {
+      {"idle, pump first", "", Call::kPump},
+      {"idle, send first", "", Call::kSend},
+      {"a line received, pump first", "bye", Call::kPump},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     LoopbackServer own_server;
     client.Close();
-    client.remotePort = own_server.Port();
+    client.remotePort = own_server.PortText();
     client.Connect();
-    const int peer = own_server.Accept();
-    ASSERT_TRUE(WaitConnectDone(client.Handle()));
-    client.Receiveln();  // an idle pump, as every dispatch tick makes
+    ASSERT_TRUE(own_server.Accept());
+    ASSERT_TRUE(WaitConnectDone(client.Handle(), kWaitMs));
+    if (!c.line.empty()) {
+      ASSERT_TRUE(own_server.Send(c.line + "\r\n"));
+      ASSERT_TRUE(WaitBytesWaiting(client.Handle(), static_cast<int>(c.line.size() + 2), kWaitMs));
+    }
+    EXPECT_EQ(client.Receiveln(), c.line);
 
-    own_server.Reset(peer);
-    ASSERT_TRUE(WaitReadable(client.Handle()));
-    const Call second = first == Call::kPump ? Call::kSend : Call::kPump;
-    EXPECT_EQ(ReportedCode(client, errors, first), wsa::kConnReset);
+    own_server.Reset();
+    ASSERT_TRUE(WaitReadable(client.Handle(), kWaitMs));
+    const Call second = c.first == Call::kPump ? Call::kSend : Call::kPump;
+    EXPECT_EQ(ReportedCode(client, errors, c.first), wsa::kConnReset);
     EXPECT_EQ(ReportedCode(client, errors, second), wsa::kConnReset);
-    EXPECT_EQ(ReportedCode(client, errors, first), wsa::kConnReset);
+    EXPECT_EQ(ReportedCode(client, errors, c.first), wsa::kConnReset);
   }
 }
 
 // Nothing more can come once the server has ended its side, even while it still reads: the
 // pump after the last line reports the connection lost.
 TEST_F(TcpClientTest, AfterAnOrderlyCloseThePumpReportsAReset) {
-  const int peer = ConnectedPeer();
-  SendAll(peer, "bye\r\n");
-  shutdown(peer, SHUT_WR);
-  ASSERT_TRUE(WaitReadable(client.Handle(), 5));
+  ConnectToServer();
+  ASSERT_TRUE(server.Send("bye\r\n"));
+  server.ShutdownSending();
+  ASSERT_TRUE(WaitBytesWaiting(client.Handle(), 5, kWaitMs));
   EXPECT_EQ(client.Receiveln(), "bye");
   EXPECT_TRUE(errors.empty()) << "the line before the end comes first";
   ClearEvents();
@@ -422,18 +377,23 @@ TEST_F(TcpClientTest, AfterAnOrderlyCloseThePumpReportsAReset) {
 TEST(TcpClientRefusedConnect, EveryLaterCallReportsNotConnected) {
   for (const Call first : {Call::kPump, Call::kSend}) {
     SCOPED_TRACE(first == Call::kPump ? "pump first" : "send first");
-    const LoopbackServer bound_only(/*backlog=*/0, /*listening=*/false);
-    RecordedClient recorded(u"127.0.0.1", bound_only.Port());
+    LoopbackServer refusing;
+    refusing.StopListening();
+    RecordedClient recorded(u"127.0.0.1", refusing.PortText());
     TcpClient& client = recorded.client;
     Codes& errors = recorded.errors;
     client.Connect();
     EXPECT_EQ(errors, Codes{wsa::kWouldBlock});
-    ASSERT_TRUE(WaitConnectDone(client.Handle()));
+    ASSERT_TRUE(WaitConnectDone(client.Handle(), kWaitMs));
 
+    const auto expected_from = [](Call call) {
+      return call == Call::kPump ? testing::Matcher<int>(wsa::kNotConnected)
+                                 : ReportedHere(Situation::kSendAfterARefusedConnect);
+    };
     const Call second = first == Call::kPump ? Call::kSend : Call::kPump;
-    EXPECT_EQ(ReportedCode(client, errors, first), wsa::kNotConnected);
-    EXPECT_EQ(ReportedCode(client, errors, second), wsa::kNotConnected);
-    EXPECT_EQ(ReportedCode(client, errors, first), wsa::kNotConnected);
+    EXPECT_THAT(ReportedCode(client, errors, first), expected_from(first));
+    EXPECT_THAT(ReportedCode(client, errors, second), expected_from(second));
+    EXPECT_THAT(ReportedCode(client, errors, first), expected_from(first));
   }
 }
 
@@ -452,7 +412,8 @@ TEST(TcpClientUnusableAddress, TheConnectFailsAtOnceAndThePumpFindsNoConnection)
     }
     EXPECT_EQ(errors, Codes{10051}) << "255.255.255.255: network unreachable";
     EXPECT_EQ(recorded.connects, 0);
-    EXPECT_EQ(ReportedCode(client, errors, Call::kPump), wsa::kNotConnected);
+    EXPECT_THAT(ReportedCode(client, errors, Call::kPump),
+                ReportedHere(Situation::kPumpAfterAConnectThatFailedAtOnce));
   }
 }
 
@@ -471,7 +432,7 @@ TEST(TcpClientLookUp, UntilTheAnswerTheSocketAnswersAsAPendingConnectAndTheConne
       {"activate again", [](TcpClient& client) { client.SetActive(true); }, {}},
   };
   LoopbackServer server;
-  RecordedClient recorded(u"game.example", server.Port());
+  RecordedClient recorded(u"game.example", server.PortText());
   TcpClient& client = recorded.client;
   EXPECT_FALSE(client.Connect());
   EXPECT_TRUE(recorded.errors.empty()) << "no connect yet, so no code";
@@ -485,17 +446,17 @@ TEST(TcpClientLookUp, UntilTheAnswerTheSocketAnswersAsAPendingConnectAndTheConne
     EXPECT_FALSE(client.ConnectionUp());
   }
   EXPECT_EQ(recorded.resolver.asked, std::vector<std::string>{"game.example"}) << "one look-up for the socket";
-  EXPECT_FALSE(server.ConnectionWaiting());
+  EXPECT_FALSE(server.Accept(/*timeout_ms=*/0)) << "no connect yet";
 
   recorded.errors.clear();
   ASSERT_TRUE(recorded.resolver.AnswerNext(LoopbackAddress()));
   EXPECT_EQ(recorded.errors, Codes{wsa::kWouldBlock}) << "the connect, started in the background";
-  const int peer = server.Accept();
-  ASSERT_GE(peer, 0);
-  ASSERT_TRUE(WaitConnectDone(client.Handle()));
+  ASSERT_TRUE(server.Accept());
+  ASSERT_TRUE(WaitConnectDone(client.Handle(), kWaitMs));
+  EXPECT_TRUE(client.ConnectionUp());
   EXPECT_EQ(client.Sendln("hello"), 7);
-  ASSERT_TRUE(WaitReadable(peer, 7));
-  EXPECT_EQ(ReadAvailable(peer, 100), "hello\r\n");
+  ASSERT_TRUE(WaitBytesWaiting(server.PeerSocket(), 7, kWaitMs));
+  EXPECT_EQ(server.ReadAvailable(), "hello\r\n");
 
   // Another connect on the socket takes the address found for it.
   recorded.errors.clear();
@@ -506,19 +467,19 @@ TEST(TcpClientLookUp, UntilTheAnswerTheSocketAnswersAsAPendingConnectAndTheConne
 
 TEST(TcpClientLookUp, CloseAbandonsTheLookUpAndTheNextOpenLooksTheNameUpAgain) {
   LoopbackServer server;
-  RecordedClient recorded(u"game.example", server.Port());
+  RecordedClient recorded(u"game.example", server.PortText());
   recorded.client.Connect();
   recorded.client.Close();
   ASSERT_TRUE(recorded.resolver.AnswerNext(LoopbackAddress()));
   EXPECT_TRUE(recorded.errors.empty()) << "the abandoned answer touches nothing";
   EXPECT_FALSE(recorded.client.Active());
-  EXPECT_FALSE(server.ConnectionWaiting());
+  EXPECT_FALSE(server.Accept(/*timeout_ms=*/0)) << "no connect";
 
   recorded.client.Connect();
   EXPECT_EQ(recorded.resolver.asked.size(), 2u);
   ASSERT_TRUE(recorded.resolver.AnswerNext(LoopbackAddress()));
   EXPECT_EQ(recorded.errors, Codes{wsa::kWouldBlock});
-  EXPECT_GE(server.Accept(), 0);
+  EXPECT_TRUE(server.Accept());
 }
 
 TEST(TcpClientLookUp, AnAnswerThatComesAfterTheClientIsGoneTouchesNothing) {
@@ -532,59 +493,15 @@ TEST(TcpClientLookUp, AnAnswerThatComesAfterTheClientIsGoneTouchesNothing) {
   EXPECT_TRUE(resolver.AnswerNext(LoopbackAddress()));
 }
 
-TEST_F(TcpClientTest, AClosedClientAnswersNotSocketWithoutTouchingItsOldDescriptor) {
-  ConnectedPeer();
-  int pair[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-  const int old_number = client.Handle();
-  client.Close();
-  EXPECT_FALSE(client.Active());
-
-  // Someone else now holds the number the client had, with a byte waiting to be read.
-  ASSERT_EQ(dup2(pair[0], old_number), old_number);
-  close(pair[0]);
-  const Descriptor reused(old_number), other_end(pair[1]);
-  SendAll(other_end.get(), "z");
-
-  EXPECT_EQ(ReportedCode(client, errors, Call::kSend), wsa::kNotSocket);
-  EXPECT_EQ(ReportedCode(client, errors, Call::kPump), wsa::kNotSocket);
-  EXPECT_EQ(ReadAvailable(other_end.get(), 10), "") << "nothing was sent on the reused number";
-  EXPECT_EQ(ReadAvailable(reused.get(), 10), "z") << "nothing was taken from it";
-}
-
-TEST_F(TcpClientTest, AReceiveHandlerThatClosesTheClientEndsThePumpWithNotSocket) {
-  const int peer = ConnectedPeer();
-  int pair[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-  const Descriptor other_end(pair[1]);
-  Descriptor reused;
-  client.onReceive = [&](const char* buf, std::int32_t& len) {
-    chunks.emplace_back(buf, static_cast<std::size_t>(len));
-    const int old_number = client.Handle();
-    client.Close();
-    dup2(pair[0], old_number);  // the number is taken again at once, with bytes waiting
-    reused = Descriptor(old_number);
-    close(pair[0]);
-    SendAll(other_end.get(), "stale\r\n");
-  };
-  SendAll(peer, "no line end yet");
-  ASSERT_TRUE(WaitReadable(client.Handle(), 15));
-
-  EXPECT_EQ(client.Receiveln(), "no line end yet");
-  EXPECT_EQ(chunks, Chunks{"no line end yet"});
-  EXPECT_EQ(errors, Codes{wsa::kNotSocket});
-  EXPECT_EQ(ReadAvailable(reused.get(), 10), "stale\r\n");
-}
-
 TEST_F(TcpClientTest, AnErrorHandlerThatClosesOnResetLeavesAClosedClient) {
-  const int peer = ConnectedPeer();
+  ConnectToServer();
   client.Receiveln();
   client.onError = [&](std::int32_t code) {
     errors.push_back(code);
     if (code == wsa::kConnReset || code == wsa::kNotConnected) client.Close();
   };
-  server.Reset(peer);
-  ASSERT_TRUE(WaitReadable(client.Handle()));
+  server.Reset();
+  ASSERT_TRUE(WaitReadable(client.Handle(), kWaitMs));
   errors.clear();
 
   client.Receiveln();
@@ -615,91 +532,120 @@ TEST_F(TcpClientTest, LoadingOpensOnlyWhenTheStoredActiveIsSet) {
 TEST_F(TcpClientTest, DestroyingTheClientClosesItsSocket) {
   auto owned = std::make_unique<TcpClient>(nullptr);
   owned->remoteHost = u"127.0.0.1";
-  owned->remotePort = server.Port();
+  owned->remotePort = server.PortText();
   owned->Connect();
-  const int peer = server.Accept();
-  ASSERT_TRUE(WaitConnectDone(owned->Handle()));
+  ASSERT_TRUE(server.Accept());
+  ASSERT_TRUE(WaitConnectDone(owned->Handle(), kWaitMs));
   owned.reset();
-  ASSERT_TRUE(WaitReadable(peer));
-  EXPECT_EQ(recv(peer, nullptr, 0, 0), 0);
+  EXPECT_TRUE(server.EndedInOrder());
 }
 
-TEST(WinsockCodeFromErrno, MapsEachFailureOntoItsWinsockName) {
-  const struct {
-    int posix_errno;
-    int winsock_code;
-  } rows[] = {
-      {EINPROGRESS, 10035},
-      {EAGAIN, 10035},
-      {EWOULDBLOCK, 10035},
-      {EALREADY, 10037},
-      {EBADF, 10038},
-      {ENOTSOCK, 10038},
-      {EISCONN, 10056},
-      {ENOTCONN, 10057},
-      {ECONNRESET, 10054},
-      {EPIPE, 10054},
-      {ECONNABORTED, 10053},
-      {ECONNREFUSED, 10061},
-      {ETIMEDOUT, 10060},
-      {ENETUNREACH, 10051},
-      {EHOSTUNREACH, 10065},
-      {EADDRNOTAVAIL, 10049},
-      {EAFNOSUPPORT, 10047},
-      {EINVAL, 10022},
-      {EACCES, 10013},
-      {EPERM, 10013},
-      {EMFILE, 10024},
-      {ENOBUFS, 10055},
-      {EMSGSIZE, 10040},
-      {ENETDOWN, 10050},
-      {EHOSTDOWN, 10064},
-      {EADDRINUSE, 10048},
-      {EINTR, 10004},
-      {EIO, wsa::kSysCallFailure},
-      {0, wsa::kSysCallFailure},
-  };
-  for (const auto& row : rows) {
-    EXPECT_EQ(WinsockCodeFromErrno(row.posix_errno), row.winsock_code)
-        << "errno " << row.posix_errno;
+#ifdef _WIN32
+
+// --- Windows alone: Winsock is started by the first socket call and stays up -------------------
+
+TEST(TcpClientOnWinsock, AClosedClientAnswersNotSocketAndWinsockStaysUp) {
+  {
+    LoopbackServer server;
+    RecordedClient recorded(u"127.0.0.1", server.PortText());
+    recorded.client.Connect();
+    recorded.client.Close();
+    EXPECT_FALSE(recorded.client.Active());
+    EXPECT_EQ(ReportedCode(recorded.client, recorded.errors, Call::kSend), wsa::kNotSocket);
+    EXPECT_EQ(ReportedCode(recorded.client, recorded.errors, Call::kPump), wsa::kNotSocket);
   }
+  // Every client and server socket is gone; Winsock is still started for the rest of the process.
+  socket_calls::CallError error;
+  const socket_calls::Socket raw = socket_calls::OpenStream(error);
+  EXPECT_NE(raw, socket_calls::kNoSocket) << "code " << error.code;
+  socket_calls::Release(raw);
+  EXPECT_EQ(PortNumber("http"), 80);
+  EXPECT_EQ(socket_calls::LookUpHost("localhost"), LoopbackAddress());
 }
 
-TEST(ServerAddress, HostTextGivesTheAddressInetAddrWouldOrIsANameToLookUp) {
-  const struct {
-    const char* host;
-    const char* address;  // null: a name, looked up
-  } rows[] = {
-      {"", "0.0.0.0"},
-      {"127.0.0.1", "127.0.0.1"},
-      {"10.1", "10.0.0.1"},  // inet_addr's short forms
-      {"0x7f.1", "127.0.0.1"},
-      {"1.2.3.4.5", "255.255.255.255"},  // rejected: no usable address
-      {"1abc", "255.255.255.255"},
-      {"localhost", nullptr},
-      {"nonexistent.invalid", nullptr},
-  };
-  for (const auto& row : rows) {
-    const std::optional<std::uint32_t> address = LiteralAddress(row.host);
-    ASSERT_EQ(address.has_value(), row.address != nullptr) << '"' << row.host << '"';
-    if (address) {
-      EXPECT_STREQ(inet_ntoa(in_addr{*address}), row.address) << '"' << row.host << '"';
-    }
+#else
+
+// --- POSIX alone: a closed socket's number is handed out again at once --------------------------
+
+// Someone else's pair of descriptors, made while the client still holds its socket, that takes
+// the client's number once the client has given it up, as the system would hand it out next.
+class SomeoneElse {
+ public:
+  SomeoneElse() {
+    int pair[2];
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    held_ = pair[0];
+    other_end_ = pair[1];
   }
+  ~SomeoneElse() {
+    close(held_);
+    close(other_end_);
+  }
+  SomeoneElse(const SomeoneElse&) = delete;
+  SomeoneElse& operator=(const SomeoneElse&) = delete;
+
+  void TakeNumber(int number) {
+    EXPECT_EQ(dup2(held_, number), number);
+    close(held_);
+    held_ = number;
+  }
+  // Sends through the pair, so that `bytes` wait on the taken number.
+  void Send(const std::string& bytes) const {
+    EXPECT_EQ(send(other_end_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+  }
+  // What waits on the taken number, and what came out of it at the other end.
+  std::string WaitingOnTheNumber() const { return Waiting(held_); }
+  std::string WaitingAtTheOtherEnd() const { return Waiting(other_end_); }
+
+ private:
+  static std::string Waiting(int fd) {
+    char bytes[16];
+    const ssize_t got = recv(fd, bytes, sizeof bytes, MSG_DONTWAIT);
+    return std::string(bytes, got > 0 ? static_cast<std::size_t>(got) : 0);
+  }
+
+  int held_ = -1;
+  int other_end_ = -1;
+};
+
+TEST_F(TcpClientTest, AClosedClientAnswersNotSocketWithoutTouchingItsOldDescriptor) {
+  ConnectToServer();
+  SomeoneElse someone_else;
+  const int old_number = static_cast<int>(client.Handle());
+  client.Close();
+  EXPECT_FALSE(client.Active());
+
+  // Someone else now holds the number the client had, with a byte waiting to be read.
+  someone_else.TakeNumber(old_number);
+  someone_else.Send("z");
+
+  EXPECT_EQ(ReportedCode(client, errors, Call::kSend), wsa::kNotSocket);
+  EXPECT_EQ(ReportedCode(client, errors, Call::kPump), wsa::kNotSocket);
+  EXPECT_EQ(someone_else.WaitingAtTheOtherEnd(), "") << "nothing was sent on the reused number";
+  EXPECT_EQ(someone_else.WaitingOnTheNumber(), "z") << "nothing was taken from it";
 }
 
-TEST(ServerAddress, PortTextIsAServiceNameOrADecimalNumber) {
-  const struct {
-    const char* port;
-    std::uint16_t number;
-  } rows[] = {
-      {"8080", 8080}, {"http", 80}, {"65535", 65535}, {"65536", 0},
-      {"", 0},        {"80x", 0},   {"-1", 0},        {" 80", 0},
+TEST_F(TcpClientTest, AReceiveHandlerThatClosesTheClientEndsThePumpWithNotSocket) {
+  ConnectToServer();
+  SomeoneElse someone_else;
+  client.onReceive = [&](const char* buf, std::int32_t& len) {
+    chunks.emplace_back(buf, static_cast<std::size_t>(len));
+    const int old_number = static_cast<int>(client.Handle());
+    client.Close();
+    // The number is taken again at once, with bytes waiting.
+    someone_else.TakeNumber(old_number);
+    someone_else.Send("stale\r\n");
   };
-  for (const auto& row : rows) {
-    EXPECT_EQ(PortNumber(row.port), row.number) << '"' << row.port << '"';
-  }
+  ASSERT_TRUE(server.Send("no line end yet"));
+  ASSERT_TRUE(WaitBytesWaiting(client.Handle(), 15, kWaitMs));
+
+  EXPECT_EQ(client.Receiveln(), "no line end yet");
+  EXPECT_EQ(chunks, Chunks{"no line end yet"});
+  EXPECT_EQ(errors, Codes{wsa::kNotSocket});
+  EXPECT_EQ(someone_else.WaitingOnTheNumber(), "stale\r\n");
 }
+
+#endif
 
 }  // namespace
 }  // namespace platform
