@@ -15,7 +15,7 @@
 //   connection the client has seen up         then 0 (peek) or EPIPE (send)
 //   peek after the peer's orderly close       0, peer address still there     0 bytes         -> 10054
 //   connect to 255.255.255.255 (no address)   ENETUNREACH                     WSAENETUNREACH  -> 10051
-//   peek after that failed connect            ENOTCONN                        WSAENOTCONN     -> 10057 (Winsock 10035)
+//   peek after that failed connect            ENOTCONN                        WSAENOTCONN     -> 10057
 //   any call on a closed client               (no socket)                     (no socket)     -> 10038
 // and while a host name is still being looked up, before any connect (nothing asked of either):
 //   peek or send                                                                              -> 10035
@@ -53,7 +53,7 @@ using Chunks = std::vector<std::string>;
 // Where the client's report differs between the systems, the codes it reports on each. Where
 // Windows and Wine, which runs the Windows tests here, differ, the Winsock column holds both and
 // either passes.
-enum class Situation { kSendAfterARefusedConnect, kPumpAfterAConnectThatFailedAtOnce };
+enum class Situation { kSendAfterARefusedConnect };
 struct CodesOnEachSystem {
   Situation situation;
   Codes posix;
@@ -63,10 +63,6 @@ const CodesOnEachSystem kCodesBySystem[] = {
     // Windows says not connected; Wine passes on Linux's broken pipe as a reset. The game
     // handles both codes alike.
     {Situation::kSendAfterARefusedConnect, {wsa::kNotConnected}, {wsa::kNotConnected, wsa::kConnReset}},
-    // A connect that failed at once leaves a socket neither connected nor failed, which the
-    // Winsock half takes for a connect still under way: its pump says would-block where the
-    // POSIX half says not connected, so on Windows such an attempt is never counted as lost.
-    {Situation::kPumpAfterAConnectThatFailedAtOnce, {wsa::kNotConnected}, {wsa::kWouldBlock}},
 };
 
 // Matches a code this system's column allows for `situation`.
@@ -412,8 +408,8 @@ TEST(TcpClientUnusableAddress, TheConnectFailsAtOnceAndThePumpFindsNoConnection)
     }
     EXPECT_EQ(errors, Codes{10051}) << "255.255.255.255: network unreachable";
     EXPECT_EQ(recorded.connects, 0);
-    EXPECT_THAT(ReportedCode(client, errors, Call::kPump),
-                ReportedHere(Situation::kPumpAfterAConnectThatFailedAtOnce));
+    // Not connected, on both systems: the attempt counts as lost and the game tries again.
+    EXPECT_EQ(ReportedCode(client, errors, Call::kPump), wsa::kNotConnected);
   }
 }
 
