@@ -9,10 +9,11 @@ case "${1:-}" in
   play) packages=("${build[@]}") ;;
   test)
     # libicu-dev: the reference that the letter and digit table is checked against, in one test.
+    # clang-format-14, clang-tidy-14: the style check (scripts/check-style.sh).
     # llvm: llvm-symbolizer, which clang's sanitizers and libFuzzer need to name a finding's
     # functions and lines (clang does not bring it).
     packages=("${build[@]}" libicu-dev googletest libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev
-      clang libclang-rt-14-dev llvm xvfb xauth x11-utils xdotool imagemagick procps)
+      clang libclang-rt-14-dev llvm clang-format-14 clang-tidy-14 xvfb xauth x11-utils xdotool imagemagick procps)
     ;;
   # dpkg-shlibdeps (dpkg-dev) works out the package's dependencies; CPack looks at files with file.
   package) packages=("${build[@]}" dpkg-dev file) ;;

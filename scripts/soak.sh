@@ -43,7 +43,7 @@ ninja -C "$build" -j2 game-client game-server hostile_server_tests >/dev/null
 # 100 MB without a line end, through the whole client on a virtual clock.
 echo "soak: long-line cases at full size"
 long_lines=passed
-"$build/tests/client/hostile_server_tests" --gtest_brief=1 \
+"$build/tests/app/hostile_server_tests" --gtest_brief=1 \
   --gtest_filter='Framing.ATenMegabyteLine*:Framing.AnEndlessLine*' || long_lines=failed
 
 source "$repo/scripts/lib/session.sh"

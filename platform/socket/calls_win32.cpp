@@ -2,6 +2,8 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <unordered_set>
+
 #include "platform/socket/calls.h"
 #include "platform/socket/winsock_codes.h"
 
@@ -37,8 +39,19 @@ SOCKET Native(Socket socket) { return static_cast<SOCKET>(socket); }
 
 CallError LastError() { return {WSAGetLastError(), false}; }
 
-// A connect still under way: the socket is neither writable (connected) nor in error (failed).
+// The sockets whose connect Winsock took as started (would-block). A connect that failed at once
+// leaves its socket neither writable nor in error, just as one still under way does: without
+// this, the failed one would look under way for good, and its attempt would never count as lost.
+// The socket calls are made on the loop's thread alone.
+std::unordered_set<SOCKET>& ConnectsStarted() {
+  static std::unordered_set<SOCKET> started;
+  return started;
+}
+
+// A connect still under way: one was started, and the socket is neither writable (connected) nor
+// in error (failed).
 bool ConnectPending(SOCKET socket) {
+  if (!ConnectsStarted().contains(socket)) return false;
   fd_set writable;
   fd_set failed;
   FD_ZERO(&writable);
@@ -88,14 +101,22 @@ bool Connect(Socket socket, std::uint32_t address, std::uint16_t port, CallError
   server.sin_family = AF_INET;
   server.sin_addr.s_addr = address;
   server.sin_port = htons(port);
-  if (connect(Native(socket), reinterpret_cast<const sockaddr*>(&server), sizeof server) == 0) return true;
-  error = LastError();
-  return false;
+  const bool connected = connect(Native(socket), reinterpret_cast<const sockaddr*>(&server), sizeof server) == 0;
+  if (!connected) error = LastError();
+  if (!connected && error.code == WSAEWOULDBLOCK) {
+    ConnectsStarted().insert(Native(socket));
+  } else {
+    ConnectsStarted().erase(Native(socket));
+  }
+  return connected;
 }
 
 void ShutdownBoth(Socket socket) { shutdown(Native(socket), SD_BOTH); }
 
-void Release(Socket socket) { closesocket(Native(socket)); }
+void Release(Socket socket) {
+  ConnectsStarted().erase(Native(socket));
+  closesocket(Native(socket));
+}
 
 std::ptrdiff_t Send(Socket socket, const char* bytes, std::size_t size, CallError& error) {
   const int sent = send(Native(socket), bytes, static_cast<int>(size), 0);

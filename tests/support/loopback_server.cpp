@@ -1,63 +1,165 @@
-#include "loopback_server.h"
+#include "tests/support/loopback_server.h"
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <chrono>
+#include <thread>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <cerrno>
+#endif
+
 #include <stdexcept>
 
-bool WaitReadable(int fd, int timeout_ms) {
-  pollfd p{fd, POLLIN, 0};
-  int r;
+namespace socket_calls = platform::socket_calls;
+using Socket = LoopbackServer::Socket;
+
+namespace {
+
+// What the two systems do differently: the socket type, waiting on a socket, and accepting.
+#ifdef _WIN32
+
+SOCKET Native(Socket socket) { return static_cast<SOCKET>(socket); }
+constexpr int kShutSending = SD_SEND;
+
+// Until `socket` is readable, or with `writable` writable; either way, or failed. A failed
+// connect shows in the exception set, never as writable.
+bool WaitReady(Socket socket, bool writable, int timeout_ms) {
+  fd_set ready;
+  fd_set failed;
+  FD_ZERO(&ready);
+  FD_ZERO(&failed);
+  FD_SET(Native(socket), &ready);
+  FD_SET(Native(socket), &failed);
+  timeval wait{timeout_ms / 1000, timeout_ms % 1000 * 1000};
+  return select(0, writable ? nullptr : &ready, writable ? &ready : nullptr, &failed, &wait) > 0;
+}
+
+Socket AcceptOn(Socket listener) {
+  const SOCKET peer = accept(Native(listener), nullptr, nullptr);
+  return peer == INVALID_SOCKET ? socket_calls::kNoSocket : static_cast<Socket>(peer);
+}
+
+#else
+
+int Native(Socket socket) { return static_cast<int>(socket); }
+constexpr int kShutSending = SHUT_WR;
+
+bool WaitReady(Socket socket, bool writable, int timeout_ms) {
+  pollfd event{Native(socket), static_cast<short>(writable ? POLLOUT : POLLIN), 0};
+  int ready;
   do {
-    r = poll(&p, 1, timeout_ms);
-  } while (r < 0 && errno == EINTR);
-  return r > 0;
+    ready = poll(&event, 1, timeout_ms);
+  } while (ready < 0 && errno == EINTR);
+  return ready > 0;
 }
 
-bool WaitBytesWaiting(int fd, int bytes, int timeout_ms) {
-  setsockopt(fd, SOL_SOCKET, SO_RCVLOWAT, &bytes, sizeof bytes);
-  const bool ready = WaitReadable(fd, timeout_ms);
+Socket AcceptOn(Socket listener) {
+  // Not inherited: a child process holding the connection would keep it open after Reset.
+  const int peer = accept4(Native(listener), nullptr, nullptr, SOCK_CLOEXEC);
+  return peer < 0 ? socket_calls::kNoSocket : peer;
+}
+
+#endif
+
+}  // namespace
+
+bool WaitReadable(Socket socket, int timeout_ms) { return WaitReady(socket, false, timeout_ms); }
+
+bool WaitConnectDone(Socket socket, int timeout_ms) { return WaitReady(socket, true, timeout_ms); }
+
+std::size_t BytesWaiting(Socket socket) {
+#ifdef _WIN32
+  u_long waiting = 0;
+  ioctlsocket(Native(socket), FIONREAD, &waiting);
+#else
+  int waiting = 0;
+  ioctl(Native(socket), FIONREAD, &waiting);
+#endif
+  return static_cast<std::size_t>(waiting);
+}
+
+bool WaitBytesWaiting(Socket socket, int bytes, int timeout_ms) {
+#ifdef _WIN32
+  // Winsock has no low-water mark for reading, and a socket with fewer bytes stays readable:
+  // the count is looked at again each millisecond until the rest has come.
+  using std::chrono::milliseconds;
+  const auto deadline = std::chrono::steady_clock::now() + milliseconds(timeout_ms);
+  while (BytesWaiting(socket) < static_cast<std::size_t>(bytes)) {
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || !WaitReadable(socket, static_cast<int>(left.count()))) return false;
+    if (BytesWaiting(socket) == 0) return true;  // an end or an error to report
+    std::this_thread::sleep_for(milliseconds(1));
+  }
+  return true;
+#else
+  setsockopt(Native(socket), SOL_SOCKET, SO_RCVLOWAT, &bytes, sizeof bytes);
+  const bool ready = WaitReadable(socket, timeout_ms);
   const int one = 1;
-  setsockopt(fd, SOL_SOCKET, SO_RCVLOWAT, &one, sizeof one);
+  setsockopt(Native(socket), SOL_SOCKET, SO_RCVLOWAT, &one, sizeof one);
   return ready;
+#endif
 }
 
-LoopbackServer::LoopbackServer() {
-  if (!Listen(0)) throw std::runtime_error("bind/listen");
+LoopbackServer::LoopbackServer(std::uint16_t port, int backlog) : port_(port), backlog_(backlog) {
+  if (!ListenAgain()) {
+    Release(listener_);
+    throw std::runtime_error("bind/listen on port " + std::to_string(port));
+  }
 }
 
-LoopbackServer::LoopbackServer(std::uint16_t port) {
-  if (!Listen(port)) throw std::runtime_error("bind/listen on port " + std::to_string(port));
+LoopbackServer::~LoopbackServer() {
+  CloseConnection();
+  Release(listener_);
 }
 
-bool LoopbackServer::Listen(std::uint16_t port) {
-  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listener_ < 0) return false;
+bool LoopbackServer::Bind(std::uint16_t port) {
+  socket_calls::CallError error;
+  listener_ = socket_calls::OpenStream(error);
+  if (listener_ == socket_calls::kNoSocket) return false;
   const int one = 1;
-  setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  setsockopt(Native(listener_), SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&one), sizeof one);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(port);
-  if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 8) != 0) {
-    StopListening();
+  if (bind(Native(listener_), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    Release(listener_);
     return false;
   }
-  socklen_t length = sizeof address;
-  getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+  socklen_t size = sizeof address;
+  getsockname(Native(listener_), reinterpret_cast<sockaddr*>(&address), &size);
   port_ = ntohs(address.sin_port);
   return true;
 }
 
-bool LoopbackServer::ListenAgain() { return listener_ >= 0 || Listen(port_); }
+void LoopbackServer::StopListening() {
+  if (!listening_) return;
+  // No socket can stop listening: a fresh one holds the port without listening on it, so that
+  // connects are refused and nothing else takes the port meanwhile.
+  Release(listener_);
+  listening_ = false;
+  Bind(port_);
+}
 
-LoopbackServer::~LoopbackServer() {
-  CloseConnection();
-  StopListening();
+bool LoopbackServer::ListenAgain() {
+  if (listening_) return true;
+  if (listener_ == socket_calls::kNoSocket && !Bind(port_)) return false;
+  listening_ = listen(Native(listener_), backlog_) == 0;
+  return listening_;
+}
+
+void LoopbackServer::Release(Socket& socket) {
+  if (socket == socket_calls::kNoSocket) return;
+  socket_calls::Release(socket);
+  socket = socket_calls::kNoSocket;
 }
 
 std::u16string LoopbackServer::PortText() const {
@@ -66,18 +168,18 @@ std::u16string LoopbackServer::PortText() const {
 }
 
 bool LoopbackServer::Accept(int timeout_ms) {
-  if (listener_ < 0 || !WaitReadable(listener_, timeout_ms)) return false;
+  if (!listening_ || !WaitReadable(listener_, timeout_ms)) return false;
   CloseConnection();
-  peer_ = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+  peer_ = AcceptOn(listener_);
   pending_.clear();
-  return peer_ >= 0;
+  return Connected();
 }
 
 bool LoopbackServer::Send(const std::string& bytes) {
   std::size_t sent = 0;
   while (sent < bytes.size()) {
-    const ssize_t n = send(peer_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
+    socket_calls::CallError error;
+    const std::ptrdiff_t n = socket_calls::Send(peer_, bytes.data() + sent, bytes.size() - sent, error);
     if (n <= 0) return false;
     sent += static_cast<std::size_t>(n);
   }
@@ -88,8 +190,9 @@ std::string LoopbackServer::ReadAvailable() {
   std::string data = std::move(pending_);
   pending_.clear();
   char buf[4096];
-  while (peer_ >= 0 && WaitReadable(peer_, 0)) {
-    const ssize_t n = recv(peer_, buf, sizeof buf, 0);
+  while (Connected() && WaitReadable(peer_, 0)) {
+    socket_calls::CallError error;
+    const std::ptrdiff_t n = socket_calls::Receive(peer_, buf, sizeof buf, false, error);
     if (n <= 0) break;
     data.append(buf, static_cast<std::size_t>(n));
   }
@@ -104,33 +207,30 @@ bool LoopbackServer::ReadLine(std::string& line, int timeout_ms) {
       pending_.erase(0, end + 2);
       return true;
     }
-    if (peer_ < 0 || !WaitReadable(peer_, timeout_ms)) return false;
-    const ssize_t n = recv(peer_, buf, sizeof buf, 0);
+    if (!Connected() || !WaitReadable(peer_, timeout_ms)) return false;
+    socket_calls::CallError error;
+    const std::ptrdiff_t n = socket_calls::Receive(peer_, buf, sizeof buf, false, error);
     if (n <= 0) return false;
     pending_.append(buf, static_cast<std::size_t>(n));
   }
 }
 
-void LoopbackServer::Reset() {
-  if (peer_ < 0) return;
-  const linger hard{1, 0};
-  setsockopt(peer_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-  close(peer_);
-  peer_ = -1;
+bool LoopbackServer::EndedInOrder(int timeout_ms) {
+  if (!Connected() || !pending_.empty() || !WaitReadable(peer_, timeout_ms)) return false;
+  char byte;
+  socket_calls::CallError error;
+  return socket_calls::Receive(peer_, &byte, 1, false, error) == 0;
 }
 
-void LoopbackServer::CloseConnection() {
-  if (peer_ < 0) return;
-  close(peer_);
-  peer_ = -1;
+void LoopbackServer::Reset() {
+  if (!Connected()) return;
+  const linger hard{1, 0};
+  setsockopt(Native(peer_), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&hard), sizeof hard);
+  Release(peer_);
 }
+
+void LoopbackServer::CloseConnection() { Release(peer_); }
 
 void LoopbackServer::ShutdownSending() {
-  if (peer_ >= 0) shutdown(peer_, SHUT_WR);
-}
-
-void LoopbackServer::StopListening() {
-  if (listener_ < 0) return;
-  close(listener_);
-  listener_ = -1;
+  if (Connected()) shutdown(Native(peer_), kShutSending);
 }

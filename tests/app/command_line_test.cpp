@@ -1,0 +1,111 @@
+// game-client's command line: what each one makes the program do before any window opens,
+// through the parser and, for the ones that stop there, through the real program; and the
+// program started where there is no graphical session.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/command_line.h"
+#include "tests/support/real_programs.h"
+
+namespace {
+
+using namespace real_programs;
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// "exit CODE: FIRST LINE", or "run" and the options that were given.
+std::string Outcome(const app::CommandLine& command) {
+  if (command.exit) return "exit " + std::to_string(command.exit->code) + ": " + FirstLine(command.exit->text);
+  std::ostringstream outcome;
+  outcome << "run";
+  if (command.options.host) outcome << " " << *command.options.host;
+  if (command.options.port) outcome << ":" << *command.options.port;
+  if (command.options.scale) outcome << " x" << *command.options.scale;
+  return outcome.str();
+}
+
+// The program without any display to open, whatever the test runs under.
+void ForgetTheDesktop() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"}) unsetenv(name);
+}
+
+struct Row {
+  std::vector<std::string> args;
+  std::string outcome;
+};
+
+TEST(CommandLine, EachCommandLineRunsTheGameOrStopsWithOneLine) {
+  const std::string see_help = " (see game-client --help)";
+  const Row rows[] = {
+      {{}, "run"},
+      {{"--server", "example.org"}, "run example.org"},
+      {{"--server", "game-1.example.org.:9000"}, "run game-1.example.org.:9000"},
+      {{"--server=192.168.1.20:65535", "--scale", "1.5"}, "run 192.168.1.20:65535 x1.5"},
+      {{"--server", "a:1", "--server", "b"}, "run b"},
+      {{"--scale=8"}, "run x8"},
+      {{"--help"}, "exit 0: Usage: game-client [--server HOST[:PORT]] [--scale N] [--help] [--version]"},
+      {{"--server", "x:0", "-h"}, "exit 2: game-client: --server 'x:0': the port must be a number from 1 to 65535" + see_help},
+      {{"--version"}, "exit 0: game-client " GAME_VERSION},
+      {{"--bogus"}, "exit 2: game-client: unknown option '--bogus'" + see_help},
+      {{"example.org"}, "exit 2: game-client: unexpected argument 'example.org'" + see_help},
+      {{"--server"}, "exit 2: game-client: --server needs HOST[:PORT]" + see_help},
+      {{"--scale"}, "exit 2: game-client: --scale needs a number" + see_help},
+      {{"--server", ""}, "exit 2: game-client: --server '': the host is empty" + see_help},
+      {{"--server", ":8080"}, "exit 2: game-client: --server ':8080': the host is empty" + see_help},
+      {{"--server", "host:"}, "exit 2: game-client: --server 'host:': the port must be a number from 1 to 65535" + see_help},
+      {{"--server", "host:65536"}, "exit 2: game-client: --server 'host:65536': the port must be a number from 1 to 65535" + see_help},
+      {{"--server", "host:80x"}, "exit 2: game-client: --server 'host:80x': the port must be a number from 1 to 65535" + see_help},
+      {{"--server", "host:-1"}, "exit 2: game-client: --server 'host:-1': the port must be a number from 1 to 65535" + see_help},
+      {{"--server", "999.1.1.1"}, "exit 2: game-client: --server '999.1.1.1': '999.1.1.1' is neither a host name nor an IPv4 address" + see_help},
+      {{"--server", "bad host\n"}, "exit 2: game-client: --server 'bad host?': 'bad host?' is neither a host name nor an IPv4 address" + see_help},
+      {{"--server", "a..b"}, "exit 2: game-client: --server 'a..b': 'a..b' is neither a host name nor an IPv4 address" + see_help},
+      {{"--server", "[::1]:8080"}, "exit 2: game-client: --server '[::1]:8080': IPv6 addresses are not supported, the client connects over IPv4" + see_help},
+      {{"--scale", "0.5"}, "exit 2: game-client: --scale '0.5': not a number from 1 to 8" + see_help},
+      {{"--scale", "9"}, "exit 2: game-client: --scale '9': not a number from 1 to 8" + see_help},
+      {{"--scale", "2x"}, "exit 2: game-client: --scale '2x': not a number from 1 to 8" + see_help},
+      {{"--scale", "nan"}, "exit 2: game-client: --scale 'nan': not a number from 1 to 8" + see_help},
+  };
+  ForgetTheDesktop();
+  for (const Row& row : rows) {
+    const std::vector<std::string_view> args(row.args.begin(), row.args.end());
+    const std::string outcome = Outcome(app::ParseCommandLine(args));
+    EXPECT_EQ(outcome, row.outcome);
+    if (!outcome.starts_with("exit")) continue;
+
+    // The real program prints the same line on the stream that goes with its exit code, and
+    // nothing on the other one.
+    ChildProcess program(ProgramPath("game-client"), row.args);
+    ASSERT_TRUE(program.Started());
+    const std::optional<int> code = program.WaitForExit(10'000);
+    ASSERT_TRUE(code) << outcome;
+    std::string stdout_line;
+    const bool said_something = program.ReadLine(stdout_line, 0);
+    const std::string said = *code == 0 ? stdout_line : FirstLine(program.Stderr());
+    EXPECT_EQ("exit " + std::to_string(*code) + ": " + said, row.outcome);
+    EXPECT_EQ(*code == 0 ? program.Stderr().empty() : !said_something, true) << outcome;
+  }
+}
+
+TEST(CommandLine, WithoutAGraphicalSessionTheProgramSaysSoAndExits) {
+  ForgetTheDesktop();
+  // Nothing named at all (a text console, ssh without -X); then a display nobody serves.
+  for (bool names_a_display : {false, true}) {
+    if (names_a_display) {
+      setenv("DISPLAY", ":1023", 1);
+      setenv("XDG_RUNTIME_DIR", testing::TempDir().c_str(), 1);
+    }
+    ChildProcess program(ProgramPath("game-client"), {"--server", "localhost:1"});
+    ASSERT_TRUE(program.Started());
+    EXPECT_EQ(program.WaitForExit(10'000), 1);
+    const std::string error = program.Stderr();
+    EXPECT_EQ(error.find('\n'), error.size() - 1) << "one line: " << error;
+    EXPECT_TRUE(error.starts_with("game-client: needs a graphical session (X11 or Wayland)")) << error;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+// The real program in a desktop's hands: its window resized through the X server, the keyboard
+// focus taken by another program while a key is held, a desktop that asks for twice the size.
+// Each runs game-client on the DISPLAY it is given against a script on 127.0.0.1:8080, the only
+// address the client knows, in a network of its own where the test may make one.
+//
+// Needs DISPLAY (scripts/test.sh provides an Xvfb), xdotool, xev, xprop and ImageMagick's import.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/real_programs.h"
+#include "tests/support/loopback_server.h"
+
+namespace {
+
+using real_programs::ChildProcess;
+using real_programs::WaitFor;
+using real_programs::OutputOf;
+using Clock = std::chrono::steady_clock;
+
+struct Box {
+  int left = 0, top = 0, right = -1, bottom = -1;  // inclusive; right < 0 when nothing matched
+  int Width() const { return right - left + 1; }
+  int Height() const { return bottom - top + 1; }
+};
+
+// Where the pixels that `matches` lie in a screenshot.
+Box BoundsOf(const real_programs::Screenshot& shot, const std::function<bool(std::uint32_t)>& matches) {
+  Box box{shot.width, shot.height, -1, -1};
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      if (!matches(shot.Pixel(x, y))) continue;
+      box.left = std::min(box.left, x);
+      box.right = std::max(box.right, x);
+      box.top = std::min(box.top, y);
+      box.bottom = std::max(box.bottom, y);
+    }
+  }
+  return box;
+}
+
+bool IsYellow(std::uint32_t p) { return (p >> 16 & 0xFF) > 0xE0 && (p >> 8 & 0xFF) > 0xE0 && (p & 0xFF) < 0x30; }
+bool IsGreen(std::uint32_t p) { return p == 0x008000; }
+
+std::string Geometry(const std::string& window) { return OutputOf("xdotool getwindowgeometry " + window); }
+
+// The client against a scripted server, its game window found and given the focus.
+class RealClient : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY: start an Xvfb and export DISPLAY";
+    real_programs::TakePrivateNetwork();
+    if (!real_programs::PortIsFree(8080)) GTEST_SKIP() << "port 8080 is busy; the client knows no other";
+    server.emplace(8080);
+  }
+
+  // The game window at scale 2: its 635 x 299 client area and the local avatar, 65 pixels wide
+  // at (56, 200), each twice as large on the screen.
+  void ExpectTwiceAsLarge() {
+    EXPECT_NE(Geometry(window).find("Geometry: 1270x598"), std::string::npos) << Geometry(window);
+    Box green;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          const auto shot = Shot();
+          return shot && (green = BoundsOf(*shot, IsGreen)).right >= 0;
+        },
+        10'000));
+    const auto shot = Shot();
+    ASSERT_TRUE(shot);
+    Box circle = BoundsOf(*shot, [](std::uint32_t p) { return p != 0xF0F0F0; });
+    EXPECT_EQ(circle.left, 2 * 56);
+    EXPECT_EQ(circle.top, 2 * 200);
+    EXPECT_EQ(circle.Width(), 130);
+    EXPECT_EQ(circle.Height(), 130);
+  }
+
+  void Start(std::vector<std::string> arguments = {}) {
+    client.emplace(real_programs::ProgramPath("game-client"), std::move(arguments));
+    ASSERT_TRUE(client->Started());
+    ASSERT_TRUE(server->Accept(30'000)) << "the client never connected";
+    window = real_programs::FindGameWindow(client->Pid(), 30'000);
+    ASSERT_FALSE(window.empty()) << "the game window never appeared";
+  }
+
+  void TearDown() override {
+    if (!client) return;
+    // A clean exit from SIGTERM; under LeakSanitizer a leak would make it non-zero.
+    EXPECT_EQ(client->Stop(), 0) << client->Stderr();
+    EXPECT_EQ(client->Stderr().find("error:"), std::string::npos) << client->Stderr();
+  }
+
+  std::optional<real_programs::Screenshot> Shot() {
+    return real_programs::TakeScreenshot(window, testing::TempDir() + "desktop_window.ppm");
+  }
+
+  std::optional<LoopbackServer> server;
+  std::optional<ChildProcess> client;
+  std::string window;
+};
+
+TEST_F(RealClient, ResizedWindowDrawsAPlayerFarBeyondTheFirstSize) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  OutputOf("xdotool windowsize --sync " + window + " 1000 700");
+  ASSERT_TRUE(WaitFor([&] { return Geometry(window).find("Geometry: 1000x700") != std::string::npos; }, 10'000))
+      << Geometry(window);
+
+  ASSERT_TRUE(server->Send("{\"Type\":\"PlayerConnect\",\"Username\":\"zK4\"}\r\n"
+                           "{\"Type\":\"PlayerTick\",\"Username\":\"zK4\",\"X\":850,\"Y\":560}\r\n"));
+  // It glides there and rests a few pixels short of the target.
+  Box yellow;
+  const bool arrived = WaitFor(
+      [&] {
+        const auto shot = Shot();
+        if (!shot) return false;
+        yellow = BoundsOf(*shot, IsYellow);
+        return yellow.left >= 830 && yellow.top >= 540;
+      },
+      20'000);
+  EXPECT_TRUE(arrived) << "yellow from " << yellow.left << "," << yellow.top << " to " << yellow.right << ","
+                       << yellow.bottom;
+  // The whole enlarged area is the game's: the frame's clear reaches the far corner.
+  const auto shot = Shot();
+  ASSERT_TRUE(shot);
+  ASSERT_EQ(shot->width, 1000);
+  EXPECT_EQ(shot->Pixel(995, 695), 0xF0F0F0u);
+}
+
+// Another program takes the keyboard while D is held: the client counts D as released, sends
+// the release's report, and the avatar stops, although the key is still down on the keyboard.
+TEST_F(RealClient, KeyHeldWhenAnotherWindowTakesTheFocusCountsAsReleased) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ChildProcess other("/usr/bin/xev", {"-geometry", "200x150+700+500", "-name", "focus-thief"});
+  std::string thief;
+  ASSERT_TRUE(WaitFor([&] { return !(thief = OutputOf("xdotool search --name '^focus-thief$'")).empty(); }, 10'000));
+  thief = thief.substr(0, thief.find('\n'));
+
+  OutputOf("xdotool windowfocus --sync " + window);
+  ASSERT_TRUE(WaitFor([&] { return OutputOf("xdotool getwindowfocus").starts_with(window); }, 10'000));
+  const std::regex tick(R"re(\{"Type": "PlayerTick", "Username": "[a-z][A-Z][0-9]", "X": (-?\d+), "Y": (-?\d+)\})re");
+  struct Report {
+    int x;
+    Clock::time_point arrived;
+  };
+  auto collect = [&](int ms) {
+    std::vector<Report> reports;
+    const auto until = Clock::now() + std::chrono::milliseconds(ms);
+    std::string line;
+    while (Clock::now() < until) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+      std::smatch m;
+      if (server->ReadLine(line, static_cast<int>(std::max<long>(left, 1))) && std::regex_match(line, m, tick)) {
+        reports.push_back({std::stoi(m[1]), Clock::now()});
+      }
+    }
+    return reports;
+  };
+  collect(300);  // whatever the start-up sent
+
+  OutputOf("xdotool keydown d");
+  const std::vector<Report> held = collect(1200);
+  ASSERT_GE(held.size(), 3u) << "reports every 200 ms while D is held";
+  EXPECT_GT(held.back().x, held.front().x);
+
+  const auto focus_moved = Clock::now();
+  OutputOf("xdotool windowfocus --sync " + thief);
+  const std::vector<Report> after = collect(2000);
+  OutputOf("xdotool keyup d");
+
+  // The release's report, then silence: nothing switches the report timer on again, so no frame
+  // moves the avatar any more.
+  ASSERT_FALSE(after.empty()) << "no report for the release";
+  const auto quiet_since = std::chrono::duration_cast<std::chrono::milliseconds>(after.back().arrived - focus_moved);
+  EXPECT_LT(quiet_since.count(), 1000) << after.size() << " reports after the focus left";
+  EXPECT_EQ(after.back().x, std::max_element(after.begin(), after.end(), [](auto& a, auto& b) { return a.x < b.x; })->x);
+}
+
+// A desktop that asks for fonts at 192 dpi gets a window and a picture twice as large.
+TEST_F(RealClient, DenseDesktopGetsEverythingTwiceAsLarge) {
+  const std::string saved = OutputOf("xprop -root -notype RESOURCE_MANAGER 2>/dev/null");
+  struct Restore {
+    bool had;
+    ~Restore() {
+      // Other tests share this display: leave the resources as they were.
+      if (!had) OutputOf("xprop -root -remove RESOURCE_MANAGER");
+    }
+  } restore{saved.find("RESOURCE_MANAGER = ") != std::string::npos};
+  if (restore.had) GTEST_SKIP() << "the display has X resources of its own; this test sets them";
+  OutputOf("xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi:\t192\n'");
+
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ExpectTwiceAsLarge();
+}
+
+TEST_F(RealClient, ScaleOnTheCommandLineGetsEverythingTwiceAsLarge) {
+  ASSERT_NO_FATAL_FAILURE(Start({"--scale", "2"}));
+  ExpectTwiceAsLarge();
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// What the SDL desktop does beyond the window-system test of every back end: the console as a
+// window of ours, keys SDL knows and Windows has no code for, a scaled desktop, and the scale
+// read from the X resources.
+#include "platform/sdl/window_system.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "platform/core/console_window.h"
+#include "platform/core/control.h"
+#include "platform/core/desktop_scale.h"
+#include "tests/platform/sdl/x_stacking.h"
+#include "tests/platform/window_system_test.h"
+
+namespace platform {
+namespace {
+
+using SdlWindowSystemTest = WindowSystemTest;
+
+TEST_F(SdlWindowSystemTest, AKeyWithoutAVirtualKeyIsDropped) {
+  SDL_Event mute{};
+  mute.type = SDL_KEYDOWN;
+  mute.key.windowID = SDL_GetWindowID(SdlWindowSystem::SdlWindowOf(*window));
+  mute.key.keysym.sym = SDLK_MUTE;
+  mute.key.keysym.scancode = SDL_SCANCODE_MUTE;
+  ASSERT_EQ(SDL_PushEvent(&mute), 1) << SDL_GetError();
+  driver->Key(*window, DesktopDriver::Stroke::kDown, 'W');
+  Deliver();
+  EXPECT_EQ(keys, std::vector<int>{'W'});
+}
+
+TEST_F(SdlWindowSystemTest, ConsoleShowsLinesLoggedBeforeItHadAWindow) {
+  ConsoleWindow console(loop);
+  console.AppendLine("HELLO WORLD");
+  desktop->AttachTo(console.GetWindow(), /*is_form=*/false);
+  console.Show();
+  desktop->PaintAndPresent();
+  int lit = 0;
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 200; ++x) lit += driver->ScreenPixel(console.GetWindow(), x, y) != 0;
+  }
+  EXPECT_GT(lit, 20);
+}
+
+TEST_F(SdlWindowSystemTest, ShowingTheConsoleAgainRaisesItAboveTheGameWindow) {
+  ConsoleWindow console(loop);
+  desktop->AttachTo(console.GetWindow(), /*is_form=*/false);
+  SDL_Window* console_sdl = SdlWindowSystem::SdlWindowOf(console.GetWindow());
+  SDL_Window* game_sdl = SdlWindowSystem::SdlWindowOf(*window);
+  console.Show();
+  window->Show();  // the game window comes up over the open console
+  ASSERT_TRUE(IsAbove(game_sdl, console_sdl));
+  console.Show();
+  EXPECT_TRUE(console.Visible());
+  EXPECT_TRUE(IsAbove(console_sdl, game_sdl));
+}
+
+// A dense desktop, forced: everything twice as large on the screen, while the window and the
+// mouse still speak 96-dpi pixels.
+TEST(SdlScaledWindow, AtScale2ACircleIs130PixelsWideAndTheMouseMapsBack) {
+  if (const char* why = WhyNoDesktop()) GTEST_SKIP() << why;
+  VirtualClock clock;
+  EventLoop loop(clock);
+  SdlWindowSystem system(loop);
+  system.SetScale(2);
+  const std::unique_ptr<DesktopDriver> driver = MakeDesktopDriver();
+  Window window(nullptr, loop);
+  WindowSettings settings;
+  settings.clientWidth = 635;
+  settings.clientHeight = 299;
+  window.Apply(settings);
+  Shape& avatar = window.Create<Shape>(&window);
+  avatar.shape = ShapeType::kCircle;
+  avatar.brush.color = 0x008000;
+  avatar.SetBounds(56, 200, 65, 65);
+  int popups = 0;
+  avatar.onContextPopup = [&] { ++popups; };
+  system.AttachTo(window);
+  window.Show();
+  system.PaintAndPresent();
+
+  const auto [width, height] = driver->ClientSize(window);
+  EXPECT_EQ(width, 1270);
+  EXPECT_EQ(height, 598);
+  EXPECT_EQ(window.ClientWidth(), 635);
+  int left = width, right = -1;
+  for (int x = 0; x < width; ++x) {
+    if (driver->ScreenPixel(window, x, 2 * (200 + 32)) != 0xF0F0F0u) {
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+  }
+  EXPECT_EQ(left, 112);
+  EXPECT_EQ(right - left + 1, 130);
+
+  driver->RightButton(window, /*pressed=*/false, 2 * 56 - 1, 2 * 230);  // just left of the circle's bounds
+  system.PumpInput();
+  loop.ProcessMessages();
+  EXPECT_EQ(popups, 0);
+  driver->RightButton(window, /*pressed=*/false, 2 * 56, 2 * 230);
+  system.PumpInput();
+  loop.ProcessMessages();
+  EXPECT_EQ(popups, 1);
+}
+
+TEST(DesktopScale, ComesFromTheXftDpiResource) {
+  struct Row {
+    const char* resources;
+    double scale;
+  };
+  const Row rows[] = {
+      {"", 1},
+      {"Xft.dpi:\t192\n", 2},
+      {"Xft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n", 1.5},
+      {"Xft.dpi: 120", 1.25},
+      {"Xft.dpi:\t96\nXft.dpi:\t288\n", 3},  // the later line wins, as in xrdb
+      {"Xft.dpi:\t72\n", 1},                   // never smaller than drawn
+      {"Xft.dpi:\tlarge\n", 1},
+      {"Xft.dpi:\t1e9\n", kMaxScale},
+      {"*.dpi:\t192\n", 1},
+  };
+  for (const Row& row : rows) EXPECT_EQ(ScaleFromXResources(row.resources), row.scale) << row.resources;
+  EXPECT_EQ(ClampScale(0), kMinScale);
+  EXPECT_EQ(ClampScale(100), kMaxScale);
+  EXPECT_EQ(ClampScale(std::numeric_limits<double>::quiet_NaN()), 1);
+}
+
+}  // namespace
+}  // namespace platform

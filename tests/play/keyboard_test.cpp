@@ -1,0 +1,147 @@
+// Key presses and releases on the game window: the flags they set, the actions of T and E, and
+// the report every release sends.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/core/console_window.h"
+#include "play/keyboard.h"
+#include "tests/support/headless_client_helpers.h"
+#include "text/codepage.h"
+
+namespace {
+
+constexpr std::uint16_t kShift = 0x10, kCtrl = 0x11, kSpace = 0x20;
+constexpr std::uint16_t kA = 0x41, kD = 0x44, kE = 0x45, kQ = 0x51, kS = 0x53, kT = 0x54, kW = 0x57;
+constexpr std::uint16_t kF8 = 0x77;  // what a lower-case w's character code would be taken for
+
+struct Flags {
+  bool up = false, down = false, left = false, right = false, sprint = false, dash = false;
+  bool operator==(const Flags&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Flags& f) {
+  return out << "{up " << f.up << ", down " << f.down << ", left " << f.left << ", right " << f.right << ", sprint "
+             << f.sprint << ", dash " << f.dash << "}";
+}
+
+Flags FlagsOf(const client::MovementState& s) {
+  return {s.moveUp, s.moveDown, s.moveLeft, s.moveRight, s.sprintHeld, s.dashPending};
+}
+
+void SetAllFlags(client::MovementState& s) {
+  s.moveUp = s.moveDown = s.moveLeft = s.moveRight = s.sprintHeld = s.dashPending = true;
+}
+
+struct KeyDownCase {
+  const char* name;
+  std::vector<std::uint16_t> presses;
+  Flags flags;
+  std::size_t reconnect_attempts = 0;
+};
+
+TEST(Keyboard, KeyDownsSetTheirFlagsAndRunTheirActions) {
+  const KeyDownCase cases[] = {
+      {"W", {kW}, {.up = true}},
+      {"A", {kA}, {.left = true}},
+      {"S", {kS}, {.down = true}},
+      {"D", {kD}, {.right = true}},
+      {"Shift", {kShift}, {.sprint = true}},
+      {"Space", {kSpace}, {.dash = true}},
+      {"Q has no action", {kQ}, {}},
+      {"F8 is not W", {kF8}, {}},
+      {"Ctrl+W moves up like W", {kCtrl, kW}, {.up = true}},
+      {"Shift+W sprints up", {kShift, kW}, {.up = true, .sprint = true}},
+      {"auto-repeat of a held W", {kW, kW, kW}, {.up = true}},
+      {"both Shift keys, same code", {kShift, kShift}, {.sprint = true}},
+      {"E makes a reconnect attempt", {kE}, {}, 1},
+      {"auto-repeat of a held E attempts again", {kE, kE, kE}, {}, 3},
+  };
+  for (const KeyDownCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    HeadlessClient game;
+    game.Activate();
+    ASSERT_TRUE(game.AcceptConnection());
+    for (std::uint16_t key : test.presses) game.window().KeyDown(key);
+    EXPECT_EQ(FlagsOf(game.state().movement), test.flags);
+    EXPECT_EQ(CountLogged(game, kReconnecting), test.reconnect_attempts);
+    EXPECT_TRUE(game.window().socket->Active()) << "an attempt while connected disturbs nothing";
+    EXPECT_FALSE(game.window().reportTimer->Enabled()) << "only a frame that moves starts the reports";
+    EXPECT_EQ(game.server.ReadAvailable(), "") << "a key-down sends nothing";
+    EXPECT_TRUE(game.errors.empty());
+  }
+}
+
+TEST(Keyboard, TShowsTheConsoleThatActivationHid) {
+  HeadlessClient game;
+  platform::ConsoleWindow console(game.loop);
+  game.client->console.SetWindow(&console);
+  console.Show();
+  game.Activate();
+  EXPECT_TRUE(game.client->console.Allocated());
+  EXPECT_FALSE(console.Visible()) << "the first activation hides the console";
+  play::OnKeyPressed(game.window().Controls(), kT);
+  EXPECT_TRUE(console.Visible());
+  game.client->console.SetWindow(nullptr);
+}
+
+struct KeyUpCase {
+  const char* name;
+  std::uint16_t release;
+  Flags flags;  // after the release, from every flag set
+};
+
+TEST(Keyboard, EveryReleaseClearsItsFlagStopsTheReportsAndSendsOneAtOnce) {
+  const KeyUpCase cases[] = {
+      {"W", kW, {.down = true, .left = true, .right = true, .sprint = true, .dash = true}},
+      {"A", kA, {.up = true, .down = true, .right = true, .sprint = true, .dash = true}},
+      {"S", kS, {.up = true, .left = true, .right = true, .sprint = true, .dash = true}},
+      {"D", kD, {.up = true, .down = true, .left = true, .sprint = true, .dash = true}},
+      // Either Shift key clears it, even while the other is still down.
+      {"Shift", kShift, {.up = true, .down = true, .left = true, .right = true, .dash = true}},
+      {"Space leaves the dash to the frame", kSpace, {true, true, true, true, true, true}},
+      {"Q", kQ, {true, true, true, true, true, true}},
+      {"T", kT, {true, true, true, true, true, true}},
+      {"E", kE, {true, true, true, true, true, true}},
+  };
+  for (const KeyUpCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    HeadlessClient game;
+    game.Activate();
+    ASSERT_TRUE(game.AcceptConnection());
+    SetAllFlags(game.state().movement);
+    game.window().reportTimer->SetEnabled(true);
+
+    game.window().KeyUp(test.release);
+
+    EXPECT_EQ(FlagsOf(game.state().movement), test.flags);
+    EXPECT_FALSE(game.window().reportTimer->Enabled());
+    EXPECT_EQ(CountLogged(game, kReconnecting), 0u) << "E acts on its key-down only";
+    std::string report;
+    ASSERT_TRUE(game.server.ReadLine(report));
+    // Nothing has moved the avatar: the report carries where the layout put it.
+    EXPECT_EQ(report, "{\"Type\": \"PlayerTick\", \"Username\": \"" + text::ToUtf8(game.state().username) +
+                          "\", \"X\": 56, \"Y\": 200}");
+    EXPECT_FALSE(game.server.ReadLine(report, 0)) << "one report per release";
+  }
+}
+
+TEST(Keyboard, PressingAndReleasingAKeyWithoutActionReportsTheUnchangedPosition) {
+  HeadlessClient game;
+  game.Activate();
+  ASSERT_TRUE(game.AcceptConnection());
+  game.RunForMs(100);
+  game.window().KeyDown(kQ);
+  game.RunForMs(100);
+  game.window().KeyUp(kQ);
+  std::string report;
+  ASSERT_TRUE(game.server.ReadLine(report));
+  EXPECT_EQ(report, "{\"Type\": \"PlayerTick\", \"Username\": \"" + text::ToUtf8(game.state().username) +
+                        "\", \"X\": 56, \"Y\": 200}");
+  EXPECT_FALSE(game.server.ReadLine(report, 0)) << "standing still, the release is the only report";
+}
+
+}  // namespace

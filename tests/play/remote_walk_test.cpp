@@ -1,0 +1,197 @@
+// The frame step's walk over the roster: how remote avatars approach their targets, how the walk
+// survives events that change the roster under it, and what one frame leaves on the canvas.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "client/avatar_names.h"
+#include "tests/support/headless_client.h"
+#include "text/codepage.h"
+#include "play/frame_step.h"
+#include "play/keyboard.h"
+#include "protocol/roster.h"
+#include "ui/remote_avatars.h"
+#include "tests/support/roster_views.h"
+
+namespace {
+
+constexpr std::uint32_t kBackground = 0xF0F0F0;
+// Canvas pixels are 0x00RRGGBB: the frame step's green 0x008000 stays, yellow 0x00FFFF turns.
+constexpr std::uint32_t kGreenPixel = 0x008000;
+constexpr std::uint32_t kYellowPixel = 0xFFFF00;
+
+// A remote player announced and moved by the server, its avatar put at (left, top).
+platform::Shape& AddPlayer(HeadlessClient& game, std::u16string_view name, int left, int top, int target_x,
+                           int target_y) {
+  ui::WindowRoster& hooks = game.window().remoteAvatars;
+  EXPECT_EQ(protocol::AddRemotePlayer(name, game.state().connection.roster, hooks), protocol::RosterResult::kAdded);
+  platform::Shape* avatar = client::FindAvatar(game.window(), name);
+  EXPECT_NE(avatar, nullptr);
+  avatar->SetLeft(left);
+  avatar->SetTop(top);
+  EXPECT_EQ(protocol::RetargetRemotePlayer(name, target_x, target_y, game.state().connection.roster, hooks),
+            protocol::RosterResult::kRetargeted);
+  return *avatar;
+}
+
+void RemovePlayer(HeadlessClient& game, std::u16string_view name) {
+  ui::WindowRoster& hooks = game.window().remoteAvatars;
+  EXPECT_EQ(protocol::RemoveRemotePlayer(name, game.state().connection.roster, hooks), protocol::RosterResult::kRemoved);
+}
+
+std::uint32_t PixelAtCentre(HeadlessClient& game, int left, int top) {
+  return game.window().GetCanvas().PixelAt(left + 32, top + 32);
+}
+
+TEST(RemoteApproach, GlidesAnEighteenthOfTheGapAndRestsShortOfTheTarget) {
+  HeadlessClient game;
+  platform::Shape& avatar = AddPlayer(game, u"bob", 0, 0, 100, 0);
+  std::vector<int> steps;
+  int last_move = 0;
+  for (int frame = 1; frame <= 80; ++frame) {
+    const int before = avatar.Left();
+    play::RunFrame(game.window().Scene());
+    if (avatar.Left() != before) last_move = frame;
+    if (frame <= 9) steps.push_back(avatar.Left() - before);
+  }
+  EXPECT_EQ(steps, (std::vector<int>{6, 5, 5, 5, 4, 4, 4, 4, 3}));
+  EXPECT_EQ(avatar.Left(), 92);
+  EXPECT_EQ(last_move, 41);
+  EXPECT_EQ(avatar.Top(), 0);
+}
+
+TEST(RemoteApproach, ShiftHeldSlowsItToATwentyFourth) {
+  HeadlessClient game;
+  platform::Shape& avatar = AddPlayer(game, u"bob", 0, 0, 100, 0);
+  game.state().movement.sprintHeld = true;
+  for (int frame = 0; frame < 120; ++frame) play::RunFrame(game.window().Scene());
+  EXPECT_EQ(avatar.Left(), 88);
+}
+
+struct ApproachRow {
+  const char* what;
+  bool shift, space;
+  int from, target, after_one_frame;
+};
+
+// A gap above 3 * speed moves; exactly 3 * speed lands on a half, which goes to the even pixel.
+const ApproachRow kApproachRows[] = {
+    {"gap 10 at speed 3 moves", false, false, 0, 10, 1},
+    {"gap 9 from an odd coordinate moves to even", false, false, 1, 10, 2},
+    {"gap 9 from an even coordinate stays", false, false, 0, 9, 0},
+    {"gap 8 stays", false, false, 0, 8, 0},
+    {"gap -9 from an odd coordinate moves to even", false, false, 101, 92, 100},
+    {"gap -9 from an even coordinate stays", false, false, 100, 91, 100},
+    {"gap 12 with Shift from an odd coordinate", true, false, 1, 13, 2},
+    {"gap 11 with Shift stays", true, false, 1, 12, 1},
+    {"dash frame: gap 309 from odd moves", false, true, 1, 310, 2},
+    {"dash frame: gap 308 stays", false, true, 1, 309, 1},
+    {"dash frame: gap 100 stays", false, true, 0, 100, 0},
+    {"far beyond the window", false, false, 2'000'000'000, -2'000'000'000, 1'777'777'778},
+};
+
+TEST(RemoteApproach, OneFrameMovesOnlyWhatTheRoundingLets) {
+  for (const ApproachRow& row : kApproachRows) {
+    SCOPED_TRACE(row.what);
+    HeadlessClient game;
+    platform::Shape& avatar = AddPlayer(game, u"bob", row.from, 0, row.target, 0);
+    game.state().movement.sprintHeld = row.shift;
+    game.state().movement.dashPending = row.space;
+    play::RunFrame(game.window().Scene());
+    EXPECT_EQ(avatar.Left(), row.after_one_frame);
+  }
+}
+
+TEST(RosterWalk, AnEntryRemovedInsideTheWalkEndsItBeforeTheEntryThatMovedUp) {
+  HeadlessClient game;
+  AddPlayer(game, u"first", 0, 0, 100, 0);
+  platform::Shape& second = AddPlayer(game, u"second", 300, 50, 400, 50);
+  // Runs in the first avatar's ProcessMessages, as a dispatch tick with "PlayerRemove" would.
+  game.loop.PostInput([&game] { RemovePlayer(game, u"first"); });
+
+  play::RunFrame(game.window().Scene());
+
+  EXPECT_EQ(Names(game.state().connection.roster), std::vector<std::u16string>{u"second"});
+  EXPECT_EQ(client::FindAvatar(game.window(), u"first"), nullptr);
+  EXPECT_EQ(second.Left(), 300) << "the entry that moved into index 0 waits for the next frame";
+  EXPECT_EQ(PixelAtCentre(game, 300, 50), kBackground) << "and is not drawn in this one";
+  EXPECT_EQ(game.state().frameCount, 1);
+
+  play::RunFrame(game.window().Scene());
+  EXPECT_EQ(second.Left(), 306);
+  EXPECT_EQ(PixelAtCentre(game, 306, 50), kYellowPixel);
+}
+
+TEST(RosterWalk, AnEntryAddedInsideTheWalkWaitsForTheNextFrame) {
+  HeadlessClient game;
+  AddPlayer(game, u"first", 0, 0, 100, 0);
+  game.loop.PostInput([&game] { AddPlayer(game, u"late", 300, 50, 400, 50); });
+
+  play::RunFrame(game.window().Scene());
+
+  ASSERT_EQ(game.state().connection.roster.Size(), 2u);
+  EXPECT_EQ(client::FindAvatar(game.window(), u"late")->Left(), 300);
+  EXPECT_EQ(PixelAtCentre(game, 300, 50), kBackground);
+}
+
+TEST(RosterWalk, AnEmptyRosterLetsNoEventRun) {
+  HeadlessClient game;
+  bool ran = false;
+  game.loop.PostInput([&ran] { ran = true; });
+  play::RunFrame(game.window().Scene());
+  EXPECT_FALSE(ran) << "events run only after a remote avatar is drawn";
+  game.loop.ProcessMessages();
+  EXPECT_TRUE(ran);
+}
+
+TEST(RosterWalk, AnEntryWithoutAnAvatarIsPassedOver) {
+  HeadlessClient game;
+  AddPlayer(game, u"ghost", 0, 0, 100, 0);
+  platform::Shape& behind = AddPlayer(game, u"behind", 300, 50, 400, 50);
+  game.window().Destroy(*client::FindAvatar(game.window(), u"ghost"));
+
+  for (int frame = 0; frame < 3; ++frame) play::RunFrame(game.window().Scene());
+
+  EXPECT_EQ(behind.Left(), 316) << "300 -> 306 -> 311 -> 316";
+  EXPECT_EQ(PixelAtCentre(game, 316, 50), kYellowPixel);
+  EXPECT_EQ(game.state().frameCount, 3);
+}
+
+TEST(RosterWalk, ANestedFrameRunsItsOwnWalkAndTheOuterWalkGoesOn) {
+  HeadlessClient game;
+  std::vector<platform::Shape*> avatars;
+  for (const char16_t* name : {u"a", u"b", u"c"}) {
+    const int top = 80 * static_cast<int>(avatars.size());
+    avatars.push_back(&AddPlayer(game, name, 0, top, 100, top));
+  }
+  // Inside the first avatar's ProcessMessages the frame timer falls due; the second avatar's
+  // ProcessMessages then runs a whole frame step nested in this one.
+  game.loop.PostInput([&game] { game.clock.Advance(17'000); });
+
+  play::RunFrame(game.window().Scene());
+
+  // Two frames, each moving every avatar once: 0 -> 6 -> 11.
+  for (const platform::Shape* avatar : avatars) EXPECT_EQ(avatar->Left(), 11) << text::ToUtf8(avatar->Name());
+  EXPECT_EQ(game.state().frameCount, 2);
+}
+
+TEST(FrameDrawing, ClearsTheWindowAndDrawsBothKindsOfAvatar) {
+  HeadlessClient game;
+  app::GameWindow& window = game.window();
+  platform::Shape& remote = AddPlayer(game, u"bob", 300, 50, 300, 50);
+  play::RunFrame(window.Scene());
+  const platform::Canvas& canvas = window.GetCanvas();
+  EXPECT_EQ(PixelAtCentre(game, 56, 200), kGreenPixel);
+  EXPECT_EQ(PixelAtCentre(game, remote.Left(), remote.Top()), kYellowPixel);
+  EXPECT_EQ(canvas.PixelAt(600, 10), kBackground);
+  EXPECT_EQ(canvas.PixelAt(0, 0), kBackground);
+
+  window.localAvatar->SetLeft(450);
+  play::OnLocalAvatarContextPopup(*window.localAvatar);  // hides the control; the frame step draws the avatar all the same
+  play::RunFrame(window.Scene());
+  EXPECT_EQ(PixelAtCentre(game, 56, 200), kBackground) << "the previous frame is cleared";
+  EXPECT_EQ(PixelAtCentre(game, 450, 200), kGreenPixel);
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// The window title as the heads-up display, and the once-a-second frame-rate sampler behind it.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+#include "tests/support/headless_client.h"
+#include "net/connection.h"
+#include "platform/socket/tcp_client.h"
+#include "play/frame_step.h"
+#include "ui/status_title.h"
+
+namespace {
+
+struct TitleRow {
+  const char* what;
+  std::function<void(client::ClientState&)> set;
+  std::u16string title;
+};
+
+// Remote players as the roster adds them, with nothing else of a window behind them.
+class CountingRoster final : public protocol::RosterHooks {
+ public:
+  void LogLine(std::u16string_view) override {}
+  void RefreshStatusTitle() override {}
+  bool AvatarExists(std::u16string_view) override { return false; }
+  bool CreateAvatar(std::u16string_view) override { return true; }
+  void DestroyAvatar(std::u16string_view) override {}
+};
+
+void AddPlayers(client::ClientState& state, std::initializer_list<std::u16string_view> names) {
+  CountingRoster hooks;
+  for (std::u16string_view name : names) protocol::AddRemotePlayer(name, state.connection.roster, hooks);
+}
+
+const TitleRow kTitleRows[] = {
+    {"the first title of a normal start",
+     [](client::ClientState& s) { s.statusText = net::kConnectedStatus; },
+     u"\U0001F3D3Ping: 0 | Status: Client Connected! | ID:  | FPS: 60 | Players: 1"},
+    {"no status yet: Status: runs straight into ID:",
+     [](client::ClientState&) {},
+     u"\U0001F3D3Ping: 0 | Status:  | ID:  | FPS: 60 | Players: 1"},
+    {"three remote players make four",
+     [](client::ClientState& s) { AddPlayers(s, {u"a", u"b", u"c"}); },
+     u"\U0001F3D3Ping: 0 | Status:  | ID:  | FPS: 60 | Players: 4"},
+    {"every field set",
+     [](client::ClientState& s) {
+       s.ping = 38;
+       s.statusText = net::kDisconnectedStatus;
+       s.username = u"qX7";
+       s.fps = 240;
+       AddPlayers(s, {u"a"});
+     },
+     u"\U0001F3D3Ping: 38 | Status: Client Disconnected! | ID: qX7 | FPS: 240 | Players: 2"},
+    {"a negative ping and fps 0",
+     [](client::ClientState& s) {
+       s.ping = -5;
+       s.fps = 0;
+     },
+     u"\U0001F3D3Ping: -5 | Status:  | ID:  | FPS: 0 | Players: 1"},
+    {"32-bit extremes",
+     [](client::ClientState& s) {
+       s.ping = INT_MIN;
+       s.fps = INT_MAX;
+     },
+     u"\U0001F3D3Ping: -2147483648 | Status:  | ID:  | FPS: 2147483647 | Players: 1"},
+};
+
+TEST(StatusTitle, ConcatenatesTheTenPieces) {
+  for (const TitleRow& row : kTitleRows) {
+    SCOPED_TRACE(row.what);
+    client::ClientState state;
+    row.set(state);
+    EXPECT_EQ(ui::StatusTitle(state), row.title);
+  }
+}
+
+TEST(StatusTitle, ARefreshWithNothingChangedLeavesTheWindowUntouched) {
+  HeadlessClient game;
+  app::GameWindow& window = game.window();
+  game.state().ping = 12;
+  window.RefreshStatusTitle();
+  const std::uint64_t writes = window.CaptionWrites();
+  window.RefreshStatusTitle();
+  window.RefreshStatusTitle();
+  EXPECT_EQ(window.CaptionWrites(), writes);
+
+  // Every idle dispatch tick refreshes the title; between samples none of them writes it.
+  game.Activate();
+  game.RunForMs(1000);
+  const std::uint64_t after_sample = window.CaptionWrites();
+  game.RunForMs(900);
+  EXPECT_EQ(window.CaptionWrites(), after_sample);
+}
+
+TEST(FrameRateSampler, CountsTheFramesOfEachSecond) {
+  HeadlessClient game;
+  for (int second = 1; second <= 3; ++second) {
+    SCOPED_TRACE(second);
+    game.RunForMs(999);
+    EXPECT_EQ(game.state().frameCount, 59) << "no sample before the second is full";
+    game.RunForMs(1);
+    EXPECT_EQ(game.state().fps, 60);
+    EXPECT_EQ(game.state().frameCount, 0);
+    EXPECT_NE(game.window().Caption().find(u" | FPS: 60 | "), std::u16string::npos);
+  }
+}
+
+// Stopped while the connection is down, the sampler starts its count afresh when the connection
+// is back: otherwise the first sample would count every frame of the pause, and the local
+// avatar, whose step is divided by the rate, would crawl for that second.
+TEST(FrameRateSampler, AfterAPauseTheFirstSampleIsATrueRate) {
+  HeadlessClient game;
+  ASSERT_TRUE(game.AcceptConnection());
+  game.RunForMs(1000);
+  game.window().frameRateSampler->SetEnabled(false);
+  game.RunForMs(3000);
+  EXPECT_EQ(game.state().frameCount, 180) << "frames go on being counted while nothing samples them";
+
+  net::OnSocketError(game.window().Connection(), platform::wsa::kWouldBlock);  // an idle pump on the live connection
+  EXPECT_TRUE(game.window().frameRateSampler->Enabled());
+  game.RunForMs(999);
+  EXPECT_EQ(game.state().fps, 60) << "a restart starts a fresh full second";
+  game.RunForMs(1);
+  EXPECT_EQ(game.state().fps, 60);
+
+  const int left = game.window().localAvatar->Left();
+  game.state().movement.moveRight = true;
+  play::RunFrame(game.window().Scene());
+  EXPECT_EQ(game.window().localAvatar->Left(), left + 3) << "the avatar keeps its full speed";
+}
+
+TEST(FrameRateSampler, SwitchingItOnWhileItRunsDoesNotMoveItsSamples) {
+  HeadlessClient game;
+  game.RunForMs(500);
+  game.window().frameRateSampler->SetEnabled(true);
+  game.Activate();  // activation switches it on too
+  game.RunForMs(500);
+  EXPECT_EQ(game.state().frameCount, 0) << "sampled on the original second";
+  EXPECT_EQ(game.state().fps, 60);
+}
+
+}  // namespace
