@@ -49,7 +49,7 @@ scripts/fuzz.sh 30 || status=1
 
 # The Windows leg, a step of its own: it installs the cross compiler and Wine when missing.
 windows_log=build-windows/ctest.log
-mkdir -p build-windows && rm -f "$windows_log"
+mkdir -p build-windows && rm -f "$windows_log" build-windows/{client,installer}-test.log
 started=$SECONDS
 scripts/build-windows.sh --test >/dev/null 2>build-windows/leg.err || status=1
 echo "windows leg: $((SECONDS - started)) s"
@@ -63,8 +63,10 @@ else
   cat build-windows/leg.err >&2
   echo "the Windows leg did not reach its tests" >&2
 fi
-# game-client.exe under Wine against the dev server (scripts/test-windows-client.sh).
+# game-client.exe under Wine against the dev server (scripts/test-windows-client.sh), and the
+# installer (scripts/test-windows-installer.sh).
 [[ -f build-windows/client-test.log ]] && cat build-windows/client-test.log
+[[ -f build-windows/installer-test.log ]] && cat build-windows/installer-test.log
 
 # The tests' tally last, where a reader of the log looks for it.
 echo "tests: $((total - failed - skipped)) passed, $failed failed, $skipped skipped"
