@@ -73,7 +73,11 @@ pids+=($!)
 
 title_has() { xdotool search --name "$1" >/dev/null 2>&1; }
 wait_for 60 title_has "Client Connected!" || fail "no window titled \"Client Connected!\""
-window=$(xdotool search --name "Client Connected!" | head -n 1)
+# The title names the player once the server's login request is answered, a moment after the
+# connection shows.
+named="Client Connected! [|] ID: [^ |]"
+wait_for 10 title_has "$named" || fail "no player name in the title: $(xdotool getwindowname "$(xdotool search --name "Client Connected!" | head -n 1)")"
+window=$(xdotool search --name "$named" | head -n 1)
 title=$(xprop -id "$window" _NET_WM_NAME)
 echo "window title: $title"
 # The window's position, 0, 0, is its frame's: with no window manager on this display Wine shows
