@@ -2,8 +2,10 @@
 # scripts/test.sh: installs what is missing, builds everything with AddressSanitizer and UBSan,
 # compiles the default Release configuration as a user builds it, runs every test (the ones that
 # need a display on a private Xvfb), then a short fuzz run, then the Windows leg: the Windows
-# build and its tests under Wine (scripts/build-windows.sh --test). Every build here treats
-# warnings as errors (GAME_WERROR), which the project's default leaves off.
+# build and its tests under Wine (scripts/build-windows.sh --test), then the Debian package
+# (scripts/package.sh) through lintian, and the version every package and program states
+# (scripts/check-version.sh). Every build here but the package's treats warnings as errors
+# (GAME_WERROR), which the project's default leaves off; the package is built as a user builds it.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
@@ -67,6 +69,18 @@ fi
 # installer (scripts/test-windows-installer.sh).
 [[ -f build-windows/client-test.log ]] && cat build-windows/client-test.log
 [[ -f build-windows/installer-test.log ]] && cat build-windows/installer-test.log
+
+# The Debian package: no error or warning from lintian, and the same version in it and in the
+# Windows build.
+started=$SECONDS
+if package=$(scripts/package.sh); then
+  findings=$(lintian --fail-on error,warning "$package" 2>&1) || status=1
+  echo "lintian $(basename "$package"): $(grep -v '^running with root privileges' <<<"$findings" || echo clean)"
+  scripts/check-version.sh "$package" build-windows || status=1
+else
+  status=1
+fi
+echo "debian package: $((SECONDS - started)) s"
 
 # The tests' tally last, where a reader of the log looks for it.
 echo "tests: $((total - failed - skipped)) passed, $failed failed, $skipped skipped"
