@@ -36,22 +36,9 @@ fail() {
   exit 1
 }
 
-# port_open PORT: whether something accepts connections on 127.0.0.1:PORT.
-port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
-
-# wait_for SECONDS COMMAND...: polls COMMAND every 0.2 s until it succeeds or time runs out.
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.2
-  done
-}
-
 # A port of our own, so that nothing else on this machine's 8080 is in the way.
 port=18080
-while port_open $port; do port=$((port + 1)); done
+while listening_on $port; do port=$((port + 1)); done
 
 server_pid=
 start_server() {
@@ -62,7 +49,7 @@ start_server() {
   fi
   server_pid=$!
   pids+=("$server_pid")
-  wait_for 60 port_open $port || fail "the dev server does not listen on $port"
+  wait_for 60 listening_on $port || fail "the dev server does not listen on $port"
 }
 
 # Wine's own programs first, as for ctest: the client then starts at once.

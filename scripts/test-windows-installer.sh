@@ -36,16 +36,6 @@ trap 'cleanup; stop_wine' EXIT
 start_private_display "${GAME_TEST_DISPLAY:-}"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
-# wait_for SECONDS COMMAND...: polls COMMAND every 0.2 s until it succeeds or time runs out.
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.2
-  done
-}
 # The prefix's files, and the registry's lines that name the game, as saved when the wine server
 # stops.
 files() { (cd "$WINEPREFIX/drive_c" && find . | grep -v '^\./users/[^/]*/Temp/' | sort); }
@@ -112,10 +102,10 @@ said=$("$wine" "$folder\\game-client.exe" --version | tr -d '\r')
 echo "installed game-client.exe --version: $said"
 
 port=18090
-while port_open $port; do port=$((port + 1)); done
+while listening_on $port; do port=$((port + 1)); done
 "$wine" "$folder\\game-server.exe" --port $port --bots 1 >"$logs/server.out" 2>&1 &
 pids+=($!)
-wait_for 60 port_open $port || fail "the installed game-server.exe does not listen on $port"
+wait_for 60 listening_on $port || fail "the installed game-server.exe does not listen on $port"
 "$wine" "$folder\\game-client.exe" --server 127.0.0.1:$port >"$logs/client.out" 2>&1 &
 pids+=($!)
 title_has() { xdotool search --name "$1" >/dev/null 2>&1; }
