@@ -22,8 +22,8 @@
 namespace {
 
 using real_programs::ChildProcess;
-using real_programs::WaitFor;
 using real_programs::OutputOf;
+using real_programs::WaitFor;
 using Clock = std::chrono::steady_clock;
 
 struct Box {
@@ -112,8 +112,9 @@ TEST_F(RealClient, ResizedWindowDrawsAPlayerFarBeyondTheFirstSize) {
   ASSERT_TRUE(WaitFor([&] { return Geometry(window_).find("Geometry: 1000x700") != std::string::npos; }, 10'000))
       << Geometry(window_);
 
-  ASSERT_TRUE(server_->Send("{\"Type\":\"PlayerConnect\",\"Username\":\"zK4\"}\r\n"
-                           "{\"Type\":\"PlayerTick\",\"Username\":\"zK4\",\"X\":850,\"Y\":560}\r\n"));
+  ASSERT_TRUE(
+      server_->Send("{\"Type\":\"PlayerConnect\",\"Username\":\"zK4\"}\r\n"
+                    "{\"Type\":\"PlayerTick\",\"Username\":\"zK4\",\"X\":850,\"Y\":560}\r\n"));
   // It glides there and rests a few pixels short of the target.
   Box yellow;
   const bool arrived = WaitFor(
@@ -179,7 +180,8 @@ TEST_F(RealClient, KeyHeldWhenAnotherWindowTakesTheFocusCountsAsReleased) {
   ASSERT_FALSE(after.empty()) << "no report for the release";
   const auto quiet_since = std::chrono::duration_cast<std::chrono::milliseconds>(after.back().arrived - focus_moved);
   EXPECT_LT(quiet_since.count(), 1000) << after.size() << " reports after the focus left";
-  EXPECT_EQ(after.back().x, std::max_element(after.begin(), after.end(), [](auto& a, auto& b) { return a.x < b.x; })->x);
+  EXPECT_EQ(after.back().x,
+            std::max_element(after.begin(), after.end(), [](auto& a, auto& b) { return a.x < b.x; })->x);
 }
 
 // A desktop that asks for fonts at 192 dpi gets a window and a picture twice as large.
