@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 #include "platform/canvas/raster.h"
 #include "platform/canvas/sprites.h"
@@ -14,6 +15,12 @@ constexpr int kMaxSide = 8192;
 constexpr Rect kEverything{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
 
 int ClampSide(int side) { return std::clamp(side, 0, kMaxSide); }
+
+// cairo keeps coordinates in 24.8 fixed point, and no text this far out can reach any buffer.
+constexpr int kFarAway = 1 << 22;
+constexpr double kMinTextSize = 1, kMaxTextSize = 4096;
+// A monospace glyph is 0.6 em wide; a quarter em per character overestimates what fits.
+constexpr double kNarrowestAdvance = 0.25;
 
 // GDI draws a pen of width 0 as one pixel wide.
 std::int64_t PenWidth(const Pen& pen) { return std::max(pen.width, 1); }
@@ -69,6 +76,17 @@ void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
   } else {
     raster::FillFramedEllipse(target, bounds, PenWidth(pen), pen_pixel, brush_pixel);
   }
+}
+
+std::optional<Canvas::TextPlacement> Canvas::PlaceText(int x, int y, std::string_view utf8, double pixel_size) const {
+  if (utf8.empty() || !(pixel_size >= kMinTextSize && pixel_size <= kMaxTextSize)) return std::nullopt;
+  if (std::abs(static_cast<long long>(x)) > kFarAway || std::abs(static_cast<long long>(y)) > kFarAway) {
+    return std::nullopt;
+  }
+  const raster::Box clip = raster::ClipBox(clip_, width_, height_);
+  if (clip.Empty() || x >= clip.right) return std::nullopt;
+  const auto fitting_units = static_cast<std::size_t>((clip.right - x) / (kNarrowestAdvance * pixel_size)) + 8;
+  return TextPlacement{{clip.left, clip.top, clip.right, clip.bottom}, fitting_units};
 }
 
 void Canvas::SetClip(const Rect& clip) { clip_ = clip; }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -68,6 +69,16 @@ class Canvas {
   std::uint32_t PixelAt(int x, int y) const;
 
  private:
+  // Where a line of text may go, worked out alike by every system's DrawText: the clip on this
+  // buffer and how many UTF-16 units of the line can reach its right edge, so that a megabyte
+  // line from the network costs no more than a short one. Nothing when the line cannot show:
+  // empty, a size out of range, placed absurdly far away, or right of the clip.
+  struct TextPlacement {
+    Rect clip;
+    std::size_t fittingUnits = 0;
+  };
+  std::optional<TextPlacement> PlaceText(int x, int y, std::string_view utf8, double pixel_size) const;
+
   struct SpriteCache;
   int width_, height_;
   std::vector<std::uint32_t> pixels_;

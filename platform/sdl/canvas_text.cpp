@@ -2,21 +2,13 @@
 
 #include <cairo.h>
 
-#include <cmath>
 #include <memory>
 
 #include "platform/canvas/canvas.h"
-#include "platform/canvas/raster.h"
 #include "text/codepage.h"
 
 namespace platform {
 namespace {
-
-// cairo keeps coordinates in 24.8 fixed point; text this far out cannot reach any buffer.
-constexpr int kFarAway = 1 << 22;
-constexpr double kMinTextSize = 1, kMaxTextSize = 4096;
-// A monospace glyph is 0.6 em wide; a quarter em per character overestimates what fits.
-constexpr double kNarrowestAdvance = 0.25;
 
 struct SurfaceDeleter {
   void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
@@ -43,13 +35,10 @@ SurfacePtr WrapPixels(const std::uint32_t* pixels, int width, int height) {
 
 void Canvas::DrawText(int x, int y, std::string_view utf8, Color color, double pixel_size) {
   ++generation_;
-  if (utf8.empty() || !(pixel_size >= kMinTextSize && pixel_size <= kMaxTextSize)) return;
-  if (std::abs(static_cast<long long>(x)) > kFarAway || std::abs(static_cast<long long>(y)) > kFarAway) return;
-  const raster::Box clip = raster::ClipBox(clip_, width_, height_);
-  if (clip.Empty() || x >= clip.right) return;
-  // Only what can reach the clip's right edge is shaped, so a megabyte line from the network
-  // costs no more than a short one.
-  const auto fitting_units = static_cast<std::size_t>((clip.right - x) / (kNarrowestAdvance * pixel_size)) + 8;
+  const std::optional<TextPlacement> placement = PlaceText(x, y, utf8, pixel_size);
+  if (!placement) return;
+  const Rect& clip = placement->clip;
+  const std::size_t fitting_units = placement->fittingUnits;
   // cairo refuses ill-formed UTF-8 outright; a round trip turns each bad byte into U+FFFD.
   const std::string text =
       text::ToUtf8(text::Utf16Prefix(text::FromUtf8(utf8.substr(0, fitting_units * 4)), fitting_units));

@@ -8,16 +8,11 @@
 #include <cmath>
 
 #include "platform/canvas/canvas.h"
-#include "platform/canvas/raster.h"
 #include "text/codepage.h"
 
 namespace platform {
 namespace {
 
-constexpr int kFarAway = 1 << 22;
-constexpr double kMinTextSize = 1, kMaxTextSize = 4096;
-// A monospace glyph is 0.6 em wide; a quarter em per character overestimates what fits.
-constexpr double kNarrowestAdvance = 0.25;
 // A line's glyphs stay within this many em below its top.
 constexpr double kLineHeight = 1.5;
 
@@ -62,18 +57,15 @@ class DibContext {
 
 void Canvas::DrawText(int x, int y, std::string_view utf8, Color color, double pixel_size) {
   ++generation_;
-  if (utf8.empty() || !(pixel_size >= kMinTextSize && pixel_size <= kMaxTextSize)) return;
-  if (std::abs(static_cast<long long>(x)) > kFarAway || std::abs(static_cast<long long>(y)) > kFarAway) return;
-  const raster::Box clip = raster::ClipBox(clip_, width_, height_);
-  if (clip.Empty() || x >= clip.right) return;
+  const std::optional<TextPlacement> placement = PlaceText(x, y, utf8, pixel_size);
+  if (!placement) return;
+  const Rect& clip = placement->clip;
   // Only the band the line can touch goes through GDI.
   const int left = std::max(clip.left, x), top = std::max(clip.top, y);
   const int bottom = std::min(clip.bottom, y + static_cast<int>(std::ceil(pixel_size * kLineHeight)) + 1);
   if (left >= clip.right || top >= bottom) return;
   const int band_width = clip.right - left, band_height = bottom - top;
-  // Only what can reach the clip's right edge is drawn, so a megabyte line from the network
-  // costs no more than a short one.
-  const auto fitting_units = static_cast<std::size_t>((clip.right - x) / (kNarrowestAdvance * pixel_size)) + 8;
+  const std::size_t fitting_units = placement->fittingUnits;
   const std::u16string text(text::Utf16Prefix(text::FromUtf8(utf8.substr(0, fitting_units * 4)), fitting_units));
 
   DibContext band(band_width, band_height);
