@@ -50,7 +50,7 @@ SurfacePtr WrapPixels(const std::uint32_t* pixels, int width, int height) {
 }  // namespace
 
 void Canvas::DrawText(int x, int y, std::string_view utf8, Color color, double pixel_size) {
-  ++generation_;
+  TouchPixels();
   if (utf8.empty() || !(pixel_size >= kMinTextSize && pixel_size <= kMaxTextSize)) return;
   if (std::abs(static_cast<long long>(x)) > kFarAway || std::abs(static_cast<long long>(y)) > kFarAway) return;
   const raster::Box clip = raster::ClipBox(clip_, width_, height_);
@@ -78,6 +78,7 @@ void Canvas::DrawText(int x, int y, std::string_view utf8, Color color, double p
 }
 
 bool Canvas::WritePng(const std::string& path) const {
+  Flush();
   SurfacePtr surface = WrapPixels(pixels_.data(), width_, height_);
   return surface && cairo_surface_write_to_png(surface.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;
 }

@@ -70,7 +70,7 @@ class DibContext {
 }  // namespace
 
 void Canvas::DrawText(int x, int y, std::string_view utf8, Color color, double pixel_size) {
-  ++generation_;
+  TouchPixels();
   if (utf8.empty() || !(pixel_size >= kMinTextSize && pixel_size <= kMaxTextSize)) return;
   if (std::abs(static_cast<long long>(x)) > kFarAway || std::abs(static_cast<long long>(y)) > kFarAway) return;
   const raster::Box clip = raster::ClipBox(clip_, width_, height_);

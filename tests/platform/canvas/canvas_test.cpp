@@ -241,10 +241,13 @@ TEST_F(CanvasTest, ResizeKeepsThePixelsThatStillFit) {
   canvas.DrawText(0, 0, "x", kBlack, 12);
 }
 
-TEST_F(CanvasTest, EveryDrawingCallAdvancesTheGeneration) {
+TEST_F(CanvasTest, TheGenerationAdvancesWhenThePixelsMayHaveChanged) {
   const std::uint64_t before = canvas.Generation();
   canvas.Rectangle(0, 0, 1, 1);
-  canvas.Ellipse(-100, -100, -50, -50);  // off the buffer, still a drawing call
+  canvas.Ellipse(-100, -100, -50, -50);  // off the buffer: nothing to draw
+  EXPECT_EQ(canvas.Generation(), before + 1);
+  canvas.Ellipse(0, 0, 65, 65);
+  EXPECT_EQ(canvas.Generation(), before + 2);
   canvas.DrawText(0, 0, "a", kBlack, 10);
   EXPECT_EQ(canvas.Generation(), before + 3);
 }
