@@ -10,19 +10,22 @@ void SpriteQueueResolver::Prepare(int width, int height) {
   // Rows keep their room from one frame to the next.
   covered_.resize(static_cast<std::size_t>(height));
   for (std::vector<Span>& row : covered_) row.clear();
+  longest_.assign(static_cast<std::size_t>(height), LongestSpan{});
   segments_.clear();
 }
 
-void SpriteQueueResolver::KeepUncovered(std::uint32_t draw, int y, int begin, int end) {
+bool SpriteQueueResolver::KeepUncovered(std::uint32_t draw, int y, int begin, int end) {
   const std::vector<Span>& row = covered_[static_cast<std::size_t>(y)];
   // The first covered span that ends after `begin`.
   auto it = std::upper_bound(row.begin(), row.end(), begin, [](int x, const Span& s) { return x < s.end; });
+  if (it != row.end() && it->begin <= begin && it->end >= end) return false;
   for (; it != row.end() && it->begin < end; ++it) {
     if (it->begin > begin) segments_.push_back({draw, y, begin, it->begin});
     begin = std::max(begin, it->end);
-    if (begin >= end) return;
+    if (begin >= end) return true;
   }
   if (begin < end) segments_.push_back({draw, y, begin, end});
+  return true;
 }
 
 void SpriteQueueResolver::Cover(int y, int begin, int end) {
@@ -39,6 +42,8 @@ void SpriteQueueResolver::Cover(int y, int begin, int end) {
   } else {
     row.insert(first, {begin, end});
   }
+  LongestSpan& longest = longest_[static_cast<std::size_t>(y)];
+  if (end - begin > longest.end - longest.begin) longest = {begin, end};
   if (row.size() == 1 && row.front().begin == 0 && row.front().end == width_) ++full_rows_;
 }
 
@@ -49,17 +54,20 @@ void SpriteQueueResolver::Resolve(std::span<const SpriteDraw> draws, const Ellip
     const SpriteDraw& draw = draws[i];
     const raster::Box visible = raster::Intersect(draw.clip, draw.bounds);
     if (visible.Empty()) continue;
+    // Most blits of a crowd lie wholly under later ones: told by their box, without their rows.
+    bool hidden = true;
+    for (int y = visible.top; y < visible.bottom; ++y) hidden &= Hidden(y, visible.left, visible.right);
+    if (hidden) continue;
     const EllipseSpriteCache::Sprite& sprite = sprites.At(draw.sprite);
     for (int y = visible.top; y < visible.bottom; ++y) {
-      const std::vector<Span>& row = covered_[static_cast<std::size_t>(y)];
-      if (row.size() == 1 && row.front().begin == 0 && row.front().end == width) continue;
       const EllipseSpriteCache::RowSpans& spans = sprite.rows[static_cast<std::size_t>(y - draw.bounds.top)];
       const auto on_buffer = [&](int column) {
         return static_cast<int>(std::clamp<std::int64_t>(draw.bounds.left + column, visible.left, visible.right));
       };
       const int begin = on_buffer(spans.begin), end = on_buffer(spans.end);
-      if (begin >= end) continue;
-      KeepUncovered(static_cast<std::uint32_t>(i), y, begin, end);
+      if (begin >= end || Hidden(y, begin, end)) continue;
+      // A row hidden whole covers nothing new either: its opaque part lies inside it.
+      if (!KeepUncovered(static_cast<std::uint32_t>(i), y, begin, end)) continue;
       const int opaque_begin = on_buffer(spans.opaque_begin), opaque_end = on_buffer(spans.opaque_end);
       if (opaque_begin < opaque_end) Cover(y, opaque_begin, opaque_end);
     }

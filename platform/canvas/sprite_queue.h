@@ -44,13 +44,25 @@ class SpriteQueueResolver {
   };
 
   void Prepare(int width, int height);
-  // The parts of [begin, end) that row y's covered spans leave, appended to the segments.
-  void KeepUncovered(std::uint32_t draw, int y, int begin, int end);
+  // The parts of [begin, end) that row y's covered spans leave, appended to the segments; false
+  // when they leave none.
+  bool KeepUncovered(std::uint32_t draw, int y, int begin, int end);
   void Cover(int y, int begin, int end);
+
+  // Whether row y's covered spans leave nothing of [begin, end).
+  bool Hidden(int y, int begin, int end) const { return longest_[static_cast<std::size_t>(y)].Holds(begin, end); }
+
+  struct LongestSpan {
+    int begin = 0, end = 0;
+    bool Holds(int from, int to) const { return begin <= from && end >= to; }
+  };
 
   int width_ = 0;
   int full_rows_ = 0;
   std::vector<std::vector<Span>> covered_;  // per row: sorted, apart from each other
+  // Per row, the longest of its covered spans, side by side so that a whole blit hidden under
+  // them is told in a few compares a row.
+  std::vector<LongestSpan> longest_;
   std::vector<Segment> segments_;
 };
 
