@@ -176,6 +176,75 @@ TEST(RosterWalk, ANestedFrameRunsItsOwnWalkAndTheOuterWalkGoesOn) {
   EXPECT_EQ(game.state().frameCount, 2);
 }
 
+// The walk keeps each player's avatar with the player from frame to frame; events inside the
+// walk then destroy, replace or rename an avatar it found in an earlier frame.
+TEST(RosterWalk, AnAvatarFoundInAnEarlierFrameIsFoundAgainAfterEventsChangeIt) {
+  enum class Change { kDestroyed, kReplaced, kRenamed, kOtherDestroyed };
+  const struct {
+    const char* name;
+    Change change;
+  } rows[] = {
+      {"destroyed", Change::kDestroyed},
+      {"replaced by a new avatar of the same name", Change::kReplaced},
+      {"renamed away", Change::kRenamed},
+      {"another avatar destroyed", Change::kOtherDestroyed},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    HeadlessClient game;
+    app::GameWindow& window = game.window();
+    AddPlayer(game, u"a", 0, 0, 100, 0);
+    AddPlayer(game, u"other", 0, 200, 100, 200);
+    platform::Shape* b = &AddPlayer(game, u"b", 300, 50, 400, 50);
+    play::RunFrame(window.Scene());
+    ASSERT_EQ(b->Left(), 306);
+    // Runs in the first avatar's ProcessMessages, before the walk reaches b.
+    game.loop.PostInput([&] {
+      switch (row.change) {
+        case Change::kDestroyed:
+          window.Destroy(*b);
+          break;
+        case Change::kReplaced:
+          window.Destroy(*b);
+          ASSERT_TRUE(window.remoteAvatars.CreateAvatar(u"b"));
+          b = client::FindAvatar(window, u"b");
+          b->SetLeft(200);
+          b->SetTop(50);
+          break;
+        case Change::kRenamed:
+          b->SetName(u"Player_c");
+          break;
+        case Change::kOtherDestroyed:
+          window.Destroy(*client::FindAvatar(window, u"other"));
+          break;
+      }
+    });
+
+    play::RunFrame(window.Scene());
+
+    EXPECT_EQ(game.state().frameCount, 2);
+    platform::Shape* found = client::FindAvatar(window, u"b");
+    switch (row.change) {
+      case Change::kDestroyed:
+        EXPECT_EQ(found, nullptr);
+        break;
+      case Change::kReplaced:
+        ASSERT_EQ(found, b);
+        EXPECT_EQ(b->Left(), 211) << "the new avatar glides, from where it was put";
+        EXPECT_EQ(PixelAtCentre(game, 211, 50), kYellowPixel);
+        break;
+      case Change::kRenamed:
+        EXPECT_EQ(found, nullptr);
+        EXPECT_EQ(b->Left(), 306) << "an avatar renamed away is no longer the player's";
+        break;
+      case Change::kOtherDestroyed:
+        ASSERT_EQ(found, b);
+        EXPECT_EQ(b->Left(), 311);
+        break;
+    }
+  }
+}
+
 TEST(FrameDrawing, ClearsTheWindowAndDrawsBothKindsOfAvatar) {
   HeadlessClient game;
   app::GameWindow& window = game.window();
