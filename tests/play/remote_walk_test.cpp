@@ -2,6 +2,8 @@
 // survives events that change the roster under it, and what one frame leaves on the canvas.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -242,6 +244,57 @@ TEST(RosterWalk, AnAvatarFoundInAnEarlierFrameIsFoundAgainAfterEventsChangeIt) {
         EXPECT_EQ(b->Left(), 311);
         break;
     }
+  }
+}
+
+// Frames drawn at their end show what drawing each avatar at once shows, whatever the walk's
+// events do to the roster and however far out the avatars are.
+TEST(FrameDrawing, DeferredFramesShowThePixelsOfImmediateDrawing) {
+  const struct {
+    const char* name;
+    std::function<void(HeadlessClient&)> scene;
+  } rows[] = {
+      {"a crowd",
+       [](HeadlessClient& game) {
+         for (int i = 0; i < 300; ++i) {
+           AddPlayer(game, u"p" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + text::FromUtf8(std::to_string(i)),
+                     (i * 37) % 700 - 40, (i * 53) % 360 - 40, (i * 91) % 640, (i * 17) % 300);
+         }
+       }},
+      {"an avatar destroyed inside the walk",
+       [](HeadlessClient& game) {
+         AddPlayer(game, u"first", 0, 0, 100, 0);
+         AddPlayer(game, u"second", 30, 20, 400, 50);
+         AddPlayer(game, u"third", 50, 30, 0, 0);
+         game.loop.PostInput([&game] { game.window().Destroy(*client::FindAvatar(game.window(), u"second")); });
+       }},
+      {"a frame nested inside the walk",
+       [](HeadlessClient& game) {
+         for (int i = 0; i < 6; ++i) {
+           AddPlayer(game, u"n" + text::FromUtf8(std::to_string(i)), 40 * i, 20 * i, 300 - 40 * i, 100);
+         }
+         game.loop.PostInput([&game] { game.clock.Advance(17'000); });
+       }},
+      {"avatars at the 32-bit limits",
+       [](HeadlessClient& game) {
+         AddPlayer(game, u"far", INT_MAX - 10, INT_MAX - 10, INT_MAX, INT_MAX);
+         AddPlayer(game, u"near", INT_MIN, INT_MIN, INT_MIN, INT_MIN);
+         AddPlayer(game, u"edge", -60, 290, -60, 290);
+         AddPlayer(game, u"crossing", INT_MAX - 40, 10, INT_MIN, 10);
+       }},
+  };
+  for (const auto& row : rows) {
+    std::vector<std::vector<std::uint32_t>> shown;
+    for (platform::DrawingMode mode : {platform::DrawingMode::kDeferred, platform::DrawingMode::kImmediate}) {
+      HeadlessClient game;
+      game.window().GetCanvas().SetDrawingMode(mode);
+      row.scene(game);
+      play::RunFrame(game.window().Scene());
+      play::RunFrame(game.window().Scene());
+      const platform::Canvas& canvas = game.window().GetCanvas();
+      shown.emplace_back(canvas.Pixels(), canvas.Pixels() + static_cast<std::size_t>(canvas.Width()) * canvas.Height());
+    }
+    EXPECT_TRUE(shown[0] == shown[1]) << row.name;
   }
 }
 
