@@ -15,7 +15,8 @@
 //               tick or two;
 //   backlog     the most lines sent and not yet logged;
 //   login       from sending a "Login" to its answer arriving (median and worst, ms);
-//   cpu         the client process's processor time, as a share of one core.
+//   cpu         the client process's processor time, as a share of one core;
+// and then the frame rate of each second.
 // The title is read with xdotool on the DISPLAY the client uses.
 
 #include <fcntl.h>
@@ -349,5 +350,8 @@ int main(int argc, char** argv) {
       Percentile(figures.delays, 0.99), Percentile(figures.delays, 1), static_cast<long long>(figures.backlog),
       Percentile(figures.loginDelays, 0.5), Percentile(figures.loginDelays, 1), figures.loginDelays.size(),
       100 * cpu / (options.seconds * 1000));
+  std::printf("fps each second:");
+  for (int sample : fps_samples) std::printf(" %d", sample);
+  std::printf("\n");
   return 0;
 }
