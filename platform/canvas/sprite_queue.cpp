@@ -68,7 +68,7 @@ void SpriteQueueResolver::Resolve(std::span<const SpriteDraw> draws, const Ellip
       if (begin >= end || Hidden(y, begin, end)) continue;
       // A row hidden whole covers nothing new either: its opaque part lies inside it.
       if (!KeepUncovered(static_cast<std::uint32_t>(i), y, begin, end)) continue;
-      const int opaque_begin = on_buffer(spans.opaque_begin), opaque_end = on_buffer(spans.opaque_end);
+      const int opaque_begin = on_buffer(spans.opaqueBegin), opaque_end = on_buffer(spans.opaqueEnd);
       if (opaque_begin < opaque_end) Cover(y, opaque_begin, opaque_end);
     }
   }

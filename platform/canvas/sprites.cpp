@@ -77,9 +77,9 @@ void BlitRow(const Sprite& sprite, int row, std::uint32_t* dstRow, std::int64_t 
     end = std::min(end, to);
     if (begin < end) draw(src + begin, dstRow + (left + begin), end - begin);
   };
-  run(spans.begin, spans.opaque_begin, BlendRun);
-  run(spans.opaque_begin, spans.opaque_end, CopyRun);
-  run(spans.opaque_end, spans.end, BlendRun);
+  run(spans.begin, spans.opaqueBegin, BlendRun);
+  run(spans.opaqueBegin, spans.opaqueEnd, CopyRun);
+  run(spans.opaqueEnd, spans.end, BlendRun);
 }
 
 EllipseLook EllipseSpriteCache::LookOf(const raster::Bounds& bounds, std::int64_t penWidth, std::uint32_t pen,
@@ -116,7 +116,7 @@ std::size_t EllipseSpriteCache::Lookup(const EllipseLook& key) {
     if (found == sprites_.end()) return kNotKept;
     last_hit_ = static_cast<std::size_t>(found - sprites_.begin());
   }
-  sprites_[last_hit_].last_use = uses_;
+  sprites_[last_hit_].lastUse = uses_;
   return last_hit_;
 }
 
@@ -124,7 +124,7 @@ std::size_t EllipseSpriteCache::Add(const EllipseLook& key, bool& evicted) {
   Sprite sprite = MakeSprite(key);
   evicted = MakeRoomFor(sprite.Bytes());
   bytes_ += sprite.Bytes();
-  sprite.last_use = ++uses_;
+  sprite.lastUse = ++uses_;
   sprites_.push_back(std::move(sprite));
   last_hit_ = sprites_.size() - 1;
   return last_hit_;
@@ -134,7 +134,7 @@ bool EllipseSpriteCache::MakeRoomFor(std::size_t bytes) {
   bool evicted = false;
   while (!sprites_.empty() && (sprites_.size() >= kMaxEntries || bytes_ + bytes > kMaxBytes)) {
     auto oldest = std::min_element(sprites_.begin(), sprites_.end(),
-                                   [](const Sprite& a, const Sprite& b) { return a.last_use < b.last_use; });
+                                   [](const Sprite& a, const Sprite& b) { return a.lastUse < b.lastUse; });
     bytes_ -= oldest->Bytes();
     std::swap(*oldest, sprites_.back());
     sprites_.pop_back();

@@ -39,16 +39,16 @@ class EllipseSpriteCache {
   // ones; `evicted` tells whether any went, which moves the others to new places.
   std::size_t Add(const EllipseLook& look, bool& evicted);
 
-  // One row's layout: transparent outside [begin, end), opaque inside [opaque_begin, opaque_end).
+  // One row's layout: transparent outside [begin, end), opaque inside [opaqueBegin, opaqueEnd).
   struct RowSpans {
-    int begin, opaque_begin, opaque_end, end;
+    int begin, opaqueBegin, opaqueEnd, end;
   };
 
   struct Sprite {
     EllipseLook key;
     std::vector<std::uint32_t> pixels;  // premultiplied 0xAARRGGBB, row after row
     std::vector<RowSpans> rows;
-    std::uint64_t last_use = 0;
+    std::uint64_t lastUse = 0;
     std::size_t Bytes() const { return pixels.size() * sizeof(std::uint32_t); }
   };
 
