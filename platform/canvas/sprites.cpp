@@ -67,7 +67,7 @@ void Blit(const Sprite& sprite, const raster::Target& target, const raster::Boun
 
 }  // namespace
 
-void BlitRow(const Sprite& sprite, int row, std::uint32_t* dstRow, std::int64_t left, int from, int to) {
+void BlitRow(const Sprite& sprite, int row, std::uint32_t* dst_row, std::int64_t left, int from, int to) {
   const RowSpans& spans = sprite.rows[row];
   const std::uint32_t* src = sprite.pixels.data() + static_cast<std::size_t>(row) * sprite.key.width;
   // Sprite column c lands on buffer column left + c, which is inside the buffer for every c in
@@ -75,7 +75,7 @@ void BlitRow(const Sprite& sprite, int row, std::uint32_t* dstRow, std::int64_t 
   auto run = [&](int begin, int end, auto&& draw) {
     begin = std::max(begin, from);
     end = std::min(end, to);
-    if (begin < end) draw(src + begin, dstRow + (left + begin), end - begin);
+    if (begin < end) draw(src + begin, dst_row + (left + begin), end - begin);
   };
   run(spans.begin, spans.opaqueBegin, BlendRun);
   run(spans.opaqueBegin, spans.opaqueEnd, CopyRun);

@@ -65,9 +65,9 @@ class EllipseSpriteCache {
   std::uint64_t uses_ = 0;
 };
 
-// Sprite columns [from, to) of row `row` blended onto `dstRow`, the sprite's column 0 landing on
+// Sprite columns [from, to) of row `row` blended onto `dst_row`, the sprite's column 0 landing on
 // buffer column `left`: exactly the pixels a blit writes there.
-void BlitRow(const EllipseSpriteCache::Sprite& sprite, int row, std::uint32_t* dstRow, std::int64_t left, int from,
+void BlitRow(const EllipseSpriteCache::Sprite& sprite, int row, std::uint32_t* dst_row, std::int64_t left, int from,
              int to);
 
 struct Canvas::SpriteCache : EllipseSpriteCache {};
