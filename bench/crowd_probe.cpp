@@ -288,10 +288,10 @@ int main(int argc, char** argv) {
   // changes from one report to the next, so the crowd keeps gliding.
   constexpr int kPeriodMs = 200, kLoginEveryMs = 2000;
   const auto start = SteadyClock::now();
-  const auto measure_from = start + std::chrono::duration_cast<SteadyClock::duration>(
-                                        std::chrono::duration<double>(options.settle));
-  const auto measure_until = measure_from + std::chrono::duration_cast<SteadyClock::duration>(
-                                                std::chrono::duration<double>(options.seconds));
+  const auto measure_from =
+      start + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(options.settle));
+  const auto measure_until =
+      measure_from + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(options.seconds));
   std::vector<int> fps_samples;
   double cpu_at_start = 0;
   bool measuring = false;

@@ -95,8 +95,8 @@ EllipseLook EllipseSpriteCache::LookOf(const raster::Bounds& bounds, std::int64_
   return key;
 }
 
-void EllipseSpriteCache::DrawEllipse(const raster::Target& target, const raster::Bounds& bounds,
-                                      std::int64_t penWidth, std::uint32_t pen, std::uint32_t brush) {
+void EllipseSpriteCache::DrawEllipse(const raster::Target& target, const raster::Bounds& bounds, std::int64_t penWidth,
+                                     std::uint32_t pen, std::uint32_t brush) {
   Blit(Find(LookOf(bounds, penWidth, pen, brush)), target, bounds);
 }
 

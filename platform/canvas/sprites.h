@@ -20,17 +20,15 @@ class EllipseSpriteCache {
   static constexpr std::size_t kMaxEntries = 64;
   static constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
 
-  static bool Fits(const raster::Bounds& bounds) {
-    return bounds.Width() <= kMaxSide && bounds.Height() <= kMaxSide;
-  }
+  static bool Fits(const raster::Bounds& bounds) { return bounds.Width() <= kMaxSide && bounds.Height() <= kMaxSide; }
 
   // The look of the ellipse inscribed in `bounds` (which must fit), its outline `penWidth` wide.
   static EllipseLook LookOf(const raster::Bounds& bounds, std::int64_t penWidth, std::uint32_t pen,
                             std::uint32_t brush);
 
   // That ellipse, blitted at once.
-  void DrawEllipse(const raster::Target& target, const raster::Bounds& bounds, std::int64_t penWidth,
-                   std::uint32_t pen, std::uint32_t brush);
+  void DrawEllipse(const raster::Target& target, const raster::Bounds& bounds, std::int64_t penWidth, std::uint32_t pen,
+                   std::uint32_t brush);
 
   static constexpr std::size_t kNotKept = static_cast<std::size_t>(-1);
   // Where the sprite of `look` is kept, or kNotKept.

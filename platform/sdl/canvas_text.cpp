@@ -60,8 +60,7 @@ void Canvas::DrawText(int x, int y, std::string_view utf8, Color color, double p
   cairo_clip(cr.get());
   cairo_select_font_face(cr.get(), "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr.get(), pixel_size);
-  cairo_set_source_rgb(cr.get(), (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
-                       ((color >> 16) & 0xFF) / 255.0);
+  cairo_set_source_rgb(cr.get(), (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, ((color >> 16) & 0xFF) / 255.0);
   cairo_font_extents_t extents;
   cairo_font_extents(cr.get(), &extents);
   // (x, y) is the top-left corner of the line, so the baseline sits one ascent below it.

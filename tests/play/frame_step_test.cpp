@@ -23,26 +23,47 @@ struct MovementRow {
   int left, top;
   // localAvatar after each frame; Space counts for the first frame only.
   std::vector<int> lefts, tops;
-  bool reports_on;
+  bool reportsOn;
 };
 
 const MovementRow kMovementRows[] = {
     {"fps 60 moves 3 a frame", 60, {.right = true}, 100, 200, {103, 106}, {200, 200}, true},
     {"Shift makes it 4", 60, {.right = true, .shift = true}, 100, 200, {104, 108}, {200, 200}, true},
-    {"a held diagonal moves the full step on both axes", 60, {.right = true, .up = true}, 100, 200, {103, 106}, {197, 194}, true},
+    {"a held diagonal moves the full step on both axes",
+     60,
+     {.right = true, .up = true},
+     100,
+     200,
+     {103, 106},
+     {197, 194},
+     true},
     {"down and left", 60, {.left = true, .down = true}, 100, 200, {97, 94}, {203, 206}, true},
     {"step 2.5 from an even coordinate", 72, {.right = true}, 100, 200, {102, 104, 106}, {200, 200, 200}, true},
     {"step 2.5 from an odd coordinate", 72, {.right = true}, 101, 200, {104, 106, 108}, {200, 200, 200}, true},
     {"step 1.5 from an even coordinate", 120, {.right = true}, 100, 200, {102, 104, 106}, {200, 200, 200}, true},
     {"Space with D held dashes one frame", 60, {.right = true, .space = true}, 100, 200, {203, 206}, {200, 200}, true},
-    {"Space with D and Shift held", 60, {.right = true, .shift = true, .space = true}, 100, 200, {204, 208}, {200, 200}, true},
+    {"Space with D and Shift held",
+     60,
+     {.right = true, .shift = true, .space = true},
+     100,
+     200,
+     {204, 208},
+     {200, 200},
+     true},
     {"Space alone is used up without moving", 60, {.space = true}, 100, 200, {100, 100}, {200, 200}, false},
     {"fps 0 moves nothing yet reports", 0, {.right = true}, 100, 200, {100, 100}, {200, 200}, true},
     {"fps above 360 is under half a pixel", 361, {.right = true}, 101, 200, {101, 101}, {200, 200}, true},
     {"fps above 480 with Shift likewise", 481, {.right = true, .shift = true}, 101, 200, {101, 101}, {200, 200}, true},
     {"fps 360 moves an odd coordinate once", 360, {.right = true}, 101, 200, {102, 102, 102}, {200, 200, 200}, true},
     {"A and D cancel", 60, {.left = true, .right = true}, 100, 200, {100, 100}, {200, 200}, true},
-    {"A and D at a half step: odd shifts once to even", 72, {.left = true, .right = true}, 101, 200, {100, 100, 100}, {200, 200, 200}, true},
+    {"A and D at a half step: odd shifts once to even",
+     72,
+     {.left = true, .right = true},
+     101,
+     200,
+     {100, 100, 100},
+     {200, 200, 200},
+     true},
     {"no key: no move, no reports", 60, {}, 100, 200, {100, 100}, {200, 200}, false},
     {"past the window's edge nothing stops it", 60, {.left = true}, 1, 200, {-2, -5}, {200, 200}, true},
 };
@@ -62,10 +83,10 @@ TEST(FrameStep, MovesTheLocalAvatarByTheRoundedStep) {
   for (const MovementRow& row : kMovementRows) {
     SCOPED_TRACE(row.what);
     HeadlessClient game;
-    app::GameWindow& window = game.window();
+    app::GameWindow& window = game.Window();
     window.localAvatar->SetLeft(row.left);
     window.localAvatar->SetTop(row.top);
-    game.state().fps = row.fps;
+    game.State().fps = row.fps;
     HoldKeys(window, row.keys);
 
     std::vector<int> lefts, tops;
@@ -76,9 +97,9 @@ TEST(FrameStep, MovesTheLocalAvatarByTheRoundedStep) {
     }
     EXPECT_EQ(lefts, row.lefts);
     EXPECT_EQ(tops, row.tops);
-    EXPECT_EQ(window.reportTimer->Enabled(), row.reports_on);
-    EXPECT_FALSE(game.state().movement.dashPending);
-    EXPECT_EQ(game.state().frameCount, static_cast<std::int32_t>(row.lefts.size()));
+    EXPECT_EQ(window.reportTimer->Enabled(), row.reportsOn);
+    EXPECT_FALSE(game.State().movement.dashPending);
+    EXPECT_EQ(game.State().frameCount, static_cast<std::int32_t>(row.lefts.size()));
   }
 }
 
@@ -87,19 +108,19 @@ TEST(Movement, MovesTheLocalAvatarByTheRoundedStep) {
     SCOPED_TRACE(row.what);
     play::Position at{row.left, row.top};
     std::vector<int> lefts, tops;
-    bool anyDirection = false;
+    bool any_direction = false;
     for (std::size_t frame = 0; frame < row.lefts.size(); ++frame) {
       const std::int32_t speed = play::FrameSpeed(3, row.keys.shift, row.keys.space && frame == 0);
       const play::LocalMove move =
           play::MoveLocalAvatar(at, {row.keys.left, row.keys.right, row.keys.up, row.keys.down}, speed, row.fps);
       at = move.position;
-      anyDirection = anyDirection || move.anyDirection;
+      any_direction = any_direction || move.anyDirection;
       lefts.push_back(at.left);
       tops.push_back(at.top);
     }
     EXPECT_EQ(lefts, row.lefts);
     EXPECT_EQ(tops, row.tops);
-    EXPECT_EQ(anyDirection, row.reports_on);
+    EXPECT_EQ(any_direction, row.reportsOn);
   }
 }
 
@@ -108,7 +129,7 @@ struct GlideRow {
   play::Position from, target;
   std::int32_t speed;
   int frames;
-  play::Position rests_at;
+  play::Position restsAt;
 };
 
 TEST(Movement, ARemoteAvatarGlidesAFractionOfTheWayAndRestsShortOfItsTarget) {
@@ -125,7 +146,7 @@ TEST(Movement, ARemoteAvatarGlidesAFractionOfTheWayAndRestsShortOfItsTarget) {
     SCOPED_TRACE(row.what);
     play::Position at = row.from;
     for (int frame = 0; frame < row.frames; ++frame) at = play::GlideTowards(at, row.target, row.speed);
-    EXPECT_EQ(at, row.rests_at);
+    EXPECT_EQ(at, row.restsAt);
     if (row.frames > 1) {
       EXPECT_EQ(play::GlideTowards(at, row.target, row.speed), at) << "and stays there";
     }

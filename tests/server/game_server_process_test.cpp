@@ -165,18 +165,14 @@ TEST_F(GameServerProcessTest, ExitsWithAReasonWhenItCannotRun) {
 
   struct Case {
     std::vector<std::string> args;
-    int exit_code;
+    int exitCode;
   };
   const Case cases[] = {
-      {{"--help"}, 0},
-      {{"--version"}, 0},
-      {{"--port", "eighty"}, 2},
-      {{"--bogus"}, 2},
-      {{"--port", busy_port}, 1},
+      {{"--help"}, 0}, {{"--version"}, 0}, {{"--port", "eighty"}, 2}, {{"--bogus"}, 2}, {{"--port", busy_port}, 1},
   };
   for (const Case& test : cases) {
     ServerProcess server(test.args);
-    EXPECT_EQ(server.WaitForExit(), test.exit_code) << test.args[0];
+    EXPECT_EQ(server.WaitForExit(), test.exitCode) << test.args[0];
   }
   ::close(holder);
 }

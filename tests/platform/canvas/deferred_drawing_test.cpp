@@ -66,7 +66,11 @@ TEST(DeferredDrawing, EverySceneShowsThePixelsOfImmediateDrawing) {
     const char* name;
     Scene scene;
   } scenes[] = {
-      {"one avatar", [](Canvas& c, auto&) { Clear(c); Avatar(c, 60, 30); }},
+      {"one avatar",
+       [](Canvas& c, auto&) {
+         Clear(c);
+         Avatar(c, 60, 30);
+       }},
       {"overlapping crowd",
        [](Canvas& c, auto&) {
          Clear(c);

@@ -32,8 +32,7 @@ TEST(ErrorBox, ShowsTheMessageInRowsThatFit) {
       {"caf\u00E9\tok", {"caf\u00E9?ok"}},
       // Too long for the box: the last row that fits says there is more.
       {"1\n2\n3\n4\n5\n6", {"1", "2", "3", "4", "5..."}},
-      {std::string(ErrorBox::kColumns * ErrorBox::kMaxRows + 1, 'z'),
-       {z52, z52, z52, z52, z52.substr(3) + "..."}},
+      {std::string(ErrorBox::kColumns * ErrorBox::kMaxRows + 1, 'z'), {z52, z52, z52, z52, z52.substr(3) + "..."}},
   };
   VirtualClock clock;
   EventLoop loop(clock);
@@ -49,10 +48,10 @@ TEST(ErrorBox, EnterEscapeAndTheCloseButtonHideIt) {
   VirtualClock clock;
   EventLoop loop(clock);
   ErrorBox box(loop);
-  const std::uint16_t kReturn = 0x0D, kEscape = 0x1B, kSpace = 0x20;
-  for (const std::uint16_t key : {kReturn, kEscape}) {
+  const std::uint16_t k_return = 0x0D, k_escape = 0x1B, k_space = 0x20;
+  for (const std::uint16_t key : {k_return, k_escape}) {
     box.Report("boom");
-    box.GetWindow().KeyDown(kSpace);
+    box.GetWindow().KeyDown(k_space);
     EXPECT_TRUE(box.Visible());
     box.GetWindow().KeyDown(key);
     EXPECT_FALSE(box.Visible()) << key;

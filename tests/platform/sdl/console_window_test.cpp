@@ -18,11 +18,11 @@ namespace {
 
 class ConsoleWindowTest : public ::testing::Test {
  protected:
-  std::vector<std::string> Shown() const { return {console.Lines().begin(), console.Lines().end()}; }
+  std::vector<std::string> Shown() const { return {console_.Lines().begin(), console_.Lines().end()}; }
 
-  VirtualClock clock;
-  EventLoop loop{clock};
-  ConsoleWindow console{loop};
+  VirtualClock clock_;
+  EventLoop loop_{clock_};
+  ConsoleWindow console_{loop_};
 };
 
 struct LineRow {
@@ -43,13 +43,15 @@ TEST_F(ConsoleWindowTest, LinesShowAsTheConsoleWouldPrintThem) {
       {std::string("a\0b\x07\x81", 5), {"a?b??"}},
       // So a server's escape sequence leaves a console (the Windows one acts on them) nothing to
       // act on: no ESC, and 0x9B is Windows-1252's single right angle quote, not a C1 CSI.
-      {"Hello\x1b]0;pwned\x07\x1b[31m\x9b" "2J", {"Hello?]0;pwned??[31m\u203A2J"}},
+      {"Hello\x1b]0;pwned\x07\x1b[31m\x9b"
+       "2J",
+       {"Hello?]0;pwned??[31m\u203A2J"}},
       // Long lines wrap at the console's width; a line that just fills it adds no empty line.
       {x80, {x80}},
       {x80 + "yz", {x80, "yz"}},
   };
   for (const LineRow& row : rows) {
-    ConsoleWindow fresh(loop);
+    ConsoleWindow fresh(loop_);
     fresh.AppendLine(row.logged);
     EXPECT_EQ(std::vector<std::string>(fresh.Lines().begin(), fresh.Lines().end()), row.shown) << row.logged;
   }
@@ -57,27 +59,27 @@ TEST_F(ConsoleWindowTest, LinesShowAsTheConsoleWouldPrintThem) {
 
 TEST_F(ConsoleWindowTest, KeepsOnlyTheNewestLines) {
   const std::size_t logged = ConsoleWindow::kMaxLines + 5;
-  for (std::size_t i = 0; i < logged; ++i) console.AppendLine(std::to_string(i));
-  ASSERT_EQ(console.Lines().size(), ConsoleWindow::kMaxLines);
-  EXPECT_EQ(console.Lines().front(), "5");
-  EXPECT_EQ(console.Lines().back(), std::to_string(logged - 1));
+  for (std::size_t i = 0; i < logged; ++i) console_.AppendLine(std::to_string(i));
+  ASSERT_EQ(console_.Lines().size(), ConsoleWindow::kMaxLines);
+  EXPECT_EQ(console_.Lines().front(), "5");
+  EXPECT_EQ(console_.Lines().back(), std::to_string(logged - 1));
 }
 
 TEST_F(ConsoleWindowTest, OneHugeLineStaysBounded) {
-  console.AppendLine("first");
-  console.AppendLine(std::string(4 * ConsoleWindow::kMaxLines * ConsoleWindow::kColumns, 'h') + "end");
-  ASSERT_EQ(console.Lines().size(), ConsoleWindow::kMaxLines);
-  EXPECT_EQ(console.Lines().back(), "end");
-  EXPECT_EQ(console.Lines().front(), std::string(ConsoleWindow::kColumns, 'h'));
+  console_.AppendLine("first");
+  console_.AppendLine(std::string(4 * ConsoleWindow::kMaxLines * ConsoleWindow::kColumns, 'h') + "end");
+  ASSERT_EQ(console_.Lines().size(), ConsoleWindow::kMaxLines);
+  EXPECT_EQ(console_.Lines().back(), "end");
+  EXPECT_EQ(console_.Lines().front(), std::string(ConsoleWindow::kColumns, 'h'));
 }
 
 TEST_F(ConsoleWindowTest, StartsHiddenAndKeepsLinesWhileHidden) {
-  console.AppendLine("before");
-  EXPECT_FALSE(console.Visible());
-  console.Show();
-  EXPECT_TRUE(console.Visible());
-  console.Hide();
-  EXPECT_FALSE(console.Visible());
+  console_.AppendLine("before");
+  EXPECT_FALSE(console_.Visible());
+  console_.Show();
+  EXPECT_TRUE(console_.Visible());
+  console_.Hide();
+  EXPECT_FALSE(console_.Visible());
   EXPECT_EQ(Shown(), std::vector<std::string>{"before"});
 }
 
@@ -95,17 +97,17 @@ std::vector<std::uint32_t> Screen(ConsoleWindow& console) {
 }
 
 TEST_F(ConsoleWindowTest, ShowsLightGreyTextOnBlack) {
-  const std::vector<std::uint32_t> empty = Screen(console);
+  const std::vector<std::uint32_t> empty = Screen(console_);
   EXPECT_TRUE(std::all_of(empty.begin(), empty.end(), [](std::uint32_t p) { return p == 0; }));
 
-  console.AppendLine("HELLO WORLD");
-  const std::vector<std::uint32_t> text = Screen(console);
+  console_.AppendLine("HELLO WORLD");
+  const std::vector<std::uint32_t> text = Screen(console_);
   EXPECT_EQ(*std::max_element(text.begin(), text.end()), 0xCCCCCCu);
 }
 
 TEST_F(ConsoleWindowTest, FullConsoleShowsTheNewestLinesAtTheBottom) {
   auto logged = [this](int first, int last) {
-    auto shown = std::make_unique<ConsoleWindow>(loop);
+    auto shown = std::make_unique<ConsoleWindow>(loop_);
     for (int i = first; i <= last; ++i) shown->AppendLine("line " + std::to_string(i));
     return shown;
   };
