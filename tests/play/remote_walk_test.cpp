@@ -195,7 +195,7 @@ TEST(RosterWalk, AnAvatarFoundInAnEarlierFrameIsFoundAgainAfterEventsChangeIt) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     HeadlessClient game;
-    app::GameWindow& window = game.window();
+    app::GameWindow& window = game.Window();
     AddPlayer(game, u"a", 0, 0, 100, 0);
     AddPlayer(game, u"other", 0, 200, 100, 200);
     platform::Shape* b = &AddPlayer(game, u"b", 300, 50, 400, 50);
@@ -219,7 +219,7 @@ TEST(RosterWalk, AnAvatarFoundInAnEarlierFrameIsFoundAgainAfterEventsChangeIt) {
 
     play::RunFrame(window.Scene());
 
-    EXPECT_EQ(game.state().frameCount, 2);
+    EXPECT_EQ(game.State().frameCount, 2);
     platform::Shape* found = client::FindAvatar(window, u"b");
     switch (row.change) {
       case Change::kDestroyed: EXPECT_EQ(found, nullptr); break;
@@ -260,7 +260,7 @@ TEST(FrameDrawing, DeferredFramesShowThePixelsOfImmediateDrawing) {
          AddPlayer(game, u"first", 0, 0, 100, 0);
          AddPlayer(game, u"second", 30, 20, 400, 50);
          AddPlayer(game, u"third", 50, 30, 0, 0);
-         game.loop.PostInput([&game] { game.window().Destroy(*client::FindAvatar(game.window(), u"second")); });
+         game.loop.PostInput([&game] { game.Window().Destroy(*client::FindAvatar(game.Window(), u"second")); });
        }},
       {"a frame nested inside the walk",
        [](HeadlessClient& game) {
@@ -281,11 +281,11 @@ TEST(FrameDrawing, DeferredFramesShowThePixelsOfImmediateDrawing) {
     std::vector<std::vector<std::uint32_t>> shown;
     for (platform::DrawingMode mode : {platform::DrawingMode::kDeferred, platform::DrawingMode::kImmediate}) {
       HeadlessClient game;
-      game.window().GetCanvas().SetDrawingMode(mode);
+      game.Window().GetCanvas().SetDrawingMode(mode);
       row.scene(game);
-      play::RunFrame(game.window().Scene());
-      play::RunFrame(game.window().Scene());
-      const platform::Canvas& canvas = game.window().GetCanvas();
+      play::RunFrame(game.Window().Scene());
+      play::RunFrame(game.Window().Scene());
+      const platform::Canvas& canvas = game.Window().GetCanvas();
       shown.emplace_back(canvas.Pixels(), canvas.Pixels() + static_cast<std::size_t>(canvas.Width()) * canvas.Height());
     }
     EXPECT_TRUE(shown[0] == shown[1]) << row.name;
