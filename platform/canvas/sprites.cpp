@@ -82,12 +82,12 @@ void BlitRow(const Sprite& sprite, int row, std::uint32_t* dst_row, std::int64_t
   run(spans.opaqueEnd, spans.end, BlendRun);
 }
 
-EllipseLook EllipseSpriteCache::LookOf(const raster::Bounds& bounds, std::int64_t penWidth, std::uint32_t pen,
+EllipseLook EllipseSpriteCache::LookOf(const raster::Bounds& bounds, std::int64_t pen_width, std::uint32_t pen,
                                        std::uint32_t brush) {
   EllipseLook key{static_cast<int>(bounds.Width()), static_cast<int>(bounds.Height()), 0, pen, brush};
   // Every pen at least half the smaller side wide draws the same solid ellipse: one sprite.
   const int solid_width = (std::min(key.width, key.height) + 1) / 2;
-  key.penWidth = static_cast<int>(std::min<std::int64_t>(penWidth, solid_width));
+  key.penWidth = static_cast<int>(std::min<std::int64_t>(pen_width, solid_width));
   if (IsSolid(key)) {
     key.penWidth = solid_width;
     key.brush = pen;
@@ -95,9 +95,9 @@ EllipseLook EllipseSpriteCache::LookOf(const raster::Bounds& bounds, std::int64_
   return key;
 }
 
-void EllipseSpriteCache::DrawEllipse(const raster::Target& target, const raster::Bounds& bounds, std::int64_t penWidth,
+void EllipseSpriteCache::DrawEllipse(const raster::Target& target, const raster::Bounds& bounds, std::int64_t pen_width,
                                      std::uint32_t pen, std::uint32_t brush) {
-  Blit(Find(LookOf(bounds, penWidth, pen, brush)), target, bounds);
+  Blit(Find(LookOf(bounds, pen_width, pen, brush)), target, bounds);
 }
 
 const EllipseSpriteCache::Sprite& EllipseSpriteCache::Find(const EllipseLook& key) {

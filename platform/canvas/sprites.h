@@ -22,13 +22,13 @@ class EllipseSpriteCache {
 
   static bool Fits(const raster::Bounds& bounds) { return bounds.Width() <= kMaxSide && bounds.Height() <= kMaxSide; }
 
-  // The look of the ellipse inscribed in `bounds` (which must fit), its outline `penWidth` wide.
-  static EllipseLook LookOf(const raster::Bounds& bounds, std::int64_t penWidth, std::uint32_t pen,
+  // The look of the ellipse inscribed in `bounds` (which must fit), its outline `pen_width` wide.
+  static EllipseLook LookOf(const raster::Bounds& bounds, std::int64_t pen_width, std::uint32_t pen,
                             std::uint32_t brush);
 
   // That ellipse, blitted at once.
-  void DrawEllipse(const raster::Target& target, const raster::Bounds& bounds, std::int64_t penWidth, std::uint32_t pen,
-                   std::uint32_t brush);
+  void DrawEllipse(const raster::Target& target, const raster::Bounds& bounds, std::int64_t pen_width,
+                   std::uint32_t pen, std::uint32_t brush);
 
   static constexpr std::size_t kNotKept = static_cast<std::size_t>(-1);
   // Where the sprite of `look` is kept, or kNotKept.
