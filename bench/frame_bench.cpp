@@ -1,5 +1,5 @@
-// The frame step of the whole client, drawing included, with 0 to 1000 remote avatars gliding
-// over the window (goals: 100 avatars within 1 ms, 1000 within 8 ms, growing linearly), and one
+// The frame step of the whole client, drawing included, with 0 to 10,000 remote avatars gliding
+// over the window (goals: 1,000 avatars within 0.5 ms, 10,000 within 4 ms), and one
 // idle ProcessMessages, which the frame step runs once per avatar (goal: under 1 µs), headless
 // and, when a DISPLAY is set, on SDL, where it also shows a drawn frame on the screen at a scale
 // of 1 and of 2 (goal: well under a frame's 10 ms).
@@ -61,6 +61,9 @@ void BM_FrameStep(benchmark::State& state) {
   std::int64_t frame = 0;
   for (auto _ : state) {
     play::RunFrame(game.client->window.Scene());
+    // The window system asks for the frame's pixels before it shows them: the drawing is part
+    // of the frame.
+    benchmark::DoNotOptimize(game.client->window.GetCanvas().Generation());
     // Timed with the frames: pausing the timer would cost more than the turn itself.
     if ((++frame & 31) == 0) roster.Turn();
   }
@@ -69,7 +72,15 @@ void BM_FrameStep(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameStep)->Arg(0)->Unit(benchmark::kMicrosecond);
 // Apart from the empty roster, which the fit of the growth cannot take.
-BENCHMARK(BM_FrameStep)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_FrameStep)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
 
 void BM_IdleProcessMessagesHeadless(benchmark::State& state) {
   Listener listener;

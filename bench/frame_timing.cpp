@@ -1,5 +1,6 @@
-// frame_timing [FRAMES]: the frame step of the whole client, drawing included, with 0, 10, 100
-// and 1000 remote avatars gliding over the window, timed with the steady clock alone. It builds
+// frame_timing [FRAMES]: the frame step of the whole client, drawing included, with 0 to 10,000
+// remote avatars gliding over the window (goals: 1,000 within 0.5 ms, 10,000 within 4 ms), timed
+// with the steady clock alone. It builds
 // wherever the client does, the Windows build included, which has no Google Benchmark; on Linux
 // bench/frame_bench measures the same frames. Prints the median time per frame over 5 runs.
 #include <algorithm>
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
   }
   constexpr int kRuns = 5;
   std::printf("avatars  us per frame (median of %d runs of %d frames)\n", kRuns, frames);
-  for (const int avatars : {0, 10, 100, 1000}) {
+  for (const int avatars : {0, 10, 100, 1000, 2000, 5000, 10000}) {
     // Nothing listens on the discard port: the client's connect fails quietly and the socket
     // stays out of the frames.
     HeadlessGame game(u"9");
@@ -29,6 +30,9 @@ int main(int argc, char** argv) {
       const auto start = std::chrono::steady_clock::now();
       for (int frame = 1; frame <= frames; ++frame) {
         play::RunFrame(game.client->window.Scene());
+        // The window system asks for the frame's pixels before it shows them: the drawing is
+        // part of the frame.
+        (void)game.client->window.GetCanvas().Generation();
         if (frame % 32 == 0) roster.Turn();
       }
       const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;

@@ -23,4 +23,16 @@ platform::Shape* FindAvatar(const platform::Window& window, std::u16string_view 
   return dynamic_cast<platform::Shape*>(window.FindComponent(key));
 }
 
+platform::Shape* FindAvatar(const platform::Window& window, protocol::Roster& roster, std::size_t i) {
+  const protocol::RemotePlayer& player = roster.Players()[i];
+  const std::uint64_t generation = window.NamesGeneration();
+  if (player.avatar.avatar != nullptr && player.avatar.generation == generation) {
+    return static_cast<platform::Shape*>(player.avatar.avatar);
+  }
+  platform::Shape* found = FindAvatar(window, player.name);
+  // A player without an avatar is looked up again next time: one may be made for it.
+  if (found != nullptr) roster.SetAvatarHandle(i, {found, generation});
+  return found;
+}
+
 }  // namespace client

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "protocol/roster.h"
 
 namespace platform {
 class Shape;
@@ -16,5 +19,9 @@ std::u16string AvatarComponentName(std::u16string_view player);
 
 // The avatar of `player` among the window's components, or null.
 platform::Shape* FindAvatar(const platform::Window& window, std::u16string_view player);
+
+// The avatar of the roster's player i, or null: found through the handle kept with the player
+// while the window's names stay as they were, else by name, keeping the new handle.
+platform::Shape* FindAvatar(const platform::Window& window, protocol::Roster& roster, std::size_t i);
 
 }  // namespace client

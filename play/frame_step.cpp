@@ -53,10 +53,10 @@ void MoveRemoteAvatars(const Scene& scene) {
   const std::size_t count = state.connection.roster.Size();
   for (std::size_t j = 0; j < count; ++j) {
     if (j >= state.connection.roster.Size()) return;
-    const protocol::RemotePlayer& player = state.connection.roster.Players()[j];
-    platform::Shape* avatar = client::FindAvatar(scene.window, player.name);
+    platform::Shape* avatar = client::FindAvatar(scene.window, state.connection.roster, j);
     // A player without an avatar has nothing to move or draw; the players behind it still do.
     if (avatar == nullptr) continue;
+    const protocol::RemotePlayer& player = state.connection.roster.Players()[j];
     const Position target{player.targetLeft, player.targetTop};
     const Position glided = GlideTowards(PositionOf(*avatar), target, state.movement.speed);
     avatar->SetLeft(glided.left);

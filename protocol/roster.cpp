@@ -43,7 +43,7 @@ RosterResult AddRemotePlayer(std::u16string_view name, Roster& roster, RosterHoo
   // A player can outlive its avatar only when something other than a removal destroyed the
   // avatar; it goes now, so that one name never has two players.
   if (const std::size_t orphan = roster.Find(name); orphan != Roster::kNone) roster.RemoveAt(orphan);
-  roster.players_.push_back({std::u16string(name)});
+  roster.players_.push_back({std::u16string(name), 0, 0, {}});
   roster.index_.insert_or_assign(std::u16string(name), roster.players_.size() - 1);
   client.RefreshStatusTitle();
   return RosterResult::kAdded;

@@ -11,12 +11,21 @@
 
 namespace protocol {
 
+// Where the client last found a player's avatar, kept with the player so that a frame need not
+// look the avatar up by its name. Opaque here: the roster keeps it and never reads it; the
+// client's generation tells whether it still holds.
+struct AvatarHandle {
+  void* avatar = nullptr;
+  std::uint64_t generation = 0;
+};
+
 // A player the server announced: the name exactly as received, and where the server last put
 // the player (a new one at 0, 0), which its avatar glides towards.
 struct RemotePlayer {
   std::u16string name;
   std::int32_t targetLeft = 0;
   std::int32_t targetTop = 0;
+  AvatarHandle avatar;
 };
 
 // A hostile server could announce players without end; past this many the roster refuses more.
@@ -42,6 +51,10 @@ class Roster {
  public:
   const std::vector<RemotePlayer>& Players() const { return players_; }
   std::size_t Size() const { return players_.size(); }
+  // Keeps `handle` with player i, if there is one.
+  void SetAvatarHandle(std::size_t i, AvatarHandle handle) {
+    if (i < players_.size()) players_[i].avatar = handle;
+  }
 
  private:
   friend RosterResult AddRemotePlayer(std::u16string_view name, Roster& roster, RosterHooks& client);

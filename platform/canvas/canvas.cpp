@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "platform/canvas/raster.h"
+#include "platform/canvas/sprite_queue.h"
 #include "platform/canvas/sprites.h"
 
 namespace platform {
@@ -29,21 +32,100 @@ raster::Target MakeTarget(std::uint32_t* pixels, int width, int height, const Re
   return {pixels, width, raster::ClipBox(clip, width, height)};
 }
 
+// A rectangle over the whole canvas: whatever was drawn before it is hidden.
+struct FullClear {
+  raster::Bounds bounds;
+  std::int64_t penWidth;
+  std::uint32_t pen, brush;
+  raster::Box clip;
+  bool operator==(const FullClear&) const = default;
+};
+
+// Drawing not yet on the pixels: possibly a clear, then blits over it.
+struct PendingFrame {
+  std::optional<FullClear> clear;
+  std::vector<SpriteDraw> draws;
+
+  bool Empty() const { return !clear && draws.empty(); }
+  bool operator==(const PendingFrame&) const = default;
+  void Reset() {
+    clear.reset();
+    draws.clear();
+  }
+};
+
 }  // namespace
+
+struct Canvas::Queue {
+  PendingFrame pending;
+  // What the pixels show when `showsFrame`: a frame that began with a clear, drawn whole and
+  // touched by nothing since.
+  PendingFrame shown;
+  bool showsFrame = false;
+  SpriteQueueResolver resolver;
+};
 
 Canvas::Canvas(int width, int height)
     : width_(ClampSide(width)),
       height_(ClampSide(height)),
       pixels_(static_cast<std::size_t>(width_) * height_, 0),
       clip_(kEverything),
-      sprites_(std::make_unique<SpriteCache>()) {}
+      sprites_(std::make_unique<SpriteCache>()),
+      queue_(std::make_unique<Queue>()) {}
 
 Canvas::~Canvas() = default;
+
+void Canvas::SetDrawingMode(DrawingMode mode) {
+  Flush();
+  mode_ = mode;
+}
+
+void Canvas::Flush() const {
+  Queue& queue = *queue_;
+  PendingFrame& pending = queue.pending;
+  if (pending.Empty()) return;
+  // The same frame again: the pixels already are what it would draw.
+  if (pending.clear && queue.showsFrame && pending == queue.shown) {
+    pending.Reset();
+    return;
+  }
+  if (pending.clear) {
+    const FullClear& clear = *pending.clear;
+    raster::FillFramedRect({pixels_.data(), width_, clear.clip}, clear.bounds, clear.penWidth, clear.pen, clear.brush);
+  }
+  queue.resolver.Resolve(pending.draws, *sprites_, pixels_.data(), width_, height_);
+  ++generation_;
+  queue.showsFrame = pending.clear.has_value();
+  if (queue.showsFrame) std::swap(queue.shown, pending);
+  pending.Reset();
+}
+
+void Canvas::TouchPixels() {
+  Flush();
+  queue_->showsFrame = false;
+  ++generation_;
+}
+
+std::uint64_t Canvas::Generation() const {
+  Flush();
+  return generation_;
+}
+
+const std::uint32_t* Canvas::Pixels() const {
+  Flush();
+  return pixels_.data();
+}
+
+std::uint32_t* Canvas::Pixels() {
+  TouchPixels();
+  return pixels_.data();
+}
 
 void Canvas::Resize(int width, int height) {
   width = ClampSide(width);
   height = ClampSide(height);
   if (width == width_ && height == height_) return;
+  TouchPixels();
   std::vector<std::uint32_t> resized(static_cast<std::size_t>(width) * height, 0);
   const int kept_width = std::min(width, width_);
   const int kept_height = std::min(height, height_);
@@ -54,28 +136,50 @@ void Canvas::Resize(int width, int height) {
   pixels_ = std::move(resized);
   width_ = width;
   height_ = height;
-  ++generation_;
 }
 
 void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
-  ++generation_;
-  raster::FillFramedRect(MakeTarget(pixels_.data(), width_, height_, clip_), raster::Normalised(x1, y1, x2, y2),
-                         PenWidth(pen), raster::ToPixel(pen.color), raster::ToPixel(brush.color));
+  const raster::Target target = MakeTarget(pixels_.data(), width_, height_, clip_);
+  const raster::Bounds bounds = raster::Normalised(x1, y1, x2, y2);
+  const raster::Box drawn = raster::Intersect(target.clip, bounds);
+  if (mode_ == DrawingMode::kDeferred && !drawn.Empty() && drawn == raster::Box{0, 0, width_, height_}) {
+    queue_->pending.Reset();
+    queue_->pending.clear =
+        FullClear{bounds, PenWidth(pen), raster::ToPixel(pen.color), raster::ToPixel(brush.color), target.clip};
+    return;
+  }
+  TouchPixels();
+  raster::FillFramedRect(target, bounds, PenWidth(pen), raster::ToPixel(pen.color), raster::ToPixel(brush.color));
 }
 
 void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
-  ++generation_;
+  if (mode_ == DrawingMode::kImmediate) ++generation_;
   const raster::Target target = MakeTarget(pixels_.data(), width_, height_, clip_);
   const raster::Bounds bounds = raster::Normalised(x1, y1, x2, y2);
   // Off-screen avatars are common and must cost nothing, not even a sprite render.
   if (bounds.Width() == 0 || bounds.Height() == 0 || raster::Intersect(target.clip, bounds).Empty()) return;
   const std::uint32_t pen_pixel = raster::ToPixel(pen.color);
   const std::uint32_t brush_pixel = raster::ToPixel(brush.color);
-  if (SpriteCache::Fits(bounds)) {
-    sprites_->DrawEllipse(target, bounds, PenWidth(pen), pen_pixel, brush_pixel);
-  } else {
+  if (!SpriteCache::Fits(bounds)) {
+    TouchPixels();
     raster::FillFramedEllipse(target, bounds, PenWidth(pen), pen_pixel, brush_pixel);
+    return;
   }
+  if (mode_ == DrawingMode::kImmediate) {
+    sprites_->DrawEllipse(target, bounds, PenWidth(pen), pen_pixel, brush_pixel);
+    return;
+  }
+  const EllipseLook look = EllipseSpriteCache::LookOf(bounds, PenWidth(pen), pen_pixel, brush_pixel);
+  std::size_t sprite = sprites_->Lookup(look);
+  if (sprite == EllipseSpriteCache::kNotKept) {
+    // Making room may drop a sprite the queue still blits.
+    Flush();
+    bool evicted = false;
+    sprite = sprites_->Add(look, evicted);
+    // The shown frame's sprites may have moved: it can no longer be recognised.
+    if (evicted) queue_->showsFrame = false;
+  }
+  queue_->pending.draws.push_back({sprite, bounds, target.clip});
 }
 
 std::optional<Canvas::TextPlacement> Canvas::PlaceText(int x, int y, std::string_view utf8, double pixel_size) const {
@@ -95,6 +199,7 @@ void Canvas::ResetClip() { clip_ = kEverything; }
 
 std::uint32_t Canvas::PixelAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  Flush();
   // Text drawn through cairo may leave the unused top byte set.
   return pixels_[static_cast<std::size_t>(y) * width_ + x] & 0xFFFFFFu;
 }

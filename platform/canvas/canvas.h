@@ -29,8 +29,22 @@ struct Rect {
   bool Empty() const { return right <= left || bottom <= top; }
 };
 
+// When a canvas's drawing reaches its pixels.
+enum class DrawingMode {
+  // Ellipses, and a clear of the whole canvas under them, wait until the pixels are needed.
+  kDeferred,
+  // Every call draws at once: the plain way, which the deferred one matches pixel for pixel.
+  kImmediate,
+};
+
 // A window's drawing surface: a 32-bit pixel buffer (0x00RRGGBB, the layout SDL and cairo share)
 // with the current pen and brush, which keep their values from one call to the next.
+//
+// A frame is usually a clear of the whole canvas and a crowd of avatars over it. The canvas
+// queues that frame's ellipses and draws them when its pixels are read (Pixels, PixelAt,
+// Generation), so that only what shows is drawn; any other drawing resolves the queue first.
+// A frame that repeats the one whose pixels are shown, the same clear and the same ellipses,
+// leaves the pixels and the generation as they are.
 class Canvas {
  public:
   Canvas(int width, int height);
@@ -40,6 +54,8 @@ class Canvas {
 
   // Keeps the pen, the brush and the pixels that still fit.
   void Resize(int width, int height);
+
+  void SetDrawingMode(DrawingMode mode);
 
   Pen pen;
   Brush brush;
@@ -57,13 +73,15 @@ class Canvas {
   // Monospace text for the console window; `utf8` is one line and (x, y) its top-left corner.
   void DrawText(int x, int y, std::string_view utf8, Color color, double pixel_size);
 
-  // Grows with every drawing call, so a window system can tell when to show the pixels again.
-  std::uint64_t Generation() const { return generation_; }
+  // Grows whenever the pixels may have changed, so a window system can tell when to show them
+  // again.
+  std::uint64_t Generation() const;
 
   int Width() const { return width_; }
   int Height() const { return height_; }
-  const std::uint32_t* Pixels() const { return pixels_.data(); }
-  std::uint32_t* Pixels() { return pixels_.data(); }
+  const std::uint32_t* Pixels() const;
+  // For writing: counts as a change of the pixels.
+  std::uint32_t* Pixels();
   int StrideBytes() const { return width_ * 4; }
   // 0x00RRGGBB of one pixel, for tests.
   std::uint32_t PixelAt(int x, int y) const;
@@ -80,11 +98,19 @@ class Canvas {
   std::optional<TextPlacement> PlaceText(int x, int y, std::string_view utf8, double pixel_size) const;
 
   struct SpriteCache;
+  struct Queue;
+  // Draws what is queued; reading the pixels does, so it counts as const.
+  void Flush() const;
+  // Draws what is queued, then lets the caller write the pixels itself.
+  void TouchPixels();
+
   int width_, height_;
-  std::vector<std::uint32_t> pixels_;
+  mutable std::vector<std::uint32_t> pixels_;
   Rect clip_;
-  std::uint64_t generation_ = 0;
+  mutable std::uint64_t generation_ = 0;
+  DrawingMode mode_ = DrawingMode::kDeferred;
   std::unique_ptr<SpriteCache> sprites_;
+  std::unique_ptr<Queue> queue_;
 };
 
 }  // namespace platform

@@ -20,6 +20,7 @@ struct Bounds {
   std::int64_t left, top, right, bottom;
   std::int64_t Width() const { return right - left; }
   std::int64_t Height() const { return bottom - top; }
+  bool operator==(const Bounds&) const = default;
 };
 
 inline Bounds Normalised(int x1, int y1, int x2, int y2) {
@@ -30,6 +31,7 @@ inline Bounds Normalised(int x1, int y1, int x2, int y2) {
 struct Box {
   int left = 0, top = 0, right = 0, bottom = 0;
   bool Empty() const { return right <= left || bottom <= top; }
+  bool operator==(const Box&) const = default;
 };
 
 // The part of a clip rectangle that lies on a buffer of the given size.

@@ -60,29 +60,30 @@ void Blit(const Sprite& sprite, const raster::Target& target, const raster::Boun
   if (visible.Empty()) return;
   const int first_column = static_cast<int>(visible.left - bounds.left);
   const int end_column = static_cast<int>(visible.right - bounds.left);
-  const int width = sprite.key.width;
   for (int y = visible.top; y < visible.bottom; ++y) {
-    const int sprite_row = static_cast<int>(y - bounds.top);
-    const RowSpans& spans = sprite.rows[sprite_row];
-    const std::uint32_t* src = sprite.pixels.data() + static_cast<std::size_t>(sprite_row) * width;
-    // Sprite column c lands on buffer column bounds.left + c, which is inside the buffer for
-    // every c in [first_column, end_column).
-    std::uint32_t* dst_row = target.Row(y);
-    auto run = [&](int from, int to, auto&& draw) {
-      from = std::max(from, first_column);
-      to = std::min(to, end_column);
-      if (from < to) draw(src + from, dst_row + (bounds.left + from), to - from);
-    };
-    run(spans.begin, spans.opaqueBegin, BlendRun);
-    run(spans.opaqueBegin, spans.opaqueEnd, CopyRun);
-    run(spans.opaqueEnd, spans.end, BlendRun);
+    BlitRow(sprite, static_cast<int>(y - bounds.top), target.Row(y), bounds.left, first_column, end_column);
   }
 }
 
 }  // namespace
 
-void EllipseSpriteCache::DrawEllipse(const raster::Target& target, const raster::Bounds& bounds, std::int64_t pen_width,
-                                     std::uint32_t pen, std::uint32_t brush) {
+void BlitRow(const Sprite& sprite, int row, std::uint32_t* dst_row, std::int64_t left, int from, int to) {
+  const RowSpans& spans = sprite.rows[row];
+  const std::uint32_t* src = sprite.pixels.data() + static_cast<std::size_t>(row) * sprite.key.width;
+  // Sprite column c lands on buffer column left + c, which is inside the buffer for every c in
+  // [from, to).
+  auto run = [&](int begin, int end, auto&& draw) {
+    begin = std::max(begin, from);
+    end = std::min(end, to);
+    if (begin < end) draw(src + begin, dst_row + (left + begin), end - begin);
+  };
+  run(spans.begin, spans.opaqueBegin, BlendRun);
+  run(spans.opaqueBegin, spans.opaqueEnd, CopyRun);
+  run(spans.opaqueEnd, spans.end, BlendRun);
+}
+
+EllipseLook EllipseSpriteCache::LookOf(const raster::Bounds& bounds, std::int64_t pen_width, std::uint32_t pen,
+                                       std::uint32_t brush) {
   EllipseLook key{static_cast<int>(bounds.Width()), static_cast<int>(bounds.Height()), 0, pen, brush};
   // Every pen at least half the smaller side wide draws the same solid ellipse: one sprite.
   const int solid_width = (std::min(key.width, key.height) + 1) / 2;
@@ -91,35 +92,55 @@ void EllipseSpriteCache::DrawEllipse(const raster::Target& target, const raster:
     key.penWidth = solid_width;
     key.brush = pen;
   }
-  Blit(Find(key), target, bounds);
+  return key;
+}
+
+void EllipseSpriteCache::DrawEllipse(const raster::Target& target, const raster::Bounds& bounds, std::int64_t pen_width,
+                                     std::uint32_t pen, std::uint32_t brush) {
+  Blit(Find(LookOf(bounds, pen_width, pen, brush)), target, bounds);
 }
 
 const EllipseSpriteCache::Sprite& EllipseSpriteCache::Find(const EllipseLook& key) {
+  std::size_t index = Lookup(key);
+  if (index == kNotKept) {
+    bool evicted = false;
+    index = Add(key, evicted);
+  }
+  return sprites_[index];
+}
+
+std::size_t EllipseSpriteCache::Lookup(const EllipseLook& key) {
   ++uses_;
   if (last_hit_ >= sprites_.size() || !(sprites_[last_hit_].key == key)) {
     auto found = std::find_if(sprites_.begin(), sprites_.end(), [&](const Sprite& s) { return s.key == key; });
-    if (found == sprites_.end()) {
-      Sprite sprite = MakeSprite(key);
-      MakeRoomFor(sprite.Bytes());
-      bytes_ += sprite.Bytes();
-      sprites_.push_back(std::move(sprite));
-      found = sprites_.end() - 1;
-    }
+    if (found == sprites_.end()) return kNotKept;
     last_hit_ = static_cast<std::size_t>(found - sprites_.begin());
   }
-  Sprite& sprite = sprites_[last_hit_];
-  sprite.lastUse = uses_;
-  return sprite;
+  sprites_[last_hit_].lastUse = uses_;
+  return last_hit_;
 }
 
-void EllipseSpriteCache::MakeRoomFor(std::size_t bytes) {
+std::size_t EllipseSpriteCache::Add(const EllipseLook& key, bool& evicted) {
+  Sprite sprite = MakeSprite(key);
+  evicted = MakeRoomFor(sprite.Bytes());
+  bytes_ += sprite.Bytes();
+  sprite.lastUse = ++uses_;
+  sprites_.push_back(std::move(sprite));
+  last_hit_ = sprites_.size() - 1;
+  return last_hit_;
+}
+
+bool EllipseSpriteCache::MakeRoomFor(std::size_t bytes) {
+  bool evicted = false;
   while (!sprites_.empty() && (sprites_.size() >= kMaxEntries || bytes_ + bytes > kMaxBytes)) {
     auto oldest = std::min_element(sprites_.begin(), sprites_.end(),
                                    [](const Sprite& a, const Sprite& b) { return a.lastUse < b.lastUse; });
     bytes_ -= oldest->Bytes();
     std::swap(*oldest, sprites_.back());
     sprites_.pop_back();
+    evicted = true;
   }
+  return evicted;
 }
 
 }  // namespace platform

@@ -11,6 +11,7 @@ Component::~Component() { DestroyComponents(); }
 
 void Component::DestroyComponents() {
   by_name_.clear();
+  ++names_generation_;
   // Last created first; a component may still look its siblings up while it goes, so each
   // leaves the list before it is destroyed.
   while (!owned_.empty()) {
@@ -37,7 +38,10 @@ void Component::Destroy(Component& child) {
   auto it = std::find_if(owned_.begin(), owned_.end(),
                          [&](const std::unique_ptr<Component>& c) { return c.get() == &child; });
   if (it == owned_.end()) return;
-  if (!child.name_.empty()) by_name_.erase(child.name_);
+  if (!child.name_.empty()) {
+    by_name_.erase(child.name_);
+    ++names_generation_;
+  }
   std::unique_ptr<Component> doomed = std::move(*it);
   owned_.erase(it);
   doomed.reset();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -38,6 +39,9 @@ class Component {
   Component* Owner() const { return owner_; }
 
   Component* FindComponent(std::u16string_view name) const;
+  // Grows whenever a named component this one owns is destroyed or renamed: while it stays the
+  // same, a component found by name is still the one that name finds, and still alive.
+  std::uint64_t NamesGeneration() const { return names_generation_; }
   std::size_t ComponentCount() const { return owned_.size(); }
 
   // Creates a component owned by this one.
@@ -62,6 +66,7 @@ class Component {
   std::u16string name_;
   std::vector<std::unique_ptr<Component>> owned_;
   std::unordered_map<std::u16string, Component*, text::FoldedNameHash, text::FoldedNameEqual> by_name_;
+  std::uint64_t names_generation_ = 0;
 };
 
 }  // namespace platform

@@ -30,7 +30,10 @@ void Component::SetName(std::u16string name) {
       throw ComponentError("A component named " + text::ToUtf8(name) + " already exists");
     }
   }
-  if (owner_ != nullptr && !name_.empty()) owner_->by_name_.erase(name_);
+  if (owner_ != nullptr && !name_.empty()) {
+    owner_->by_name_.erase(name_);
+    ++owner_->names_generation_;
+  }
   name_ = std::move(name);
   if (owner_ != nullptr && !name_.empty()) owner_->by_name_.emplace(name_, this);
 }

@@ -34,7 +34,7 @@ SurfacePtr WrapPixels(const std::uint32_t* pixels, int width, int height) {
 }  // namespace
 
 void Canvas::DrawText(int x, int y, std::string_view utf8, Color color, double pixel_size) {
-  ++generation_;
+  TouchPixels();
   const std::optional<TextPlacement> placement = PlaceText(x, y, utf8, pixel_size);
   if (!placement) return;
   const Rect& clip = placement->clip;

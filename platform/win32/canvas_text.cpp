@@ -56,7 +56,7 @@ class DibContext {
 }  // namespace
 
 void Canvas::DrawText(int x, int y, std::string_view utf8, Color color, double pixel_size) {
-  ++generation_;
+  TouchPixels();
   const std::optional<TextPlacement> placement = PlaceText(x, y, utf8, pixel_size);
   if (!placement) return;
   const Rect& clip = placement->clip;

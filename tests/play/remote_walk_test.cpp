@@ -2,6 +2,8 @@
 // survives events that change the roster under it, and what one frame leaves on the canvas.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,119 @@ TEST(RosterWalk, ANestedFrameRunsItsOwnWalkAndTheOuterWalkGoesOn) {
   // Two frames, each moving every avatar once: 0 -> 6 -> 11.
   for (const platform::Shape* avatar : avatars) EXPECT_EQ(avatar->Left(), 11) << text::ToUtf8(avatar->Name());
   EXPECT_EQ(game.State().frameCount, 2);
+}
+
+// The walk keeps each player's avatar with the player from frame to frame; events inside the
+// walk then destroy, replace or rename an avatar it found in an earlier frame.
+TEST(RosterWalk, AnAvatarFoundInAnEarlierFrameIsFoundAgainAfterEventsChangeIt) {
+  enum class Change { kDestroyed, kReplaced, kRenamed, kOtherDestroyed };
+  const struct {
+    const char* name;
+    Change change;
+  } rows[] = {
+      {"destroyed", Change::kDestroyed},
+      {"replaced by a new avatar of the same name", Change::kReplaced},
+      {"renamed away", Change::kRenamed},
+      {"another avatar destroyed", Change::kOtherDestroyed},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    HeadlessClient game;
+    app::GameWindow& window = game.Window();
+    AddPlayer(game, u"a", 0, 0, 100, 0);
+    AddPlayer(game, u"other", 0, 200, 100, 200);
+    platform::Shape* b = &AddPlayer(game, u"b", 300, 50, 400, 50);
+    play::RunFrame(window.Scene());
+    ASSERT_EQ(b->Left(), 306);
+    // Runs in the first avatar's ProcessMessages, before the walk reaches b.
+    game.loop.PostInput([&] {
+      switch (row.change) {
+        case Change::kDestroyed: window.Destroy(*b); break;
+        case Change::kReplaced:
+          window.Destroy(*b);
+          ASSERT_TRUE(window.remoteAvatars.CreateAvatar(u"b"));
+          b = client::FindAvatar(window, u"b");
+          b->SetLeft(200);
+          b->SetTop(50);
+          break;
+        case Change::kRenamed: b->SetName(u"Player_c"); break;
+        case Change::kOtherDestroyed: window.Destroy(*client::FindAvatar(window, u"other")); break;
+      }
+    });
+
+    play::RunFrame(window.Scene());
+
+    EXPECT_EQ(game.State().frameCount, 2);
+    platform::Shape* found = client::FindAvatar(window, u"b");
+    switch (row.change) {
+      case Change::kDestroyed: EXPECT_EQ(found, nullptr); break;
+      case Change::kReplaced:
+        ASSERT_EQ(found, b);
+        EXPECT_EQ(b->Left(), 211) << "the new avatar glides, from where it was put";
+        EXPECT_EQ(PixelAtCentre(game, 211, 50), kYellowPixel);
+        break;
+      case Change::kRenamed:
+        EXPECT_EQ(found, nullptr);
+        EXPECT_EQ(b->Left(), 306) << "an avatar renamed away is no longer the player's";
+        break;
+      case Change::kOtherDestroyed:
+        ASSERT_EQ(found, b);
+        EXPECT_EQ(b->Left(), 311);
+        break;
+    }
+  }
+}
+
+// Frames drawn at their end show what drawing each avatar at once shows, whatever the walk's
+// events do to the roster and however far out the avatars are.
+TEST(FrameDrawing, DeferredFramesShowThePixelsOfImmediateDrawing) {
+  const struct {
+    const char* name;
+    std::function<void(HeadlessClient&)> scene;
+  } rows[] = {
+      {"a crowd",
+       [](HeadlessClient& game) {
+         for (int i = 0; i < 300; ++i) {
+           AddPlayer(game,
+                     u"p" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + text::FromUtf8(std::to_string(i)),
+                     (i * 37) % 700 - 40, (i * 53) % 360 - 40, (i * 91) % 640, (i * 17) % 300);
+         }
+       }},
+      {"an avatar destroyed inside the walk",
+       [](HeadlessClient& game) {
+         AddPlayer(game, u"first", 0, 0, 100, 0);
+         AddPlayer(game, u"second", 30, 20, 400, 50);
+         AddPlayer(game, u"third", 50, 30, 0, 0);
+         game.loop.PostInput([&game] { game.Window().Destroy(*client::FindAvatar(game.Window(), u"second")); });
+       }},
+      {"a frame nested inside the walk",
+       [](HeadlessClient& game) {
+         for (int i = 0; i < 6; ++i) {
+           AddPlayer(game, u"n" + text::FromUtf8(std::to_string(i)), 40 * i, 20 * i, 300 - 40 * i, 100);
+         }
+         game.loop.PostInput([&game] { game.clock.Advance(17'000); });
+       }},
+      {"avatars at the 32-bit limits",
+       [](HeadlessClient& game) {
+         AddPlayer(game, u"far", INT_MAX - 10, INT_MAX - 10, INT_MAX, INT_MAX);
+         AddPlayer(game, u"near", INT_MIN, INT_MIN, INT_MIN, INT_MIN);
+         AddPlayer(game, u"edge", -60, 290, -60, 290);
+         AddPlayer(game, u"crossing", INT_MAX - 40, 10, INT_MIN, 10);
+       }},
+  };
+  for (const auto& row : rows) {
+    std::vector<std::vector<std::uint32_t>> shown;
+    for (platform::DrawingMode mode : {platform::DrawingMode::kDeferred, platform::DrawingMode::kImmediate}) {
+      HeadlessClient game;
+      game.Window().GetCanvas().SetDrawingMode(mode);
+      row.scene(game);
+      play::RunFrame(game.Window().Scene());
+      play::RunFrame(game.Window().Scene());
+      const platform::Canvas& canvas = game.Window().GetCanvas();
+      shown.emplace_back(canvas.Pixels(), canvas.Pixels() + static_cast<std::size_t>(canvas.Width()) * canvas.Height());
+    }
+    EXPECT_TRUE(shown[0] == shown[1]) << row.name;
+  }
 }
 
 TEST(FrameDrawing, ClearsTheWindowAndDrawsBothKindsOfAvatar) {
