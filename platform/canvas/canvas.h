@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/canvas/zero_pages.h"
+
 namespace platform {
 
 // Colours as the Windows toolkit writes them: 0x00BBGGRR, red in the low byte.
@@ -73,7 +75,8 @@ class Canvas {
  private:
   struct SpriteCache;
   int width_, height_;
-  std::vector<std::uint32_t> pixels_;
+  // Zero pages until drawn on: a hidden window's canvas takes no memory.
+  std::vector<std::uint32_t, ZeroPageAllocator<std::uint32_t>> pixels_;
   Rect clip_;
   std::uint64_t generation_ = 0;
   std::unique_ptr<SpriteCache> sprites_;
