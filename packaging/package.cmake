@@ -1,6 +1,7 @@
 # The Debian package: game-client and game-server in /usr/bin, the desktop entry and the icons.
 # Its dependencies come from dpkg-shlibdeps, which reads the shared libraries the programs link,
-# so they follow the build instead of a list kept by hand. `scripts/package.sh` runs it.
+# so they follow the build instead of a list kept by hand (cairo, opened at run time, aside).
+# `scripts/package.sh` runs it.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME game-client)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -13,4 +14,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The one library opened at run time, when text is first drawn (platform/sdl/cairo_library.h),
+# which dpkg-shlibdeps cannot see; its own dependencies bring fontconfig and FreeType.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcairo2 (>= 1.6)")
 include(CPack)
