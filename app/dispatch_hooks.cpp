@@ -1,6 +1,5 @@
 #include "dispatch_hooks.h"
 
-#include "client/log_line.h"
 #include "game_window.h"
 #include "net/latency_probe.h"
 #include "net/line_transport.h"
@@ -8,7 +7,7 @@
 
 namespace app {
 
-void DispatchHooks::LogLine(std::u16string_view line) { client::LogLine(line); }
+void DispatchHooks::LogLine(std::u16string_view line) { window_.log.Line(line); }
 
 void DispatchHooks::SendLine(std::u16string_view line) { net::SendLine(window_.Link(), line); }
 

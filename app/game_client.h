@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "client/client_state.h"
+#include "client/debug_console.h"
+#include "client/log.h"
 #include "game_window.h"
 #include "ui/update_notice_window.h"
 
@@ -16,18 +20,25 @@ class HostResolver;
 namespace app {
 
 // Overrides of the stored layout, for tests that run a server on a port of their own, and of
-// the system's name look-up, for tests that answer it themselves.
+// the system's name look-up, for tests that answer it themselves; and what the program wires
+// in before the window loads: where logged lines go besides standard output (its console
+// window; a test's capture) and whether to standard output at all, and the seed of the player
+// names, which it takes from a clock.
 struct ClientSettings {
   std::optional<std::u16string> host;
   std::optional<std::u16string> port;
   platform::HostResolver* resolver = nullptr;
+  client::LogSink logSink = {};
+  bool logToStandardOutput = true;
+  std::uint64_t randomSeed = std::mt19937_64::default_seed;
 };
 
-// The whole client: the system's name look-up and the state, created first, then the game window
-// built from its layout (the socket client connects while it loads, or starts looking the
-// server's name up), then the hidden update notice window. Destroying it destroys both windows
-// with their timers, avatars and socket; nothing is sent to the server, and nothing waits for a
-// look-up still under way.
+// The whole client: the system's name look-up, the state and, beside it, the log, the debug
+// console and the random generator the handlers share, created first; then the game window built
+// from its layout (the socket client connects while it loads, or starts looking the server's name
+// up), then the hidden update notice window. Destroying it destroys both windows with their
+// timers, avatars and socket; nothing is sent to the server, and nothing waits for a look-up
+// still under way.
 class GameClient {
  public:
   explicit GameClient(platform::EventLoop& loop, const ClientSettings& settings = {});
@@ -41,6 +52,9 @@ class GameClient {
 
  public:
   client::ClientState state;
+  client::Log log;
+  client::DebugConsole console;
+  std::mt19937_64 random;
   GameWindow window;
   ui::UpdateNoticeWindow updateNotice;
 };

@@ -1,25 +1,45 @@
 #include "game_window.h"
 
-#include "ui/window_layout.h"
+#include "dispatch_hooks.h"
+#include "net/latency_probe.h"
+#include "net/line_transport.h"
 #include "ui/status_title.h"
+#include "window_activation.h"
 
 namespace app {
-
-void GameWindow::ResolveComponents() {
-  localAvatar = ui::RequireComponent<platform::Shape>(*this, u"localAvatar");
-  socket = ui::RequireComponent<platform::TcpClient>(*this, u"socket");
-  dispatchTimer = ui::RequireComponent<platform::Timer>(*this, u"dispatchTimer");
-  reconnectTimer = ui::RequireComponent<platform::Timer>(*this, u"reconnectTimer");
-  pingTimer = ui::RequireComponent<platform::Timer>(*this, u"pingTimer");
-  frameTimer = ui::RequireComponent<platform::Timer>(*this, u"frameTimer");
-  frameRateSampler = ui::RequireComponent<platform::Timer>(*this, u"frameRateSampler");
-  reportTimer = ui::RequireComponent<platform::Timer>(*this, u"reportTimer");
-}
 
 void GameWindow::RefreshStatusTitle() { ui::RefreshStatusTitle(*this, state); }
 
 void GameWindow::StartFrameRateSampler() { ui::StartFrameRateSampler(*frameRateSampler, state); }
 
 void GameWindow::StopFrameRateSampler() { frameRateSampler->SetEnabled(false); }
+
+void GameWindow::OnWindowActivated() { app::OnWindowActivated(*this); }
+
+void GameWindow::OnKeyPressed(std::uint16_t key) { play::OnKeyPressed(Controls(), key); }
+
+void GameWindow::OnKeyReleased(std::uint16_t key) { play::OnKeyReleased(Controls(), key); }
+
+void GameWindow::OnLocalAvatarContextPopup() { play::OnLocalAvatarContextPopup(*localAvatar); }
+
+void GameWindow::OnSocketConnected() { net::OnSocketConnected(*this, log); }
+
+void GameWindow::OnSocketReceive(const char* buf, std::int32_t len) {
+  net::OnSocketReceive(state.connection, buf, len);
+}
+
+void GameWindow::OnSocketError(std::int32_t socket_error) { net::OnSocketError(Connection(), socket_error); }
+
+void GameWindow::RunDispatchTick() { app::RunDispatchTick(*this); }
+
+void GameWindow::OnReconnectTimer() { net::OnReconnectTimer(Link()); }
+
+void GameWindow::SendPing() { net::SendPing(Link()); }
+
+void GameWindow::RunFrame() { play::RunFrame(Scene()); }
+
+void GameWindow::SampleFrameRate() { ui::SampleFrameRate(*this, state); }
+
+void GameWindow::OnReportTimer() { play::OnReportTimer(Controls()); }
 
 }  // namespace app

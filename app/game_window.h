@@ -1,49 +1,64 @@
 #pragma once
 
+#include <cstdint>
+#include <random>
+
 #include "client/client_state.h"
+#include "client/debug_console.h"
+#include "client/log.h"
 #include "client/status_display.h"
 #include "net/connection.h"
 #include "net/link.h"
-#include "platform/core/control.h"
-#include "platform/socket/tcp_client.h"
-#include "platform/core/timer.h"
-#include "platform/core/window.h"
+#include "platform/core/event_loop.h"
 #include "play/frame_step.h"
 #include "play/keyboard.h"
+#include "ui/game_window_layout.h"
 #include "ui/remote_avatars.h"
 
 namespace app {
 
-// The game window. Its components come from its stored layout; the handlers that drive them
-// (play::RunFrame, net::OnSocketError, ...) each get from it only the parts they use.
-class GameWindow final : public platform::Window, public client::StatusDisplay {
+// The game window. Its components come from its stored layout; the handlers its layout binds
+// pass the functions that do the work (play::RunFrame, net::OnSocketError, ...) only the parts
+// of the window they use.
+class GameWindow final : public ui::GameWindowForm, public client::StatusDisplay {
  public:
-  GameWindow(platform::EventLoop& loop, client::ClientState& client_state)
-      : platform::Window(nullptr, loop), state(client_state), remoteAvatars(*this, client_state) {}
+  GameWindow(platform::EventLoop& loop, client::ClientState& client_state, client::Log& client_log,
+             client::DebugConsole& debug_console, std::mt19937_64& random_generator)
+      : ui::GameWindowForm(loop),
+        state(client_state),
+        log(client_log),
+        console(debug_console),
+        random(random_generator),
+        remoteAvatars(*this, client_state, client_log) {}
 
-  // Finds the layout's components once they exist, before any of them runs.
-  void ResolveComponents();
-
-  net::Link Link() { return {*socket, state}; }
+  net::Link Link() { return {*socket, state, log}; }
   net::Connection Connection() { return {Link(), *reconnectTimer, *this, remoteAvatars}; }
-  play::Controls Controls() { return {Link(), *localAvatar, *reportTimer}; }
+  play::Controls Controls() { return {Link(), *localAvatar, *reportTimer, console}; }
   play::Scene Scene() { return {state, *this, *localAvatar, *reportTimer}; }
 
   void RefreshStatusTitle() override;
   void StartFrameRateSampler() override;
   void StopFrameRateSampler() override;
 
-  client::ClientState& state;
-  ui::WindowRoster remoteAvatars;
+  void OnWindowActivated() override;
+  void OnKeyPressed(std::uint16_t key) override;
+  void OnKeyReleased(std::uint16_t key) override;
+  void OnLocalAvatarContextPopup() override;
+  void OnSocketConnected() override;
+  void OnSocketReceive(const char* buf, std::int32_t len) override;
+  void OnSocketError(std::int32_t socket_error) override;
+  void RunDispatchTick() override;
+  void OnReconnectTimer() override;
+  void SendPing() override;
+  void RunFrame() override;
+  void SampleFrameRate() override;
+  void OnReportTimer() override;
 
-  platform::Shape* localAvatar = nullptr;
-  platform::TcpClient* socket = nullptr;
-  platform::Timer* dispatchTimer = nullptr;
-  platform::Timer* reconnectTimer = nullptr;
-  platform::Timer* pingTimer = nullptr;
-  platform::Timer* frameTimer = nullptr;
-  platform::Timer* frameRateSampler = nullptr;
-  platform::Timer* reportTimer = nullptr;
+  client::ClientState& state;
+  client::Log& log;
+  client::DebugConsole& console;
+  std::mt19937_64& random;
+  ui::WindowRoster remoteAvatars;
 };
 
 }  // namespace app

@@ -6,9 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "client/debug_console.h"
-#include "client/log_line.h"
-#include "client/make_username.h"
 #include "command_line.h"
 #include "game_client.h"
 #include "game_icon.h"
@@ -25,10 +22,14 @@ namespace {
 // Desktops show a window's icon at 16 to 64 px and scale the largest picture down themselves.
 constexpr int kWindowIconSize = 64;
 
-app::ClientSettings SettingsFrom(const app::ClientOptions& options) {
+// The command line's server, the console window as where logged lines go besides standard
+// output, and the clock as the seed of the player names.
+app::ClientSettings SettingsFrom(const app::ClientOptions& options, platform::ConsoleWindow& console) {
   app::ClientSettings settings;
   if (options.host) settings.host = text::FromUtf8(*options.host);
   if (options.port) settings.port = text::FromUtf8(std::to_string(*options.port));
+  settings.logSink = [&console](std::string_view line) { console.AppendLine(line); };
+  settings.randomSeed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   return settings;
 }
 
@@ -47,7 +48,6 @@ int RunClient(const app::ClientOptions& options) {
   }
   // Each logged line goes out as the line and CR LF, on Windows too.
   platform::MakeStandardOutputBinary();
-  client::SeedRandom(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
   platform::MonotonicClock clock;
   platform::EventLoop loop(clock);
   std::unique_ptr<platform::Desktop> desktop;
@@ -64,23 +64,23 @@ int RunClient(const app::ClientOptions& options) {
 
   platform::ErrorBox error_box(loop);
   Attach(*desktop, error_box.GetWindow(), /*is_game_window=*/false);
-  loop.SetErrorReporter([&error_box](const std::string& error) {
-    std::fprintf(stderr, "error: %s\n", error.c_str());
-    client::LogLine(text::FromUtf8(error));
-    error_box.Report(error);
-  });
 
   platform::ConsoleWindow console(loop);
   Attach(*desktop, console.GetWindow(), /*is_game_window=*/false);
-  client::InstallConsoleWindow(&console);
 
-  app::GameClient client(loop, SettingsFrom(options));
+  // Declared after the console window it logs to, so that it goes first.
+  app::GameClient client(loop, SettingsFrom(options, console));
+  client.console.SetWindow(&console);
+  // Errors reach the reporter from the loop's handlers only, all of which run from here on.
+  loop.SetErrorReporter([&error_box, &log = client.log](const std::string& error) {
+    std::fprintf(stderr, "error: %s\n", error.c_str());
+    log.Line(text::FromUtf8(error));
+    error_box.Report(error);
+  });
   client.window.onCloseRequest = [&loop] { loop.Quit(); };
   Attach(*desktop, client.window, /*is_game_window=*/true);
   client.window.Show();
   loop.Run();
-
-  client::InstallConsoleWindow(nullptr);
   return 0;
 }
 

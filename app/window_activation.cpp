@@ -1,6 +1,5 @@
 #include "window_activation.h"
 
-#include "client/debug_console.h"
 #include "client/make_username.h"
 #include "game_window.h"
 
@@ -8,12 +7,12 @@ namespace app {
 
 void OnWindowActivated(GameWindow& window) {
   window.StartFrameRateSampler();
-  client::AllocConsole();  // fails harmlessly on a later activation: the process keeps its console
-  client::HideConsole();
+  window.console.Allocate();
+  window.console.Hide();
   window.socket->SetActive(true);
   window.dispatchTimer->SetEnabled(true);
   // The title shows the new name only at its next refresh.
-  window.state.username = client::MakeUsername();
+  window.state.username = client::MakeUsername(window.random);
 }
 
 }  // namespace app

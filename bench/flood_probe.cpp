@@ -30,7 +30,6 @@
 
 #include "app/game_client.h"
 #include "bench/probe_clock.h"
-#include "client/log_line.h"
 #include "platform/core/clock.h"
 #include "platform/core/event_loop.h"
 #include "platform/headless/window_system.h"
@@ -145,16 +144,18 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  client::SetLogToStandardOutput(false);
   std::size_t bytes_logged = 0;
-  client::SetLogSink([&](std::string_view line) { bytes_logged += line.size() + 2; });
+  auto count_logged = [&](std::string_view line) { bytes_logged += line.size() + 2; };
 
   LoopbackServer server;
   platform::MonotonicClock clock;
   platform::EventLoop loop(clock);
   platform::HeadlessWindowSystem window_system(loop);
   loop.SetWindowSystem(&window_system);
-  app::GameClient client(loop, app::ClientSettings{.host = u"127.0.0.1", .port = server.PortText()});
+  app::GameClient client(loop, app::ClientSettings{.host = u"127.0.0.1",
+                                                   .port = server.PortText(),
+                                                   .logSink = count_logged,
+                                                   .logToStandardOutput = false});
   client.window.Show();
   client.window.Activate();
   if (!server.Accept()) {
@@ -212,6 +213,5 @@ int main(int argc, char** argv) {
       "logged %.1f MB/s  cpu %.0f %%\n",
       std::string(flood).c_str(), fps.median, fps.extreme, delay.median, delay.extreme, delays.size(),
       static_cast<double>(bytes_logged) / elapsed / 1000, cpu / elapsed * 100);
-  client::SetLogSink({});
   return 0;
 }

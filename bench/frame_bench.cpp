@@ -20,7 +20,6 @@
 
 #include "app/game_client.h"
 #include "gliding_game.h"
-#include "client/log_line.h"
 #include "platform/core/clock.h"
 #include "platform/core/event_loop.h"
 #include "platform/sdl/window_system.h"
@@ -83,14 +82,14 @@ BENCHMARK(BM_IdleProcessMessagesHeadless);
 // calls in between cost what the headless ones do. The timers are switched off, so nothing
 // but that pump falls due while it runs.
 void BM_IdleProcessMessagesSdl(benchmark::State& state) {
-  client::SetLogToStandardOutput(false);
   Listener listener;
   platform::MonotonicClock clock;
   platform::EventLoop loop(clock);
   platform::SdlWindowSystem window_system(loop);
   loop.SetWindowSystem(&window_system);
   {
-    app::GameClient client(loop, app::ClientSettings{.host = u"127.0.0.1", .port = listener.PortText()});
+    app::GameClient client(
+        loop, app::ClientSettings{.host = u"127.0.0.1", .port = listener.PortText(), .logToStandardOutput = false});
     window_system.AttachTo(client.window);
     client.window.Show();
     // Let the window map, take the focus and activate before the timers go off, so no
@@ -106,7 +105,6 @@ void BM_IdleProcessMessagesSdl(benchmark::State& state) {
     }
     for (auto _ : state) loop.ProcessMessages();
   }
-  client::SetLogToStandardOutput(true);
 }
 
 // One frame drawn and shown: the clear and an avatar on the canvas, then the copy to the screen,

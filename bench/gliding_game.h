@@ -9,7 +9,6 @@
 
 #include "app/game_client.h"
 #include "client/avatar_names.h"
-#include "client/log_line.h"
 #include "platform/core/clock.h"
 #include "platform/core/event_loop.h"
 #include "platform/headless/window_system.h"
@@ -21,19 +20,15 @@ class HeadlessGame {
  public:
   // `port`: where on 127.0.0.1 the client's socket connects while the game loads.
   explicit HeadlessGame(const std::u16string& port) {
-    client::SetLogToStandardOutput(false);
     clock.Set(1'000'000'000);
-    loop.SetWindowSystem(&window_system);
-    client = std::make_unique<app::GameClient>(loop, app::ClientSettings{.host = u"127.0.0.1", .port = port});
-  }
-  ~HeadlessGame() {
-    client.reset();
-    client::SetLogToStandardOutput(true);
+    loop.SetWindowSystem(&windowSystem);
+    client = std::make_unique<app::GameClient>(
+        loop, app::ClientSettings{.host = u"127.0.0.1", .port = port, .logToStandardOutput = false});
   }
 
   platform::VirtualClock clock;
   platform::EventLoop loop{clock};
-  platform::HeadlessWindowSystem window_system{loop, &clock};
+  platform::HeadlessWindowSystem windowSystem{loop, &clock};
   std::unique_ptr<app::GameClient> client;
 };
 

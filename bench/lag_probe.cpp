@@ -37,7 +37,6 @@
 
 #include "app/game_client.h"
 #include "bench/probe_clock.h"
-#include "client/log_line.h"
 #include "platform/core/clock.h"
 #include "text/codepage.h"
 #include "platform/core/event_loop.h"
@@ -262,12 +261,11 @@ int main(int argc, char** argv) {
   }
 
   std::size_t dispatched = 0, reconnect_attempts = 0, errors = 0;
-  client::SetLogToStandardOutput(false);
-  client::SetLogSink([&](std::string_view line) {
+  auto count_logged = [&](std::string_view line) {
     if (line == "Attempting to Reconnect!") ++reconnect_attempts;
     // Every line the server sends is an object; the roster's own lines are not.
     if (line.starts_with('{')) ++dispatched;
-  });
+  };
 
   platform::MonotonicClock clock;
   platform::EventLoop loop(clock);
@@ -277,7 +275,10 @@ int main(int argc, char** argv) {
     if (errors++ == 0) std::fprintf(stderr, "lag_probe: the client reported: %s\n", error.c_str());
   });
   const std::string port_digits = std::to_string(options.port);
-  app::GameClient client(loop, app::ClientSettings{.host = u"127.0.0.1", .port = text::FromUtf8(port_digits)});
+  app::GameClient client(loop, app::ClientSettings{.host = u"127.0.0.1",
+                                                   .port = text::FromUtf8(port_digits),
+                                                   .logSink = count_logged,
+                                                   .logToStandardOutput = false});
   client.window.Show();
   client.window.Activate();
   client.state.username = kClientName;
@@ -330,6 +331,5 @@ int main(int argc, char** argv) {
   });
   loop.Run();
   if (options.every == 0 || lag.Samples() > 0) print_period(SteadyClock::now());
-  client::SetLogSink({});
   return errors == 0 ? 0 : 1;
 }

@@ -27,7 +27,6 @@
 #include <thread>
 
 #include "app/game_client.h"
-#include "client/log_line.h"
 #include "net/connection.h"
 #include "net/latency_probe.h"
 #include "net/line_transport.h"
@@ -92,13 +91,13 @@ class ClientSocket {
     socket.remoteHost = u"127.0.0.1";
     socket.remotePort = PortText(port);
     socket.onError = [this](std::int32_t code) {
-      if (code != platform::wsa::kWouldBlock) last_failure = code;
+      if (code != platform::wsa::kWouldBlock) lastFailure = code;
     };
-    socket.onReceive = [this](const char* buf, std::int32_t& len) {
+    socket.onReceive = [this](const char* buf, std::int32_t len) {
       const auto count = static_cast<std::size_t>(len);
       const void* nul = std::memchr(buf, 0, count);
       const std::size_t taken = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - buf) : count;
-      receive_buffer += text::FromCodePage(std::string_view(buf, taken));
+      receiveBuffer += text::FromCodePage(std::string_view(buf, taken));
     };
     socket.Connect();
     if (greeted) ReceiveLine();
@@ -106,21 +105,21 @@ class ClientSocket {
 
   // Pumps, waiting for the socket between pumps, until a whole line is in the buffer.
   void ReceiveLine() {
-    while (!receive_buffer.ends_with(u"\r\n")) {
+    while (!receiveBuffer.ends_with(u"\r\n")) {
       if (!WaitReadable(socket.Handle())) Fail("no answer from the server");
       socket.Receiveln("\r\n");
-      if (last_failure != 0) Fail("socket failure");
+      if (lastFailure != 0) Fail("socket failure");
     }
   }
 
   platform::TcpClient socket;
-  std::u16string receive_buffer;
-  std::int32_t last_failure = 0;
+  std::u16string receiveBuffer;
+  std::int32_t lastFailure = 0;
 };
 
 void PingRoundTrips(benchmark::State& state, ClientSocket& client) {
   for (auto _ : state) {
-    client.receive_buffer.clear();
+    client.receiveBuffer.clear();
     client.socket.Sendln(text::ToCodePage(protocol::FormatPing(net::EpochMillis())), "\r\n");
     client.ReceiveLine();
   }
@@ -130,7 +129,7 @@ void BM_PingThroughDevServer(benchmark::State& state) {
   DevServer server;
   ClientSocket client(server.Port(), true);
   PingRoundTrips(state, client);
-  if (!client.receive_buffer.starts_with(u"{\"Type\":\"Pong\"")) state.SkipWithError("the answer was no Pong");
+  if (!client.receiveBuffer.starts_with(u"{\"Type\":\"Pong\"")) state.SkipWithError("the answer was no Pong");
 }
 BENCHMARK(BM_PingThroughDevServer)->UseRealTime();
 
@@ -231,7 +230,7 @@ void BM_IdlePumpSocket(benchmark::State& state) {
   DevServer server;
   ClientSocket client(server.Port(), true);
   for (auto _ : state) client.socket.Receiveln("\r\n");
-  if (client.last_failure != 0) state.SkipWithError("the idle pump failed");
+  if (client.lastFailure != 0) state.SkipWithError("the idle pump failed");
 }
 BENCHMARK(BM_IdlePumpSocket);
 
@@ -239,12 +238,12 @@ BENCHMARK(BM_IdlePumpSocket);
 // would-block code sets "Client Connected!" again and refreshes the (unchanged) title.
 void BM_IdlePumpWholeClient(benchmark::State& state) {
   DevServer server;
-  client::SetLogToStandardOutput(false);
   platform::VirtualClock clock;
   platform::EventLoop loop(clock);
   platform::HeadlessWindowSystem window_system(loop, &clock);
   loop.SetWindowSystem(&window_system);
-  app::GameClient client(loop, app::ClientSettings{.host = u"127.0.0.1", .port = PortText(server.Port())});
+  app::GameClient client(
+      loop, app::ClientSettings{.host = u"127.0.0.1", .port = PortText(server.Port()), .logToStandardOutput = false});
   client::ClientState& client_state = client.state;
   while (!client_state.connection.receiveBuffer.ends_with(u"\r\n")) {  // the login request
     if (!WaitReadable(client.window.socket->Handle())) Fail("no login request");
@@ -252,7 +251,6 @@ void BM_IdlePumpWholeClient(benchmark::State& state) {
   }
   for (auto _ : state) net::PumpReceive(client.window.Link());
   if (client_state.statusText != net::kConnectedStatus) state.SkipWithError("the connection was lost");
-  client::SetLogToStandardOutput(true);
 }
 BENCHMARK(BM_IdlePumpWholeClient);
 

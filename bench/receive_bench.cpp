@@ -28,7 +28,6 @@
 
 #include "app/dispatch_hooks.h"
 #include "app/game_client.h"
-#include "client/log_line.h"
 #include "platform/core/clock.h"
 #include "text/codepage.h"
 #include "platform/core/event_loop.h"
@@ -123,7 +122,6 @@ void BM_WholeReceivePath(benchmark::State& state) {
   platform::EventLoop loop(clock);
   platform::HeadlessWindowSystem window_system(loop, &clock);
   loop.SetWindowSystem(&window_system);
-  client::SetLogToStandardOutput(true);
   StandardOutputPipe out;
   app::GameClient client(loop, app::ClientSettings{.host = u"127.0.0.1", .port = server.PortText()});
   if (!server.Accept()) Fail("accept");

@@ -33,7 +33,6 @@
 #include "app/game_client.h"
 #include "app/game_window.h"
 #include "bench/probe_clock.h"
-#include "client/log_line.h"
 #include "platform/core/clock.h"
 #include "platform/core/event_loop.h"
 #include "platform/headless/window_system.h"
@@ -112,16 +111,17 @@ int main(int argc, char** argv) {
   const int name_server = SilenceTheNameServers();
   if (name_server < 0) return 1;
 
-  client::SetLogToStandardOutput(false);
   int attempts = 0;
-  client::SetLogSink([&](std::string_view line) { attempts += line == "Attempting to Reconnect!" ? 1 : 0; });
+  auto count_attempts = [&](std::string_view line) { attempts += line == "Attempting to Reconnect!" ? 1 : 0; };
 
   platform::MonotonicClock clock;
   platform::EventLoop loop(clock);
   platform::HeadlessWindowSystem window_system(loop);
   loop.SetWindowSystem(&window_system);
   const SteadyClock::time_point start = SteadyClock::now();
-  auto game = std::make_unique<app::GameClient>(loop, app::ClientSettings{.host = text::FromUtf8(host), .port = u"8080"});
+  auto game = std::make_unique<app::GameClient>(
+      loop, app::ClientSettings{
+                .host = text::FromUtf8(host), .port = u"8080", .logSink = count_attempts, .logToStandardOutput = false});
   const double built_ms = Millis(SteadyClock::now() - start);
   game->window.Show();
   game->window.Activate();
@@ -164,6 +164,5 @@ int main(int argc, char** argv) {
       "reconnect attempts %d  questions to the name server %d  destroyed in %.0f ms\n",
       host.c_str(), built_ms, run_ms / 1000, ticks, longest_gap, longest_e, attempts, CountQuestions(name_server),
       destroyed_ms);
-  client::SetLogSink({});
   return 0;
 }

@@ -43,7 +43,8 @@ struct MovementState {
 
 // All client-wide mutable data, one record for the life of the process; handlers get it (or the
 // part they use) with the other pieces they work on. The local player's position is not here:
-// it is where the local avatar control is.
+// it is where the local avatar control is. Its owner owns beside it the client's Log,
+// DebugConsole and random generator, and hands them out likewise.
 struct ClientState {
   // The player name, new at each activation of the game window, and what the title shows.
   std::u16string username;

@@ -1,28 +1,20 @@
 #include "make_username.h"
 
-#include <random>
-
 namespace client {
 
 namespace {
-std::mt19937_64& Generator() {
-  static std::mt19937_64 generator;
-  return generator;
-}
+// A uniform draw from 0 to range - 1.
+int RandomBelow(std::mt19937_64& random, int range) { return std::uniform_int_distribution<int>(0, range - 1)(random); }
 }  // namespace
 
-void SeedRandom(std::uint64_t seed) { Generator().seed(seed); }
-
-int RandomBelow(int range) { return std::uniform_int_distribution<int>(0, range - 1)(Generator()); }
-
-std::u16string MakeUsername() {
+std::u16string MakeUsername(std::mt19937_64& random) {
   constexpr std::u16string_view kLower = u"abcdefghijklmnopqrstuvwxyz";
   constexpr std::u16string_view kUpper = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   constexpr std::u16string_view kDigits = u"0123456789";
   std::u16string name;
-  name += kLower[RandomBelow(26)];
-  name += kUpper[RandomBelow(26)];
-  name += kDigits[RandomBelow(10)];
+  name += kLower[RandomBelow(random, 26)];
+  name += kUpper[RandomBelow(random, 26)];
+  name += kDigits[RandomBelow(random, 10)];
   return name;
 }
 

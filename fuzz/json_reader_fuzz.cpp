@@ -59,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::u16string text = protocol::AsString(*root);
   (void)protocol::AsInteger(*root);
-  if (root->kind() == protocol::JsonValue::Kind::kArray ||
-      root->kind() == protocol::JsonValue::Kind::kObject) {
+  if (root->GetKind() == protocol::JsonValue::Kind::kArray ||
+      root->GetKind() == protocol::JsonValue::Kind::kObject) {
     const protocol::JsonRef again = protocol::ParseJson(text);
     if (again == nullptr || protocol::AsString(*again) != text) __builtin_trap();
   }

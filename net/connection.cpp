@@ -1,6 +1,5 @@
 #include "connection.h"
 
-#include "client/log_line.h"
 #include "line_transport.h"
 #include "platform/socket/tcp_client.h"
 #include "protocol/dispatch.h"
@@ -23,26 +22,27 @@ void OnSocketError(const Connection& connection, std::int32_t socket_error) {
     connection.status.RefreshStatusTitle();
     connection.status.StopFrameRateSampler();
     socket.Close();
-    ForgetConnection(state.connection, connection.remoteAvatars);
+    ForgetConnection(state.connection, connection.remoteAvatars, connection.link.log);
     connection.reconnectTimer.SetEnabled(true);
   }
 }
 
-void ForgetConnection(client::ConnectionState& connection, protocol::RosterHooks& remoteAvatars) {
+void ForgetConnection(client::ConnectionState& connection, protocol::RosterHooks& remote_avatars, client::Log& log) {
   ++connection.connectionsLost;
-  protocol::DropReceivedLines(connection.receiveBuffer, connection.lastLineEndedWithCr, client::LogLine);
-  ForgetUnsentLines(connection);
-  protocol::RemoveEveryRemotePlayer(connection.roster, remoteAvatars);
+  protocol::DropReceivedLines(connection.receiveBuffer, connection.lastLineEndedWithCr,
+                              [&log](std::u16string_view line) { log.Line(line); });
+  ForgetUnsentLines(connection, log);
+  protocol::RemoveEveryRemotePlayer(connection.roster, remote_avatars);
 }
 
-void OnSocketConnected(client::StatusDisplay& status) {
+void OnSocketConnected(client::StatusDisplay& status, client::Log& log) {
   status.StartFrameRateSampler();
-  client::LogLine(u"SOCKET CONNECTED!");
+  log.Line(u"SOCKET CONNECTED!");
 }
 
 void ReconnectAttempt(const Link& link) {
   link.socket.Connect();
-  client::LogLine(u"Attempting to Reconnect!");
+  link.log.Line(u"Attempting to Reconnect!");
   PumpReceive(link);
 }
 

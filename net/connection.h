@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "client/log.h"
 #include "client/status_display.h"
 #include "link.h"
 #include "platform/core/timer.h"
@@ -34,10 +35,10 @@ void OnSocketError(const Connection& connection, std::int32_t socket_error);
 // What a lost connection takes with it: the lines it delivered that are not handled yet (logged,
 // not acted on), the line still arriving, the lines still waiting to go out, and every remote
 // player, each logged.
-void ForgetConnection(client::ConnectionState& connection, protocol::RosterHooks& remoteAvatars);
+void ForgetConnection(client::ConnectionState& connection, protocol::RosterHooks& remote_avatars, client::Log& log);
 
 // A connect that succeeded at once.
-void OnSocketConnected(client::StatusDisplay& status);
+void OnSocketConnected(client::StatusDisplay& status, client::Log& log);
 
 // Connect (a new socket when closed, else a second connect whose code is ignored), log, pump once.
 void ReconnectAttempt(const Link& link);

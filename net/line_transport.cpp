@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "client/log_line.h"
 #include "text/codepage.h"
 #include "protocol/decimal_text.h"
 
@@ -14,9 +13,9 @@ namespace {
 // server, small enough that a server which never reads costs nothing.
 constexpr std::size_t kMaxUnsentBytes = 16 * 1024;
 
-void ReportDroppedLines(client::ConnectionState& connection) {
+void ReportDroppedLines(client::ConnectionState& connection, client::Log& log) {
   if (connection.droppedLines == 0) return;
-  client::LogLine(u"Dropped " + protocol::DecimalText(connection.droppedLines) + u" outgoing lines the server did not take");
+  log.Line(u"Dropped " + protocol::DecimalText(connection.droppedLines) + u" outgoing lines the server did not take");
   connection.droppedLines = 0;
 }
 
@@ -27,7 +26,7 @@ bool SendUnsentBytes(const Link& link) {
   const int sent = link.socket.Sendln(unsent, "");
   if (sent > 0) unsent.erase(0, static_cast<std::size_t>(sent));
   if (!unsent.empty()) return false;
-  ReportDroppedLines(link.state.connection);
+  ReportDroppedLines(link.state.connection, link.log);
   return true;
 }
 
@@ -54,9 +53,9 @@ void SendLine(const Link& link, std::u16string_view text) {
   connection.unsentBytes += line;
 }
 
-void ForgetUnsentLines(client::ConnectionState& connection) {
+void ForgetUnsentLines(client::ConnectionState& connection, client::Log& log) {
   connection.unsentBytes.clear();
-  ReportDroppedLines(connection);
+  ReportDroppedLines(connection, log);
 }
 
 void PumpReceive(const Link& link) {
@@ -69,7 +68,7 @@ std::size_t ReceiveWaitingLines(const Link& link, std::size_t budget) {
   return link.socket.ReceiveWaitingLines("\r\n", budget);
 }
 
-void OnSocketReceive(client::ConnectionState& connection, const char* buf, std::int32_t& len) {
+void OnSocketReceive(client::ConnectionState& connection, const char* buf, std::int32_t len) {
   if (len <= 0) return;
   std::string_view bytes(buf, static_cast<std::size_t>(len));
   std::u16string& received = connection.receiveBuffer;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "client/client_state.h"
+#include "client/log.h"
 #include "link.h"
 
 namespace net {
@@ -20,11 +21,11 @@ namespace net {
 
 void SendLine(const Link& link, std::u16string_view text);
 // A lost connection takes the lines still waiting to go out with it.
-void ForgetUnsentLines(client::ConnectionState& connection);
+void ForgetUnsentLines(client::ConnectionState& connection, client::Log& log);
 void PumpReceive(const Link& link);
 // Pumps until the socket has nothing more or `budget` bytes have moved; returns the bytes moved.
 std::size_t ReceiveWaitingLines(const Link& link, std::size_t budget);
 // The socket client's receive event: appends the bytes taken; a zero byte among them ends its line.
-void OnSocketReceive(client::ConnectionState& connection, const char* buf, std::int32_t& len);
+void OnSocketReceive(client::ConnectionState& connection, const char* buf, std::int32_t len);
 
 }  // namespace net

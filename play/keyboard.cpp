@@ -1,6 +1,5 @@
 #include "keyboard.h"
 
-#include "client/debug_console.h"
 #include "net/connection.h"
 #include "net/line_transport.h"
 #include "platform/core/window.h"
@@ -17,7 +16,7 @@ constexpr std::uint16_t kKeyT = 0x54;
 constexpr std::uint16_t kKeyW = 0x57;
 }  // namespace
 
-void OnKeyPressed(const Controls& controls, std::uint16_t& key) {
+void OnKeyPressed(const Controls& controls, std::uint16_t key) {
   client::ClientState& state = controls.link.state;
   switch (key) {
     case platform::kVkShift: state.movement.sprintHeld = true; break;
@@ -27,13 +26,13 @@ void OnKeyPressed(const Controls& controls, std::uint16_t& key) {
     case kKeyD: state.movement.moveRight = true; break;
     case kKeyE: net::ReconnectAttempt(controls.link); break;
     case kKeyS: state.movement.moveDown = true; break;
-    case kKeyT: client::ShowConsole(); break;
+    case kKeyT: controls.console.Show(); break;
     case kKeyW: state.movement.moveUp = true; break;
     default: break;
   }
 }
 
-void OnKeyReleased(const Controls& controls, std::uint16_t& key) {
+void OnKeyReleased(const Controls& controls, std::uint16_t key) {
   client::ClientState& state = controls.link.state;
   switch (key) {
     case kKeyW: state.movement.moveUp = false; break;

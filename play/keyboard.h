@@ -2,26 +2,28 @@
 
 #include <cstdint>
 
+#include "client/debug_console.h"
 #include "net/link.h"
 #include "platform/core/control.h"
 #include "platform/core/timer.h"
 
 namespace play {
 
-// What the keys drive: the local avatar, the timer of its periodic reports, and the link its
-// reports (and E's reconnect) go through.
+// What the keys drive: the local avatar, the timer of its periodic reports, the link its
+// reports (and E's reconnect) go through, and the debug console T shows.
 struct Controls {
   net::Link link;
   platform::Shape& localAvatar;
   platform::Timer& reportTimer;
+  client::DebugConsole& console;
 };
 
 // Keys arrive as Windows virtual-key codes; the modifier state that comes with them is ignored.
 // W A S D set the direction flags, Shift sprints, Space dashes for one frame, T shows the
 // debug console and E makes a reconnect attempt. Every key release stops the periodic reports
 // and sends one at once.
-void OnKeyPressed(const Controls& controls, std::uint16_t& key);
-void OnKeyReleased(const Controls& controls, std::uint16_t& key);
+void OnKeyPressed(const Controls& controls, std::uint16_t key);
+void OnKeyReleased(const Controls& controls, std::uint16_t key);
 
 // While the avatar moves: one position report every 200 ms.
 void OnReportTimer(const Controls& controls);

@@ -6,8 +6,8 @@
 namespace protocol {
 
 const JsonObject* AsObject(const JsonRef& value) {
-  if (value == nullptr || value->kind() != JsonValue::Kind::kObject) return nullptr;
-  return &value->object();
+  if (value == nullptr || value->GetKind() != JsonValue::Kind::kObject) return nullptr;
+  return &value->AsObject();
 }
 
 std::u16string MemberAsString(const JsonObject* object, std::u16string_view name) {
@@ -21,10 +21,10 @@ std::int64_t MemberAsInteger(const JsonObject* object, std::u16string_view name)
 }
 
 std::u16string AsString(const JsonValue& value) {
-  switch (value.kind()) {
+  switch (value.GetKind()) {
     case JsonValue::Kind::kNull: return {};
-    case JsonValue::Kind::kBoolean: return value.boolean() ? u"true" : u"false";
-    case JsonValue::Kind::kString: return std::u16string(value.text());
+    case JsonValue::Kind::kBoolean: return value.AsBoolean() ? u"true" : u"false";
+    case JsonValue::Kind::kString: return std::u16string(value.AsText());
     case JsonValue::Kind::kInteger:
     case JsonValue::Kind::kFixed:
     case JsonValue::Kind::kDouble: {
@@ -43,15 +43,15 @@ std::u16string AsString(const JsonValue& value) {
 }
 
 std::int64_t AsInteger(const JsonValue& value) {
-  switch (value.kind()) {
+  switch (value.GetKind()) {
     case JsonValue::Kind::kNull: return 0;
-    case JsonValue::Kind::kBoolean: return value.boolean() ? 1 : 0;
-    case JsonValue::Kind::kInteger: return value.integer();
-    case JsonValue::Kind::kFixed: return RoundFixed(value.ten_thousandths());
+    case JsonValue::Kind::kBoolean: return value.AsBoolean() ? 1 : 0;
+    case JsonValue::Kind::kInteger: return value.AsInteger();
+    case JsonValue::Kind::kFixed: return RoundFixed(value.AsTenThousandths());
     // A double beyond the signed 64-bit range has no integer reading: it reads as 0, the value
     // of anything else that holds no usable number.
-    case JsonValue::Kind::kDouble: return RoundDouble(value.number()).value_or(0);
-    case JsonValue::Kind::kString: return ReadWholeNumberText(value.text()).value_or(0);
+    case JsonValue::Kind::kDouble: return RoundDouble(value.AsNumber()).value_or(0);
+    case JsonValue::Kind::kString: return ReadWholeNumberText(value.AsText()).value_or(0);
     case JsonValue::Kind::kArray:
     case JsonValue::Kind::kObject: return 0;
   }

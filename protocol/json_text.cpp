@@ -82,14 +82,14 @@ struct OpenContainer {
 }  // namespace
 
 void AppendNumberText(std::u16string& out, const JsonValue& number) {
-  switch (number.kind()) {
+  switch (number.GetKind()) {
     case JsonValue::Kind::kInteger: {
       char digits[24];
-      AppendAscii(out, digits, std::to_chars(digits, digits + sizeof digits, number.integer()).ptr);
+      AppendAscii(out, digits, std::to_chars(digits, digits + sizeof digits, number.AsInteger()).ptr);
       break;
     }
-    case JsonValue::Kind::kFixed: AppendFixed(out, number.ten_thousandths()); break;
-    case JsonValue::Kind::kDouble: AppendDouble(out, number.number()); break;
+    case JsonValue::Kind::kFixed: AppendFixed(out, number.AsTenThousandths()); break;
+    case JsonValue::Kind::kDouble: AppendDouble(out, number.AsNumber()); break;
     default: break;
   }
 }
@@ -98,13 +98,13 @@ void AppendJsonText(std::u16string& out, const JsonValue& value) {
   std::vector<OpenContainer> open;
   // Writes a scalar whole, or the opening of a container, whose members follow from the loop.
   const auto begin_value = [&](const JsonValue& v) {
-    switch (v.kind()) {
+    switch (v.GetKind()) {
       case JsonValue::Kind::kNull: out += u"null"; break;
-      case JsonValue::Kind::kBoolean: out += v.boolean() ? u"true" : u"false"; break;
+      case JsonValue::Kind::kBoolean: out += v.AsBoolean() ? u"true" : u"false"; break;
       case JsonValue::Kind::kInteger:
       case JsonValue::Kind::kFixed:
       case JsonValue::Kind::kDouble: AppendNumberText(out, v); break;
-      case JsonValue::Kind::kString: AppendQuoted(out, v.text()); break;
+      case JsonValue::Kind::kString: AppendQuoted(out, v.AsText()); break;
       case JsonValue::Kind::kArray:
         out += u'[';
         open.push_back({&v, 0});
@@ -120,8 +120,8 @@ void AppendJsonText(std::u16string& out, const JsonValue& value) {
   while (!open.empty()) {
     const JsonValue& container = *open.back().container;
     const std::size_t index = open.back().next++;
-    if (container.kind() == JsonValue::Kind::kArray) {
-      const auto elements = container.elements();
+    if (container.GetKind() == JsonValue::Kind::kArray) {
+      const auto elements = container.AsElements();
       if (index == elements.size()) {
         out += u']';
         open.pop_back();
@@ -130,7 +130,7 @@ void AppendJsonText(std::u16string& out, const JsonValue& value) {
       if (index > 0) out += u',';
       begin_value(elements[index]);
     } else {
-      const auto members = container.object().members();
+      const auto members = container.AsObject().Members();
       if (index == members.size()) {
         out += u'}';
         open.pop_back();

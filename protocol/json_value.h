@@ -16,7 +16,7 @@ struct JsonMember;
 // repeats a name, the later value has replaced the earlier one during the parse.
 class JsonObject {
  public:
-  std::span<const JsonMember> members() const;
+  std::span<const JsonMember> Members() const;
   // The value of the member with exactly this name (letter case included), or nullptr.
   const JsonValue* Find(std::u16string_view name) const;
 
@@ -39,58 +39,58 @@ class JsonValue {
     kObject,
   };
 
-  constexpr JsonValue() : integer_(0), kind_(Kind::kNull) {}
+  constexpr JsonValue() : payload_{.integer = 0}, kind_(Kind::kNull) {}
 
   static JsonValue Boolean(bool value) {
     JsonValue v(Kind::kBoolean);
-    v.boolean_ = value;
+    v.payload_.boolean = value;
     return v;
   }
   static JsonValue Integer(std::int64_t value) {
     JsonValue v(Kind::kInteger);
-    v.integer_ = value;
+    v.payload_.integer = value;
     return v;
   }
   static JsonValue Fixed(std::int64_t ten_thousandths) {
     JsonValue v(Kind::kFixed);
-    v.integer_ = ten_thousandths;
+    v.payload_.integer = ten_thousandths;
     return v;
   }
   static JsonValue Double(double value) {
     JsonValue v(Kind::kDouble);
-    v.double_ = value;
+    v.payload_.real = value;
     return v;
   }
   static JsonValue String(std::u16string_view text) {
     JsonValue v(Kind::kString);
-    v.span_ = {text.data(), text.size()};
+    v.payload_.span = {text.data(), text.size()};
     return v;
   }
   static JsonValue Array(const JsonValue* elements, std::size_t count) {
     JsonValue v(Kind::kArray);
-    v.span_ = {elements, count};
+    v.payload_.span = {elements, count};
     return v;
   }
   static JsonValue Object(const JsonMember* members, std::size_t count) {
     JsonValue v(Kind::kObject);
-    v.object_.members_ = members;
-    v.object_.count_ = count;
+    v.payload_.object.members_ = members;
+    v.payload_.object.count_ = count;
     return v;
   }
 
-  Kind kind() const { return kind_; }
+  Kind GetKind() const { return kind_; }
   // Each accessor is meaningful only for its own kind.
-  bool boolean() const { return boolean_; }
-  std::int64_t integer() const { return integer_; }
-  std::int64_t ten_thousandths() const { return integer_; }
-  double number() const { return double_; }
-  std::u16string_view text() const {
-    return {static_cast<const char16_t*>(span_.data), span_.size};
+  bool AsBoolean() const { return payload_.boolean; }
+  std::int64_t AsInteger() const { return payload_.integer; }
+  std::int64_t AsTenThousandths() const { return payload_.integer; }
+  double AsNumber() const { return payload_.real; }
+  std::u16string_view AsText() const {
+    return {static_cast<const char16_t*>(payload_.span.data), payload_.span.size};
   }
-  std::span<const JsonValue> elements() const {
-    return {static_cast<const JsonValue*>(span_.data), span_.size};
+  std::span<const JsonValue> AsElements() const {
+    return {static_cast<const JsonValue*>(payload_.span.data), payload_.span.size};
   }
-  const JsonObject& object() const { return object_; }
+  const JsonObject& AsObject() const { return payload_.object; }
 
  private:
   // Text and array elements.
@@ -99,15 +99,15 @@ class JsonValue {
     std::size_t size;
   };
 
-  explicit constexpr JsonValue(Kind kind) : integer_(0), kind_(kind) {}
+  explicit constexpr JsonValue(Kind kind) : payload_{.integer = 0}, kind_(kind) {}
 
-  union {
-    bool boolean_;
-    std::int64_t integer_;
-    double double_;
-    Span span_;
-    JsonObject object_;
-  };
+  union Payload {
+    bool boolean;
+    std::int64_t integer;
+    double real;
+    Span span;
+    JsonObject object;
+  } payload_;
   Kind kind_;
 };
 
@@ -116,10 +116,10 @@ struct JsonMember {
   JsonValue value;
 };
 
-inline std::span<const JsonMember> JsonObject::members() const { return {members_, count_}; }
+inline std::span<const JsonMember> JsonObject::Members() const { return {members_, count_}; }
 
 inline const JsonValue* JsonObject::Find(std::u16string_view name) const {
-  for (const JsonMember& member : members()) {
+  for (const JsonMember& member : Members()) {
     if (member.name == name) return &member.value;
   }
   return nullptr;

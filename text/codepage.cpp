@@ -187,4 +187,11 @@ std::u16string FromUtf8(std::string_view text) {
   return out;
 }
 
+std::u16string_view Utf16Prefix(std::u16string_view text, std::size_t max_units) {
+  if (text.size() <= max_units) return text;
+  std::size_t length = max_units;
+  if (length > 0 && IsHighSurrogate(text[length - 1])) --length;
+  return text.substr(0, length);
+}
+
 }  // namespace text

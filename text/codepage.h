@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,9 @@ std::u16string FromCodePage(std::string_view bytes);
 // For SDL, which speaks UTF-8. A lone surrogate becomes U+FFFD.
 std::string ToUtf8(std::u16string_view text);
 std::u16string FromUtf8(std::string_view text);
+
+// The first `max_units` units of `text`, or one fewer where the cut would leave the first half of
+// a surrogate pair behind: a cut never splits a character.
+std::u16string_view Utf16Prefix(std::u16string_view text, std::size_t max_units);
 
 }  // namespace text

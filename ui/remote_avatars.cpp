@@ -2,13 +2,12 @@
 
 #include <string>
 
-#include "client/log_line.h"
 #include "client/avatar_names.h"
 #include "platform/core/control.h"
 #include "status_title.h"
 
 namespace ui {
-void WindowRoster::LogLine(std::u16string_view line) { client::LogLine(line); }
+void WindowRoster::LogLine(std::u16string_view line) { log_.Line(line); }
 
 void WindowRoster::RefreshStatusTitle() { ui::RefreshStatusTitle(window_, state_); }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "client/client_state.h"
+#include "client/log.h"
 #include "platform/core/window.h"
 #include "protocol/client_hooks.h"
 
@@ -13,7 +14,8 @@ namespace ui {
 // named "Player_" + the player's name.
 class WindowRoster final : public protocol::RosterHooks {
  public:
-  WindowRoster(platform::Window& window, const client::ClientState& state) : window_(window), state_(state) {}
+  WindowRoster(platform::Window& window, const client::ClientState& state, client::Log& log)
+      : window_(window), state_(state), log_(log) {}
 
   void LogLine(std::u16string_view line) override;
   void RefreshStatusTitle() override;
@@ -24,6 +26,7 @@ class WindowRoster final : public protocol::RosterHooks {
  private:
   platform::Window& window_;
   const client::ClientState& state_;
+  client::Log& log_;
 };
 
 // Component names are identifiers, kept to 255 characters.

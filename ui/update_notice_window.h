@@ -10,17 +10,16 @@ namespace ui {
 class UpdateNoticeWindow : public platform::Window {
  public:
   explicit UpdateNoticeWindow(platform::EventLoop& loop) : platform::Window(nullptr, loop) {}
-  void ResolveComponents();
 
   platform::Label* message = nullptr;
   platform::Button* exitButton = nullptr;
   platform::Button* updateButton = nullptr;
+
+  // Both buttons take half the window's outer width, frame included, a half rounded to even; so
+  // together they are wider than the client area and overlap in the middle.
+  void OnUpdateNoticeCreate();
 };
 
-WindowLayout UpdateNoticeLayout();
-
-// Both buttons take half the window's outer width, frame included, a half rounded to even; so
-// together they are wider than the client area and overlap in the middle.
-void OnUpdateNoticeCreate(UpdateNoticeWindow& window);
+WindowLayout<UpdateNoticeWindow> UpdateNoticeLayout();
 
 }  // namespace ui

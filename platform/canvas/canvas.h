@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -69,8 +68,6 @@ class Canvas {
   int StrideBytes() const { return width_ * 4; }
   // 0x00RRGGBB of one pixel, for tests.
   std::uint32_t PixelAt(int x, int y) const;
-
-  bool WritePng(const std::string& path) const;
 
  private:
   struct SpriteCache;

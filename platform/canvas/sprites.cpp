@@ -73,9 +73,9 @@ void Blit(const Sprite& sprite, const raster::Target& target, const raster::Boun
       to = std::min(to, end_column);
       if (from < to) draw(src + from, dst_row + (bounds.left + from), to - from);
     };
-    run(spans.begin, spans.opaque_begin, BlendRun);
-    run(spans.opaque_begin, spans.opaque_end, CopyRun);
-    run(spans.opaque_end, spans.end, BlendRun);
+    run(spans.begin, spans.opaqueBegin, BlendRun);
+    run(spans.opaqueBegin, spans.opaqueEnd, CopyRun);
+    run(spans.opaqueEnd, spans.end, BlendRun);
   }
 }
 
@@ -108,14 +108,14 @@ const EllipseSpriteCache::Sprite& EllipseSpriteCache::Find(const EllipseLook& ke
     last_hit_ = static_cast<std::size_t>(found - sprites_.begin());
   }
   Sprite& sprite = sprites_[last_hit_];
-  sprite.last_use = uses_;
+  sprite.lastUse = uses_;
   return sprite;
 }
 
 void EllipseSpriteCache::MakeRoomFor(std::size_t bytes) {
   while (!sprites_.empty() && (sprites_.size() >= kMaxEntries || bytes_ + bytes > kMaxBytes)) {
     auto oldest = std::min_element(sprites_.begin(), sprites_.end(),
-                                   [](const Sprite& a, const Sprite& b) { return a.last_use < b.last_use; });
+                                   [](const Sprite& a, const Sprite& b) { return a.lastUse < b.lastUse; });
     bytes_ -= oldest->Bytes();
     std::swap(*oldest, sprites_.back());
     sprites_.pop_back();

@@ -28,16 +28,16 @@ class EllipseSpriteCache {
   void DrawEllipse(const raster::Target& target, const raster::Bounds& bounds, std::int64_t penWidth,
                    std::uint32_t pen, std::uint32_t brush);
 
-  // One row's layout: transparent outside [begin, end), opaque inside [opaque_begin, opaque_end).
+  // One row's layout: transparent outside [begin, end), opaque inside [opaqueBegin, opaqueEnd).
   struct RowSpans {
-    int begin, opaque_begin, opaque_end, end;
+    int begin, opaqueBegin, opaqueEnd, end;
   };
 
   struct Sprite {
     EllipseLook key;
     std::vector<std::uint32_t> pixels;  // premultiplied 0xAARRGGBB, row after row
     std::vector<RowSpans> rows;
-    std::uint64_t last_use = 0;
+    std::uint64_t lastUse = 0;
     std::size_t Bytes() const { return pixels.size() * sizeof(std::uint32_t); }
   };
 

@@ -75,9 +75,8 @@ void Shape::Paint(Canvas& canvas) const {
   }
 }
 
-void Shape::ContextPopup(int x, int y) {
-  bool handled = false;
-  if (onContextPopup) onContextPopup(x, y, handled);
+void Shape::ContextPopup() {
+  if (onContextPopup) onContextPopup();
 }
 
 }  // namespace platform
@@ -102,7 +101,7 @@ void Button::Paint(Canvas& canvas) const {
 
 void Button::Click() {
   // The handler may destroy the button, and with it the handler.
-  const std::function<void()> click = OnClick;
+  const std::function<void()> click = onClick;
   if (click) click();
 }
 

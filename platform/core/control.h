@@ -36,7 +36,7 @@ class Control : public Component {
 
   virtual void Paint(Canvas& canvas) const = 0;
   // A right-click inside the control; shapes raise their context-popup event.
-  virtual void ContextPopup(int /*x*/, int /*y*/) {}
+  virtual void ContextPopup() {}
   // A left-click inside the control; buttons raise their click event.
   virtual void Click() {}
 
@@ -58,11 +58,11 @@ class Shape : public Control {
   ShapeType shape = ShapeType::kRectangle;
   Pen pen;
   Brush brush;
-  // The mouse position and a Handled flag; the game uses neither.
-  std::function<void(int x, int y, bool& handled)> onContextPopup;
+  // A right-click on the shape.
+  std::function<void()> onContextPopup;
 
   void Paint(Canvas& canvas) const override;
-  void ContextPopup(int x, int y) override;
+  void ContextPopup() override;
 };
 
 }  // namespace platform
@@ -82,7 +82,7 @@ class Button : public Control {
   using Control::Control;
   std::u16string caption;
   Color textColor = kBlack;
-  std::function<void()> OnClick;
+  std::function<void()> onClick;
   void Paint(Canvas& canvas) const override;
   void Click() override;
 };

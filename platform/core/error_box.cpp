@@ -91,8 +91,8 @@ ErrorBox::ErrorBox(EventLoop& loop) : window_(std::make_unique<Window>(nullptr, 
   ok.caption = u"OK";
   ok.SetBounds(kClientWidth - kMargin - kButtonWidth, kClientHeight - kMargin - kButtonHeight, kButtonWidth,
                kButtonHeight);
-  ok.OnClick = [this] { Dismiss(); };
-  window_->onKeyDown = [this](std::uint16_t& key) {
+  ok.onClick = [this] { Dismiss(); };
+  window_->onKeyDown = [this](std::uint16_t key) {
     if (key == kVkReturn || key == kVkEscape) Dismiss();
   };
   window_->onCloseRequest = [this] { Dismiss(); };

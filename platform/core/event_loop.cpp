@@ -27,7 +27,7 @@ void EventLoop::RegisterWindow(Window& window) { windows_.push_back(&window); }
 
 void EventLoop::UnregisterWindow(Window& window) {
   std::erase(windows_, &window);
-  if (active_form == &window) active_form = nullptr;
+  if (activeForm == &window) activeForm = nullptr;
 }
 
 bool EventLoop::StillRegistered(const Timer* timer, std::uint64_t serial) const {

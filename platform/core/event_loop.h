@@ -15,7 +15,8 @@ namespace platform {
 class Timer;
 class Window;
 
-// Where input comes from and where frames go: SDL on a desktop, nothing in tests.
+// Where input comes from and where frames go: the desktop of the build (platform/sdl,
+// platform/win32), or platform/headless in tests and benchmarks.
 class WindowSystem {
  public:
   virtual ~WindowSystem() = default;
@@ -66,7 +67,7 @@ class EventLoop {
   const std::vector<Window*>& Windows() const { return windows_; }
   // The form that last had the focus, so that activation fires only when focus moves between
   // the application's own forms.
-  Window* active_form = nullptr;
+  Window* activeForm = nullptr;
 
   // How deep one timer's handler may nest inside itself through ProcessMessages. Without a cap
   // a frame step slower than the frame timer would nest without end.

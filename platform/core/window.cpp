@@ -137,7 +137,7 @@ Control* Window::ControlAt(int x, int y) const {
 }
 
 void Window::RightClick(int x, int y) {
-  if (Control* control = ControlAt(x, y)) control->ContextPopup(x, y);
+  if (Control* control = ControlAt(x, y)) control->ContextPopup();
 }
 
 void Window::LeftClick(int x, int y) {
@@ -147,8 +147,8 @@ void Window::LeftClick(int x, int y) {
 void Window::Activate() {
   // Focus coming back from another program, or from a window that is not one of our forms,
   // is no activation.
-  if (loop_.active_form == this) return;
-  loop_.active_form = this;
+  if (loop_.activeForm == this) return;
+  loop_.activeForm = this;
   if (onActivate) onActivate();
 }
 

@@ -14,7 +14,8 @@ namespace platform {
 class Control;
 class EventLoop;
 
-// The window system's side of a window: SDL on a desktop, nothing at all in tests.
+// The desktop's side of a window, made by the back end of the build (platform/sdl,
+// platform/win32); a window without a desktop (headless, in tests and benchmarks) has none.
 class NativeWindow {
  public:
   virtual ~NativeWindow() = default;
@@ -51,7 +52,7 @@ class Window : public Component {
 
   EventLoop& Loop() const { return loop_; }
   void Apply(const WindowSettings& settings);
-  // Attached by the window system when the window is shown on a desktop; absent in tests.
+  // Attached by the desktop (Desktop::AttachTo); absent without one.
   void AttachNative(std::unique_ptr<NativeWindow> native);
   NativeWindow* Native() const { return native_.get(); }
 
@@ -78,8 +79,8 @@ class Window : public Component {
 
   std::function<void()> onCreate;
   std::function<void()> onActivate;
-  std::function<void(std::uint16_t& key)> onKeyDown;
-  std::function<void(std::uint16_t& key)> onKeyUp;
+  std::function<void(std::uint16_t key)> onKeyDown;
+  std::function<void(std::uint16_t key)> onKeyUp;
 
   bool Visible() const { return visible_; }
   void Show();

@@ -29,7 +29,6 @@ std::unique_ptr<const CairoLibrary> Open() {
   find(cairo->imageSurfaceCreateForData, "cairo_image_surface_create_for_data");
   find(cairo->surfaceStatus, "cairo_surface_status");
   find(cairo->surfaceFlush, "cairo_surface_flush");
-  find(cairo->surfaceWriteToPng, "cairo_surface_write_to_png");
   find(cairo->surfaceDestroy, "cairo_surface_destroy");
   find(cairo->create, "cairo_create");
   find(cairo->destroy, "cairo_destroy");

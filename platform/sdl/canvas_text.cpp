@@ -1,4 +1,4 @@
-// What the canvas hands to cairo directly: text and PNG files, both over the canvas's own pixels.
+// What the canvas hands to cairo: text, drawn over the canvas's own pixels.
 
 #include <cmath>
 #include <memory>
@@ -16,14 +16,6 @@ constexpr int kFarAway = 1 << 22;
 constexpr double kMinTextSize = 1, kMaxTextSize = 4096;
 // A monospace glyph is 0.6 em wide; a quarter em per character overestimates what fits.
 constexpr double kNarrowestAdvance = 0.25;
-
-// The first `max_units` units of `text`, never ending on the first half of a surrogate pair.
-std::u16string_view Prefix(std::u16string_view text, std::size_t max_units) {
-  if (text.size() <= max_units) return text;
-  std::size_t length = max_units;
-  if (length > 0 && text[length - 1] >= 0xD800 && text[length - 1] <= 0xDBFF) --length;
-  return text.substr(0, length);
-}
 
 // Only made once Cairo() has opened the library.
 struct SurfaceDeleter {
@@ -59,7 +51,8 @@ void Canvas::DrawText(int x, int y, std::string_view utf8, Color color, double p
   // costs no more than a short one.
   const auto fitting_units = static_cast<std::size_t>((clip.right - x) / (kNarrowestAdvance * pixel_size)) + 8;
   // cairo refuses ill-formed UTF-8 outright; a round trip turns each bad byte into U+FFFD.
-  const std::string text = text::ToUtf8(Prefix(text::FromUtf8(utf8.substr(0, fitting_units * 4)), fitting_units));
+  const std::string text =
+      text::ToUtf8(text::Utf16Prefix(text::FromUtf8(utf8.substr(0, fitting_units * 4)), fitting_units));
   const CairoLibrary* cairo = Cairo();
   if (cairo == nullptr) return;
   SurfacePtr surface = WrapPixels(*cairo, pixels_.data(), width_, height_);
@@ -69,20 +62,14 @@ void Canvas::DrawText(int x, int y, std::string_view utf8, Color color, double p
   cairo->clip(cr.get());
   cairo->selectFontFace(cr.get(), "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo->setFontSize(cr.get(), pixel_size);
-  cairo->setSourceRgb(cr.get(), (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, ((color >> 16) & 0xFF) / 255.0);
+  cairo->setSourceRgb(cr.get(), (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
+                      ((color >> 16) & 0xFF) / 255.0);
   cairo_font_extents_t extents;
   cairo->fontExtents(cr.get(), &extents);
   // (x, y) is the top-left corner of the line, so the baseline sits one ascent below it.
   cairo->moveTo(cr.get(), x, y + extents.ascent);
   cairo->showText(cr.get(), text.c_str());
   cairo->surfaceFlush(surface.get());
-}
-
-bool Canvas::WritePng(const std::string& path) const {
-  const CairoLibrary* cairo = Cairo();
-  if (cairo == nullptr) return false;
-  SurfacePtr surface = WrapPixels(*cairo, pixels_.data(), width_, height_);
-  return surface && cairo->surfaceWriteToPng(surface.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
 }  // namespace platform

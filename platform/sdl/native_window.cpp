@@ -71,17 +71,6 @@ void FillOutside(SDL_Surface* surface, int width, int height, Color background) 
 
 }  // namespace
 
-void SdlWindowTable::Remove(const SdlNativeWindow* native) {
-  std::erase_if(entries_, [native](const Entry& e) { return e.native == native; });
-}
-
-const SdlWindowTable::Entry* SdlWindowTable::Find(std::uint32_t id) const {
-  for (const Entry& e : entries_) {
-    if (e.id == id) return &e;
-  }
-  return nullptr;
-}
-
 SdlNativeWindow::SdlNativeWindow(SDL_Window* window, std::shared_ptr<SdlWindowTable> table, double scale)
     : window_(window), table_(std::move(table)), scale_(scale) {}
 

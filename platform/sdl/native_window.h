@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "platform/canvas/canvas.h"
 #include "platform/core/window.h"
+#include "platform/core/window_table.h"
 
 struct SDL_Window;
 
@@ -13,27 +13,8 @@ namespace platform {
 
 class SdlNativeWindow;
 
-// Which platform window each SDL window belongs to. Events name their window by SDL id, and an
-// event runs later than it was read, when its window may be gone: the handler looks it up again.
-class SdlWindowTable {
- public:
-  struct Entry {
-    std::uint32_t id;
-    Window* window;
-    SdlNativeWindow* native;
-    // Only the application's forms take part in activation.
-    bool is_form;
-  };
-
-  void Add(const Entry& entry) { entries_.push_back(entry); }
-  void Remove(const SdlNativeWindow* native);
-  const Entry* Find(std::uint32_t id) const;
-  const std::vector<Entry>& Entries() const { return entries_; }
-
- private:
-  // A handful of windows: a search beats hashing.
-  std::vector<Entry> entries_;
-};
+// Events name their window by its SDL id.
+using SdlWindowTable = WindowTable<std::uint32_t, SdlNativeWindow>;
 
 // A platform window's SDL window. Frames go to the window surface, never through OpenGL. On a
 // scaled desktop the SDL window is `scale` times the platform window's size, and so is the

@@ -164,7 +164,7 @@ void SdlWindowSystem::TranslateWindowEvent(const SDL_WindowEvent& event) {
   if (entry == nullptr) return;
   switch (event.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      if (entry->is_form) PostTo(event.windowID, [](Window& w) { w.Activate(); });
+      if (entry->isForm) PostTo(event.windowID, [](Window& w) { w.Activate(); });
       return;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       // A key released while another window has the keyboard never reports its release here,

@@ -5,6 +5,7 @@
 
 #include "platform/core/desktop.h"
 #include "platform/core/event_loop.h"
+#include "platform/sdl/native_window.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -12,7 +13,6 @@ struct SDL_WindowEvent;
 
 namespace platform {
 
-class SdlWindowTable;
 class Window;
 
 // The desktop: each window an SDL window, its canvas copied to the window surface. OpenGL is

@@ -21,7 +21,7 @@ struct CallError {
   // connected", a broken pipe, or the refusal once more); which Winsock code that is depends on
   // whether the connection had been up, which only the caller knows. Winsock tells the two
   // apart itself and never sets this.
-  bool no_connection = false;
+  bool noConnection = false;
 };
 
 // A TCP socket over IPv4, not inherited by child processes; kNoSocket and `error` set on failure.

@@ -294,8 +294,7 @@ TcpClient::PumpResult TcpClient::Pump(std::string_view eol, std::string* taken) 
     buffer[count] = '\0';
     delivered_ += count;
     if (taken != nullptr) taken->append(buffer, count);
-    std::int32_t len = static_cast<std::int32_t>(count);
-    if (onReceive) onReceive(buffer, len);
+    if (onReceive) onReceive(buffer, static_cast<std::int32_t>(count));
     if (ends_line) {
       if (taken != nullptr && taken->ends_with(eol)) taken->resize(taken->size() - eol.size());
       break;
@@ -325,7 +324,7 @@ void TcpClient::Report(int winsock_code) {
 }
 
 void TcpClient::ReportDataCallFailure(const socket_calls::CallError& error) {
-  if (error.no_connection) {
+  if (error.noConnection) {
     Report(established_ ? wsa::kConnReset : wsa::kNotConnected);
   } else {
     Report(error.code);

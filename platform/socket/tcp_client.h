@@ -34,10 +34,9 @@ class TcpClient : public Component {
 
   // Fired synchronously from inside the call that caused them. A handler may Close or Connect
   // this client, and the interrupted call then goes on with the socket as the handler left it;
-  // it must not destroy the client. onReceive's buffer lives only for the call, and a change
-  // to its len is not seen by the client.
+  // it must not destroy the client. onReceive's buffer lives only for the call.
   std::function<void()> onConnect;
-  std::function<void(const char* buf, std::int32_t& len)> onReceive;
+  std::function<void(const char* buf, std::int32_t len)> onReceive;
   std::function<void(std::int32_t socket_error)> onError;
 
   // True from the creation of a socket until Close, the look-up of the host name included.

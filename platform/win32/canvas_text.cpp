@@ -1,5 +1,4 @@
 // What the canvas hands to GDI on Windows: text, drawn over a copy of the canvas's own pixels.
-// PNG files are not written on Windows.
 
 #include <windows.h>
 // windows.h names DrawTextW this way, for a function of its own.
@@ -21,14 +20,6 @@ constexpr double kMinTextSize = 1, kMaxTextSize = 4096;
 constexpr double kNarrowestAdvance = 0.25;
 // A line's glyphs stay within this many em below its top.
 constexpr double kLineHeight = 1.5;
-
-// The first `max_units` units of `text`, never ending on the first half of a surrogate pair.
-std::u16string_view Prefix(std::u16string_view text, std::size_t max_units) {
-  if (text.size() <= max_units) return text;
-  std::size_t length = max_units;
-  if (length > 0 && text[length - 1] >= 0xD800 && text[length - 1] <= 0xDBFF) --length;
-  return text.substr(0, length);
-}
 
 // A memory device context drawing into a top-down 32-bit DIB of `width` x `height`, whose
 // pixel layout is the canvas's.
@@ -83,7 +74,7 @@ void Canvas::DrawText(int x, int y, std::string_view utf8, Color color, double p
   // Only what can reach the clip's right edge is drawn, so a megabyte line from the network
   // costs no more than a short one.
   const auto fitting_units = static_cast<std::size_t>((clip.right - x) / (kNarrowestAdvance * pixel_size)) + 8;
-  const std::u16string text(Prefix(text::FromUtf8(utf8.substr(0, fitting_units * 4)), fitting_units));
+  const std::u16string text(text::Utf16Prefix(text::FromUtf8(utf8.substr(0, fitting_units * 4)), fitting_units));
 
   DibContext band(band_width, band_height);
   if (band.Bits() == nullptr) return;
@@ -110,7 +101,5 @@ void Canvas::DrawText(int x, int y, std::string_view utf8, Color color, double p
     for (int column = 0; column < band_width; ++column) target[column] = source[column] & 0xFFFFFF;
   }
 }
-
-bool Canvas::WritePng(const std::string&) const { return false; }
 
 }  // namespace platform

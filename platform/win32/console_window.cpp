@@ -49,8 +49,10 @@ void ConsoleWindow::ShowNewRows(std::size_t count) {
 // Also when the console is already open behind other windows: T brings it where it can be seen.
 void ConsoleWindow::Show() {
   if (console_output_ == nullptr) {
-    // A console of its own: a program with windows has none at first.
-    AllocConsole();
+    // A console of its own: a program with windows has none at first. ERROR_ACCESS_DENIED says
+    // the process has one already (started from a console), which serves as well. Without any,
+    // nothing is shown or written; the lines stay kept, and a later T tries again.
+    if (!AllocConsole() && GetLastError() != ERROR_ACCESS_DENIED) return;
     SetConsoleTitleW(kConsoleTitle);
     SetConsoleCtrlHandler(&OnConsoleClosed, TRUE);
     HANDLE output = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

@@ -36,17 +36,6 @@ void FillOutside(HDC dc, const RECT& client, int width, int height, Color backgr
 
 }  // namespace
 
-void Win32WindowTable::Remove(const Win32NativeWindow* native) {
-  std::erase_if(entries_, [native](const Entry& e) { return e.native == native; });
-}
-
-const Win32WindowTable::Entry* Win32WindowTable::Find(HWND handle) const {
-  for (const Entry& e : entries_) {
-    if (e.handle == handle) return &e;
-  }
-  return nullptr;
-}
-
 Win32NativeWindow::Win32NativeWindow(HWND handle, std::shared_ptr<Win32WindowTable> table, double scale)
     : handle_(handle), table_(std::move(table)), scale_(scale) {}
 

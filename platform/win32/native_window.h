@@ -4,36 +4,17 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "platform/canvas/canvas.h"
 #include "platform/core/window.h"
+#include "platform/core/window_table.h"
 
 namespace platform {
 
 class Win32NativeWindow;
 
-// Which platform window each Win32 window belongs to. A message runs later than it arrived,
-// when its window may be gone: the handler looks it up again by its handle.
-class Win32WindowTable {
- public:
-  struct Entry {
-    HWND handle;
-    Window* window;
-    Win32NativeWindow* native;
-    // Only the application's forms take part in activation.
-    bool is_form;
-  };
-
-  void Add(const Entry& entry) { entries_.push_back(entry); }
-  void Remove(const Win32NativeWindow* native);
-  const Entry* Find(HWND handle) const;
-  const std::vector<Entry>& Entries() const { return entries_; }
-
- private:
-  // A handful of windows: a search beats hashing.
-  std::vector<Entry> entries_;
-};
+// Messages name their window by its handle.
+using Win32WindowTable = WindowTable<HWND, Win32NativeWindow>;
 
 // A platform window's Win32 window. Frames go to its client area through GDI, copied from the
 // canvas's 32-bit pixels, which are a top-down DIB's layout as they are. On a scaled desktop the

@@ -210,7 +210,7 @@ bool Win32WindowSystem::Translate(HWND handle, UINT message, WPARAM wparam, LPAR
       return true;
     }
     case WM_SETFOCUS:
-      if (entry->is_form) PostTo(handle, [](Window& w) { w.Activate(); });
+      if (entry->isForm) PostTo(handle, [](Window& w) { w.Activate(); });
       return true;
     case WM_KILLFOCUS:
       // A key released while another window has the keyboard never reports its release here,

@@ -8,10 +8,10 @@
 
 #include "platform/core/desktop.h"
 #include "platform/core/event_loop.h"
+#include "platform/win32/native_window.h"
 
 namespace platform {
 
-class Win32WindowTable;
 class Window;
 
 // The desktop on Windows: each window a Win32 window, its canvas copied to the client area

@@ -1,6 +1,7 @@
 // The player name: a lower-case letter, an upper-case letter and a digit, each drawn uniformly.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <string>
 
@@ -9,10 +10,10 @@
 namespace {
 
 TEST(MakeUsername, LowerUpperDigitAndEveryCharacterCanOccur) {
-  client::SeedRandom(20240601);
+  std::mt19937_64 random(20240601);
   std::set<char16_t> lower, upper, digits;
   for (int draw = 0; draw < 20000; ++draw) {
-    const std::u16string name = client::MakeUsername();
+    const std::u16string name = client::MakeUsername(random);
     ASSERT_EQ(name.size(), 3u);
     ASSERT_TRUE(name[0] >= u'a' && name[0] <= u'z');
     ASSERT_TRUE(name[1] >= u'A' && name[1] <= u'Z');

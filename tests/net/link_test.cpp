@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "client/log_line.h"
+#include "client/log.h"
 #include "net/connection.h"
 #include "net/line_transport.h"
 #include "platform/core/clock.h"
@@ -35,19 +35,13 @@ class RecordingStatus final : public client::StatusDisplay {
 class BareConnection : public ::testing::Test {
  protected:
   void SetUp() override {
-    client::SetLogSink([this](std::string_view line) { logged.emplace_back(line); });
-    client::SetLogToStandardOutput(false);
     socket.remoteHost = u"127.0.0.1";
     socket.remotePort = server.PortText();
-    socket.onReceive = [this](const char* buf, std::int32_t& len) { net::OnSocketReceive(state.connection, buf, len); };
+    socket.onReceive = [this](const char* buf, std::int32_t len) { net::OnSocketReceive(state.connection, buf, len); };
     socket.onError = [this](std::int32_t code) { net::OnSocketError(connection, code); };
     socket.SetActive(true);
     ASSERT_TRUE(server.Accept());
     status.shown.clear();  // what the connect itself reported
-  }
-  void TearDown() override {
-    client::SetLogSink(nullptr);
-    client::SetLogToStandardOutput(true);
   }
   void ServerSends(const std::string& bytes) {
     ASSERT_TRUE(server.Send(bytes));
@@ -63,7 +57,8 @@ class BareConnection : public ::testing::Test {
   client::ClientState state;
   RecordingStatus status{state};
   RecordingHooks avatars;
-  net::Link link{socket, state};
+  client::Log log{[this](std::string_view line) { logged.emplace_back(line); }, /*to_standard_output=*/false};
+  net::Link link{socket, state, log};
   net::Connection connection{link, reconnectTimer, status, avatars};
   std::vector<std::string> logged;
 };

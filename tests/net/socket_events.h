@@ -16,7 +16,7 @@ class SocketEvents {
       errors.push_back(code);
       if (on_error_) on_error_(code);
     };
-    client.onReceive = [this](const char* buf, std::int32_t& len) {
+    client.onReceive = [this](const char* buf, std::int32_t len) {
       receives.push_back(len);
       if (on_receive_) on_receive_(buf, len);
     };
@@ -34,5 +34,5 @@ class SocketEvents {
  private:
   platform::TcpClient& client_;
   std::function<void(std::int32_t)> on_error_;
-  std::function<void(const char*, std::int32_t&)> on_receive_;
+  std::function<void(const char*, std::int32_t)> on_receive_;
 };

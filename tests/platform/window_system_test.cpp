@@ -147,7 +147,7 @@ TEST_F(WindowSystemTest, FocusActivatesFormsButNotTheConsole) {
   driver->Focus(*window, /*gained=*/true);
   Deliver();
   EXPECT_EQ(activations, 1);
-  EXPECT_EQ(loop.active_form, window.get());
+  EXPECT_EQ(loop.activeForm, window.get());
 
   // Away and back, or to the console and back: no activation, as the form never stopped being
   // the application's active one.
@@ -158,7 +158,7 @@ TEST_F(WindowSystemTest, FocusActivatesFormsButNotTheConsole) {
   Deliver();
   EXPECT_EQ(activations, 1);
   EXPECT_EQ(console_activations, 0);
-  EXPECT_EQ(loop.active_form, window.get());
+  EXPECT_EQ(loop.activeForm, window.get());
 }
 
 TEST_F(WindowSystemTest, CloseButtonAsksTheWindowAndQuitEndsTheLoop) {
@@ -179,7 +179,7 @@ TEST_F(WindowSystemTest, RightClickReachesTheControlUnderTheMouse) {
   Shape& shape = window->Create<Shape>(window.get());
   shape.SetBounds(56, 200, 65, 65);
   int popups = 0;
-  shape.onContextPopup = [&](int, int, bool&) { ++popups; };
+  shape.onContextPopup = [&] { ++popups; };
   driver->RightButton(*window, /*pressed=*/true, 80, 230);
   Deliver();
   EXPECT_EQ(popups, 0);  // Windows asks for the context menu on release

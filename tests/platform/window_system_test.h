@@ -74,8 +74,8 @@ class WindowSystemTest : public ::testing::Test {
     settings.clientHeight = 299;
     settings.color = 0x0000FF;  // red, as Windows writes colours
     window->Apply(settings);
-    window->onKeyDown = [this](std::uint16_t& key) { keys.push_back(+key); };
-    window->onKeyUp = [this](std::uint16_t& key) { keys.push_back(-key); };
+    window->onKeyDown = [this](std::uint16_t key) { keys.push_back(+key); };
+    window->onKeyUp = [this](std::uint16_t key) { keys.push_back(-key); };
     window->onActivate = [this] { ++activations; };
     desktop->AttachTo(*window, /*is_form=*/true);
   }

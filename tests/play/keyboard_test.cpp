@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "client/debug_console.h"
 #include "platform/core/console_window.h"
 #include "play/keyboard.h"
 #include "tests/support/headless_client_helpers.h"
@@ -79,15 +78,14 @@ TEST(Keyboard, KeyDownsSetTheirFlagsAndRunTheirActions) {
 TEST(Keyboard, TShowsTheConsoleThatActivationHid) {
   HeadlessClient game;
   platform::ConsoleWindow console(game.loop);
-  client::InstallConsoleWindow(&console);
+  game.client->console.SetWindow(&console);
   console.Show();
   game.Activate();
-  EXPECT_TRUE(client::HasConsole());
+  EXPECT_TRUE(game.client->console.Allocated());
   EXPECT_FALSE(console.Visible()) << "the first activation hides the console";
-  std::uint16_t t = kT;
-  play::OnKeyPressed(game.window().Controls(), t);
+  play::OnKeyPressed(game.window().Controls(), kT);
   EXPECT_TRUE(console.Visible());
-  client::InstallConsoleWindow(nullptr);
+  game.client->console.SetWindow(nullptr);
 }
 
 struct KeyUpCase {

@@ -1,26 +1,20 @@
 #include "tests/support/headless_client.h"
 
-#include "client/log_line.h"
-
 HeadlessClient::HeadlessClient() : HeadlessClient(app::ClientSettings{}) {}
 
 HeadlessClient::HeadlessClient(const app::ClientSettings& settings) {
   clock.Set(1'000'000'000);  // any start; timers only care about differences
   loop.SetWindowSystem(&window_system);
   loop.SetErrorReporter([this](const std::string& error) { errors.push_back(error); });
-  client::SetLogToStandardOutput(false);
-  client::SetLogSink([this](std::string_view line) { log.emplace_back(line); });
   client = std::make_unique<app::GameClient>(
       loop, app::ClientSettings{.host = settings.host.value_or(u"127.0.0.1"),
                                 .port = settings.port.value_or(server.PortText()),
-                                .resolver = settings.resolver});
+                                .resolver = settings.resolver,
+                                .logSink = [this](std::string_view line) { log.emplace_back(line); },
+                                .logToStandardOutput = false});
 }
 
-HeadlessClient::~HeadlessClient() {
-  client.reset();
-  client::SetLogSink({});
-  client::SetLogToStandardOutput(true);
-}
+HeadlessClient::~HeadlessClient() { client.reset(); }
 
 void HeadlessClient::Activate() {
   window().Show();

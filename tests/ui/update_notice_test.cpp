@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "tests/support/headless_client.h"
-#include "ui/window_layout.h"
+#include "ui/load_window.h"
 #include "ui/update_notice_window.h"
 
 namespace {
@@ -37,9 +37,7 @@ TEST(UpdateForm, EachButtonIsHalfTheOuterWidthRoundedToEven) {
     platform::EventLoop loop(clock);
     ui::UpdateNoticeWindow window(loop);
     window.AttachNative(std::make_unique<FrameOfWidth>(row.outer_width));
-    ui::HandlerTable handlers;
-    handlers.notify = {{"OnUpdateNoticeCreate", [&window] { ui::OnUpdateNoticeCreate(window); }}};
-    ui::LoadWindow(window, ui::UpdateNoticeLayout(), handlers, [&window] { window.ResolveComponents(); });
+    ui::LoadWindow(window, ui::UpdateNoticeLayout());
     EXPECT_EQ(window.exitButton->Width(), row.button_width);
     EXPECT_EQ(window.updateButton->Width(), row.button_width);
   }

@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <cstdio>
-#include <filesystem>
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -279,21 +278,24 @@ TEST_F(CanvasTest, OverlongTextLineLooksLikeItsVisibleStart) {
   ExpectSameBlock(whole, 0, 0, start, 0, 0, 200, 40);
 }
 
-TEST_F(CanvasTest, WritesAPngFile) {
+// The buffer as the window systems copy it out (SDL's XRGB8888, a 32-bit DIB) and as an image
+// file writer would take it: rows StrideBytes() apart of 32-bit 0x00RRGGBB words.
+TEST_F(CanvasTest, TheBufferHoldsThePictureAsRowsOfXrgbWords) {
   UseAvatarLook(canvas);
   canvas.Ellipse(20, 10, 85, 75);
-  const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "canvas_test.png";
-  ASSERT_TRUE(canvas.WritePng(path.string()));
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  ASSERT_NE(file, nullptr);
-  unsigned char signature[8] = {};
-  const std::size_t read = std::fread(signature, 1, sizeof signature, file);
-  std::fclose(file);
-  EXPECT_EQ(read, 8u);
-  EXPECT_EQ(signature[1], 'P');
-  EXPECT_GT(std::filesystem::file_size(path), 100u);
-  std::filesystem::remove(path);
-  EXPECT_FALSE(canvas.WritePng("/nonexistent-dir/x.png"));
+  const auto* bytes = reinterpret_cast<const unsigned char*>(canvas.Pixels());
+  int outline = 0;
+  for (int y = 0; y < canvas.Height(); ++y) {
+    for (int x = 0; x < canvas.Width(); ++x) {
+      std::uint32_t word;
+      std::memcpy(&word, bytes + static_cast<std::ptrdiff_t>(y) * canvas.StrideBytes() + 4 * x, sizeof word);
+      ASSERT_EQ(word, canvas.PixelAt(x, y)) << x << "," << y << ": the unused top byte stays zero";
+      outline += word == kBluePixel ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(canvas.PixelAt(52, 42), kYellowPixel);
+  EXPECT_EQ(canvas.PixelAt(20, 10), kFacePixel) << "outside the circle, in its box's corner";
+  EXPECT_GT(outline, 100) << "the outline all round";
 }
 
 }  // namespace

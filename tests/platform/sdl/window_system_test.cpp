@@ -79,7 +79,7 @@ TEST(SdlScaledWindow, AtScale2ACircleIs130PixelsWideAndTheMouseMapsBack) {
   avatar.brush.color = 0x008000;
   avatar.SetBounds(56, 200, 65, 65);
   int popups = 0;
-  avatar.onContextPopup = [&](int, int, bool&) { ++popups; };
+  avatar.onContextPopup = [&] { ++popups; };
   system.AttachTo(window);
   window.Show();
   system.PaintAndPresent();

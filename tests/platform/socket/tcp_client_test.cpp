@@ -86,7 +86,7 @@ struct RecordedClient {
     client.remoteHost = std::move(host);
     client.remotePort = std::move(port);
     client.onConnect = [this] { ++connects; };
-    client.onReceive = [this](const char* buf, std::int32_t& len) {
+    client.onReceive = [this](const char* buf, std::int32_t len) {
       chunks.emplace_back(buf, static_cast<std::size_t>(len));
     };
     client.onError = [this](std::int32_t code) { errors.push_back(code); };
@@ -624,7 +624,7 @@ TEST_F(TcpClientTest, AClosedClientAnswersNotSocketWithoutTouchingItsOldDescript
 TEST_F(TcpClientTest, AReceiveHandlerThatClosesTheClientEndsThePumpWithNotSocket) {
   ConnectToServer();
   SomeoneElse someone_else;
-  client.onReceive = [&](const char* buf, std::int32_t& len) {
+  client.onReceive = [&](const char* buf, std::int32_t len) {
     chunks.emplace_back(buf, static_cast<std::size_t>(len));
     const int old_number = static_cast<int>(client.Handle());
     client.Close();

@@ -1,4 +1,4 @@
-#include "log_line.h"
+#include "log.h"
 
 #include <cstdio>
 #include <string>
@@ -10,12 +10,6 @@
 namespace client {
 
 namespace {
-LogSink& Sink() {
-  static LogSink sink;
-  return sink;
-}
-bool to_standard_output = true;
-
 // A file or a pipe gets the bytes exactly as they came. A terminal would act on the control
 // bytes a server put in a line (retitle, recolour, set the clipboard), so it gets them as
 // visible text; a line without any, every line of a well-behaved server, is written as it is.
@@ -31,14 +25,10 @@ void WriteToStandardOutput(const std::string& bytes) {
 }
 }  // namespace
 
-void SetLogSink(LogSink sink) { Sink() = std::move(sink); }
-
-void SetLogToStandardOutput(bool enabled) { to_standard_output = enabled; }
-
-void LogLine(std::u16string_view text) {
+void Log::Line(std::u16string_view text) {
   const std::string bytes = text::ToCodePage(text);
-  if (to_standard_output) WriteToStandardOutput(bytes);
-  if (Sink()) Sink()(bytes);
+  if (to_standard_output_) WriteToStandardOutput(bytes);
+  if (sink_) sink_(bytes);
 }
 
 }  // namespace client

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+#include <utility>
+
+namespace client {
+
+// Where logged lines go besides standard output (the console window; a test's capture).
+using LogSink = std::function<void(std::string_view cp1252_line)>;
+
+// The client's log, as a process console's output: each line as Windows-1252 bytes ('?' for
+// what it lacks) and CR LF on standard output, flushed at once, and to the sink. A terminal on
+// standard output gets the line's control bytes as visible \xHH text (visible_controls.h); a
+// file or a pipe gets every byte as it is. One for the client, handed to whatever logs.
+class Log {
+ public:
+  // Tests that log thousands of lines can keep them off standard output.
+  explicit Log(LogSink sink = {}, bool to_standard_output = true)
+      : sink_(std::move(sink)), to_standard_output_(to_standard_output) {}
+  Log(const Log&) = delete;
+  Log& operator=(const Log&) = delete;
+
+  void Line(std::u16string_view text);
+
+ private:
+  LogSink sink_;
+  bool to_standard_output_;
+};
+
+}  // namespace client
