@@ -50,8 +50,8 @@ std::unique_ptr<const CairoLibrary> Open() {
 }  // namespace
 
 const CairoLibrary* Cairo() {
-  static const std::unique_ptr<const CairoLibrary> library = Open();
-  return library.get();
+  static const std::unique_ptr<const CairoLibrary> kLibrary = Open();
+  return kLibrary.get();
 }
 
 }  // namespace platform
