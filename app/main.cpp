@@ -35,9 +35,9 @@ app::ClientSettings SettingsFrom(const app::ClientOptions& options, platform::Co
 
 // Attaches `window` to the desktop with the game's icon.
 void Attach(platform::Desktop& desktop, platform::Window& window, bool is_game_window) {
-  static const std::vector<std::uint32_t> icon = app::DrawGameIcon(kWindowIconSize);
+  static const std::vector<std::uint32_t> kIcon = app::DrawGameIcon(kWindowIconSize);
   desktop.AttachTo(window, is_game_window);
-  desktop.SetWindowIcon(window, icon.data(), kWindowIconSize);
+  desktop.SetWindowIcon(window, kIcon.data(), kWindowIconSize);
 }
 
 int RunClient(const app::ClientOptions& options) {

@@ -53,6 +53,6 @@ void SendPositionReport(const Controls& controls) {
 
 void OnReportTimer(const Controls& controls) { SendPositionReport(controls); }
 
-void OnLocalAvatarContextPopup(platform::Shape& localAvatar) { localAvatar.SetVisible(false); }
+void OnLocalAvatarContextPopup(platform::Shape& local_avatar) { local_avatar.SetVisible(false); }
 
 }  // namespace play

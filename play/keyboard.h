@@ -30,6 +30,6 @@ void OnReportTimer(const Controls& controls);
 void SendPositionReport(const Controls& controls);
 
 // A right-click on the local avatar hides its control for good; the frame step still draws it.
-void OnLocalAvatarContextPopup(platform::Shape& localAvatar);
+void OnLocalAvatarContextPopup(platform::Shape& local_avatar);
 
 }  // namespace play

@@ -32,12 +32,12 @@ void ActOnMessage(DispatchState& state, ClientHooks& client, RosterHooks& roster
 // Moves the lines whose end has arrived out of the buffer and leaves only the start of a line
 // still arriving there, where a connection lost during this tick (a failed send) can drop it.
 // The returned views point into `taken`.
-std::vector<std::u16string_view> TakeCompleteLines(std::u16string& buffer, bool& lastLineEndedWithCr,
+std::vector<std::u16string_view> TakeCompleteLines(std::u16string& buffer, bool& last_line_ended_with_cr,
                                                    std::u16string& taken) {
   if (buffer.empty()) return {};
-  if (lastLineEndedWithCr && buffer.front() == u'\n') buffer.erase(0, 1);
+  if (last_line_ended_with_cr && buffer.front() == u'\n') buffer.erase(0, 1);
   const SplitText split = SplitLines(buffer);
-  lastLineEndedWithCr = split.endsWithCr;
+  last_line_ended_with_cr = split.endsWithCr;
   const auto offset = [&buffer](std::u16string_view part) {
     return static_cast<std::size_t>(part.data() - buffer.data());
   };
@@ -75,13 +75,13 @@ void DispatchReceivedLines(DispatchState state, ClientHooks& client, RosterHooks
   }
 }
 
-void DropReceivedLines(std::u16string& receiveBuffer, bool& lastLineEndedWithCr,
+void DropReceivedLines(std::u16string& receive_buffer, bool& last_line_ended_with_cr,
                        const std::function<void(std::u16string_view)>& log_line) {
   std::u16string taken;
-  for (std::u16string_view line : TakeCompleteLines(receiveBuffer, lastLineEndedWithCr, taken)) log_line(line);
-  receiveBuffer.clear();
+  for (std::u16string_view line : TakeCompleteLines(receive_buffer, last_line_ended_with_cr, taken)) log_line(line);
+  receive_buffer.clear();
   // The next connection's bytes start a stream of their own.
-  lastLineEndedWithCr = false;
+  last_line_ended_with_cr = false;
 }
 
 }  // namespace protocol

@@ -38,7 +38,7 @@ inline constexpr std::size_t kMaxUnfinishedLine = 1 << 20;
 // it, and a reply to its requests would reach the next connection. The lines whose end had
 // arrived are logged, as every received line is, and dropped; so is the start of a line still
 // arriving, which would otherwise run on into the first line of the next connection.
-void DropReceivedLines(std::u16string& receiveBuffer, bool& lastLineEndedWithCr,
+void DropReceivedLines(std::u16string& receive_buffer, bool& last_line_ended_with_cr,
                        const std::function<void(std::u16string_view)>& log_line);
 
 // One dispatch tick: receive pumps take what is waiting in the socket, up to kMaxBytesPerTick;

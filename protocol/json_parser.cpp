@@ -16,7 +16,7 @@ namespace protocol {
 namespace {
 
 struct OpenFrame {
-  std::size_t first_pending;  // this container's first element on the pending stack
+  std::size_t firstPending;  // this container's first element on the pending stack
   JsonContext context;
 };
 
@@ -219,8 +219,8 @@ void JsonParser::Store(const JsonValue& value) {
 JsonValue JsonParser::Close() {
   const OpenFrame frame = frames_.back();
   frames_.pop_back();
-  JsonMember* const first = pending_.data() + frame.first_pending;
-  std::size_t count = pending_.size() - frame.first_pending;
+  JsonMember* const first = pending_.data() + frame.firstPending;
+  std::size_t count = pending_.size() - frame.firstPending;
   JsonValue container;
   if (frame.context == JsonContext::kObject) {
     count = MergeRepeatedNames(first, count);
@@ -230,7 +230,7 @@ JsonValue JsonParser::Close() {
     for (std::size_t i = 0; i < count; ++i) new (elements + i) JsonValue(first[i].value);
     container = JsonValue::Array(elements, count);
   }
-  pending_.resize(frame.first_pending);
+  pending_.resize(frame.firstPending);
   return container;
 }
 

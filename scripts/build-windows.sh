@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # scripts/build-windows.sh [--test]: cross-compiles the Windows programs with Debian's mingw-w64
-# (installed when missing) and packs them into build-windows/game-windows.zip with a short
-# README. With --test it also builds the Windows test suites and runs them under Wine (wine64,
-# installed when missing) on a private Xvfb.
+# and packs them, at the project's version, into build-windows/game-windows.zip with a short
+# README and into the installer build-windows/game-client-VERSION-setup.exe (NSIS), installing
+# what is missing. With --test it also builds the Windows test suites and runs them, the real
+# game-client.exe and the installer under Wine (wine64) on a private Xvfb.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
@@ -14,8 +15,10 @@ case "${1:-}" in
   *) echo "usage: $0 [--test]" >&2; exit 2 ;;
 esac
 
-packages=(cmake ninja-build g++-mingw-w64-x86-64-posix libasio-dev zip)
-$run_tests && packages+=(googletest wine64 wine xvfb xauth x11-utils)
+# g++: the build machine's compiler, for the tool that draws the programs' icon; nsis: makensis.
+packages=(cmake ninja-build g++-mingw-w64-x86-64-posix g++ libasio-dev nsis)
+# icoutils: wrestool, which reads the resources of the installed programs back.
+$run_tests && packages+=(googletest wine64 wine xvfb xauth x11-utils xdotool icoutils)
 missing=()
 for package in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
@@ -35,11 +38,9 @@ gate=$($run_tests && echo ON || echo OFF)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" -DGAME_TESTS=$gate -DGAME_WERROR=$gate >/dev/null
 programs=(game-client.exe game-server.exe)
-if $run_tests; then
-  ninja -C "$build" -j2
-else
-  ninja -C "$build" -j2 "${programs[@]}"
-fi
+targets=(windows-zip windows-installer)
+$run_tests && targets+=(all)
+ninja -C "$build" -j2 "${targets[@]}"
 
 # Nothing may need a DLL that Windows does not bring: the C++ runtime is linked in.
 for program in "${programs[@]}"; do
@@ -51,28 +52,10 @@ for program in "${programs[@]}"; do
   fi
 done
 
-package=$build/package
-rm -rf "$package" "$build/game-windows.zip"
-mkdir -p "$package"
-for program in "${programs[@]}"; do
-  x86_64-w64-mingw32-strip -o "$package/$program" "$build/$program"
+source scripts/lib/project_version.sh
+for output in "$build/game-windows.zip" "$build/game-client-$(project_version)-setup.exe"; do
+  echo "built $output ($(stat -c %s "$output") bytes)"
 done
-{
-  echo "Multiplayer prototype for Windows (64-bit, Windows 10 or later)"
-  echo
-  [[ -f $package/game-client.exe ]] &&
-    echo "game-client.exe  the game: connects to the server on localhost, port 8080; T shows its debug console."
-  cat <<'TEXT'
-game-server.exe  the local development server: game-server.exe --help lists its options.
-                 "game-server.exe --bots 3" serves on 127.0.0.1:8080 with three simulated
-                 players; Ctrl+C stops it.
-
-The programs need no other file: copy them anywhere and run them.
-TEXT
-} > "$package/README.txt"
-sed -i 's/$/\r/' "$package/README.txt"
-(cd "$package" && zip -q -9 ../game-windows.zip ./*)
-echo "built $build/game-windows.zip ($(stat -c %s "$build/game-windows.zip") bytes)"
 
 if $run_tests; then
   scripts/test-windows.sh "$build"

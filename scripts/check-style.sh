@@ -1,26 +1,51 @@
 #!/usr/bin/env bash
-# scripts/check-style.sh BUILD_DIR: the style is the machine's. Every C++ file of ours must be as
-# clang-format writes it (.clang-format), and every file the build at BUILD_DIR compiles must keep
-# the naming rule (.clang-tidy: identifier naming, as errors). Prints what breaks either and
-# exits 1 when something does. The Windows-only files are checked by the Windows leg's build.
+# scripts/check-style.sh BUILD_DIR [WINDOWS_BUILD_DIR]: the style is the machine's. Every C++
+# file of ours must be as clang-format writes it (.clang-format), and every file a build
+# compiles must keep the naming rule (.clang-tidy: identifier naming, as errors): the files of
+# BUILD_DIR, and with WINDOWS_BUILD_DIR (the mingw-w64 build) the Windows-only ones too. Prints
+# what breaks either and exits 1 when something does.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
-build=${1:?usage: $0 BUILD_DIR (a configured build with compile_commands.json)}
+build=${1:?usage: $0 BUILD_DIR [WINDOWS_BUILD_DIR] (configured builds with compile_commands.json)}
+windows_build=${2:-}
+ours="^$repo/(app|bench|client|fuzz|net|platform|play|protocol|server|tests|text|ui)/"
 
 status=0
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 if ! clang-format-14 --dry-run -Werror "${sources[@]}" 2>"$build/format.log"; then
-  grep -E '^[^ ].*error' "$build/format.log" | sed -E 's/: error:.*//' | sort -u | sed 's/$/: not as clang-format writes it/' >&2
-  echo "clang-format -i FILE writes it so" >&2
+  grep -E '^[^ ].*error' "$build/format.log" | sed -E 's/:[0-9]+:[0-9]+: error:.*//' | sort -u |
+    sed 's/$/: not as clang-format writes it (clang-format -i writes it so)/' >&2
   status=1
 fi
 
-# Our own files only: the build also compiles GoogleTest's sources on some systems.
-if ! run-clang-tidy-14 -p "$build" -quiet -j "$(nproc)" "^$repo/(app|bench|client|fuzz|net|platform|play|protocol|server|tests|text|ui)/" \
-     >"$build/tidy.log" 2>&1; then
-  grep -E 'error:' "$build/tidy.log" | grep -v 'warnings treated as errors' | sort -u >&2 || true
+# Prints the naming errors of a clang-tidy run's log.
+naming_errors() { sed -E 's/\x1b\[[0-9;]*m//g' "$1" | grep -E 'error: invalid case style' | sort -u >&2; }
+
+if ! run-clang-tidy-14 -p "$build" -quiet -j "$(nproc)" "$ours" >"$build/tidy.log" 2>&1; then
+  naming_errors "$build/tidy.log"
   status=1
+fi
+
+if [[ -n $windows_build ]]; then
+  # The files only the Windows build compiles, read by clang as mingw-w64's g++ reads them.
+  mapfile -t windows_only < <(python3 - "$build" "$windows_build" "$ours" <<'PY'
+import json, re, sys
+linux, windows, ours = sys.argv[1:]
+seen = {e["file"] for e in json.load(open(f"{linux}/compile_commands.json"))}
+for e in json.load(open(f"{windows}/compile_commands.json")):
+    if e["file"] not in seen and re.match(ours, e["file"]):
+        print(e["file"])
+PY
+  )
+  mingw=$(ls -d /usr/lib/gcc/x86_64-w64-mingw32/*-posix | tail -n 1)
+  if [[ ${#windows_only[@]} -gt 0 ]] &&
+     ! run-clang-tidy-14 -p "$windows_build" -quiet -j "$(nproc)" -extra-arg=--target=x86_64-w64-mingw32 \
+         -extra-arg="-isystem$mingw/include/c++" -extra-arg="-isystem$mingw/include/c++/x86_64-w64-mingw32" \
+         "${windows_only[@]}" >"$windows_build/tidy.log" 2>&1; then
+    naming_errors "$windows_build/tidy.log"
+    status=1
+  fi
 fi
 
 [[ $status -eq 0 ]] && echo "style: formatted, and every name keeps the rule"

@@ -12,8 +12,11 @@ case "${1:-}" in
     # clang-format-14, clang-tidy-14: the style check (scripts/check-style.sh).
     # llvm: llvm-symbolizer, which clang's sanitizers and libFuzzer need to name a finding's
     # functions and lines (clang does not bring it).
+    # help2man, desktop-file-utils, appstream: the manual pages' and the desktop metadata's tests;
+    # lintian: the Debian package's check.
     packages=("${build[@]}" libicu-dev googletest libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev
-      clang libclang-rt-14-dev llvm clang-format-14 clang-tidy-14 xvfb xauth x11-utils xdotool imagemagick procps)
+      clang libclang-rt-14-dev llvm clang-format-14 clang-tidy-14 xvfb xauth x11-utils xdotool imagemagick procps
+      help2man desktop-file-utils appstream lintian)
     ;;
   # dpkg-shlibdeps (dpkg-dev) works out the package's dependencies; CPack looks at files with file.
   package) packages=("${build[@]}" dpkg-dev file) ;;

@@ -36,22 +36,9 @@ fail() {
   exit 1
 }
 
-# port_open PORT: whether something accepts connections on 127.0.0.1:PORT.
-port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
-
-# wait_for SECONDS COMMAND...: polls COMMAND every 0.2 s until it succeeds or time runs out.
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.2
-  done
-}
-
 # A port of our own, so that nothing else on this machine's 8080 is in the way.
 port=18080
-while port_open $port; do port=$((port + 1)); done
+while listening_on $port; do port=$((port + 1)); done
 
 server_pid=
 start_server() {
@@ -62,7 +49,7 @@ start_server() {
   fi
   server_pid=$!
   pids+=("$server_pid")
-  wait_for 60 port_open $port || fail "the dev server does not listen on $port"
+  wait_for 60 listening_on $port || fail "the dev server does not listen on $port"
 }
 
 # Wine's own programs first, as for ctest: the client then starts at once.
@@ -73,7 +60,11 @@ pids+=($!)
 
 title_has() { xdotool search --name "$1" >/dev/null 2>&1; }
 wait_for 60 title_has "Client Connected!" || fail "no window titled \"Client Connected!\""
-window=$(xdotool search --name "Client Connected!" | head -n 1)
+# The title names the player once the server's login request is answered, a moment after the
+# connection shows.
+named="Client Connected! [|] ID: [^ |]"
+wait_for 10 title_has "$named" || fail "no player name in the title: $(xdotool getwindowname "$(xdotool search --name "Client Connected!" | head -n 1)")"
+window=$(xdotool search --name "$named" | head -n 1)
 title=$(xprop -id "$window" _NET_WM_NAME)
 echo "window title: $title"
 # The window's position, 0, 0, is its frame's: with no window manager on this display Wine shows

@@ -3,7 +3,9 @@
 # made by scripts/build-windows.sh --test) under Wine on a private Xvfb. The log goes to
 # BUILD/ctest.log. Then the real game-client.exe under Wine against the dev server
 # (scripts/test-windows-client.sh): the Linux one of GAME_LINUX_SERVER or build-test, when built,
-# else game-server.exe under Wine. Its log goes to BUILD/client-test.log.
+# else game-server.exe under Wine. Its log goes to BUILD/client-test.log. Last the installer,
+# silently in a fresh Wine prefix (scripts/test-windows-installer.sh), logged to
+# BUILD/installer-test.log.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
@@ -23,5 +25,10 @@ linux_server=${GAME_LINUX_SERVER:-build-test/game-server}
 if [[ -f $build/game-client.exe ]]; then
   timeout 600 scripts/test-windows-client.sh "$build" "$linux_server" >"$build/client-test.log" 2>&1 || status=1
   cat "$build/client-test.log"
+fi
+source scripts/lib/project_version.sh
+if [[ -f $build/game-client-$(project_version)-setup.exe ]]; then
+  timeout 300 scripts/test-windows-installer.sh "$build" >"$build/installer-test.log" 2>&1 || status=1
+  cat "$build/installer-test.log"
 fi
 exit $status

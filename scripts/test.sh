@@ -2,8 +2,10 @@
 # scripts/test.sh: installs what is missing, builds everything with AddressSanitizer and UBSan,
 # compiles the default Release configuration as a user builds it, runs every test (the ones that
 # need a display on a private Xvfb), then a short fuzz run, then the Windows leg: the Windows
-# build and its tests under Wine (scripts/build-windows.sh --test). Every build here treats
-# warnings as errors (GAME_WERROR), which the project's default leaves off.
+# build and its tests under Wine (scripts/build-windows.sh --test), then the Debian package
+# (scripts/package.sh) through lintian, and the version every package and program states
+# (scripts/check-version.sh). Every build here but the package's treats warnings as errors
+# (GAME_WERROR), which the project's default leaves off; the package is built as a user builds it.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
@@ -49,7 +51,7 @@ scripts/fuzz.sh 30 || status=1
 
 # The Windows leg, a step of its own: it installs the cross compiler and Wine when missing.
 windows_log=build-windows/ctest.log
-mkdir -p build-windows && rm -f "$windows_log"
+mkdir -p build-windows && rm -f "$windows_log" build-windows/{client,installer}-test.log
 started=$SECONDS
 scripts/build-windows.sh --test >/dev/null 2>build-windows/leg.err || status=1
 echo "windows leg: $((SECONDS - started)) s"
@@ -63,8 +65,22 @@ else
   cat build-windows/leg.err >&2
   echo "the Windows leg did not reach its tests" >&2
 fi
-# game-client.exe under Wine against the dev server (scripts/test-windows-client.sh).
+# game-client.exe under Wine against the dev server (scripts/test-windows-client.sh), and the
+# installer (scripts/test-windows-installer.sh).
 [[ -f build-windows/client-test.log ]] && cat build-windows/client-test.log
+[[ -f build-windows/installer-test.log ]] && cat build-windows/installer-test.log
+
+# The Debian package: no error or warning from lintian, and the same version in it and in the
+# Windows build.
+started=$SECONDS
+if package=$(scripts/package.sh); then
+  findings=$(lintian --fail-on error,warning "$package" 2>&1) || status=1
+  echo "lintian $(basename "$package"): $(grep -v '^running with root privileges' <<<"$findings" || echo clean)"
+  scripts/check-version.sh "$package" build-windows || status=1
+else
+  status=1
+fi
+echo "debian package: $((SECONDS - started)) s"
 
 # The tests' tally last, where a reader of the log looks for it.
 echo "tests: $((total - failed - skipped)) passed, $failed failed, $skipped skipped"

@@ -24,7 +24,7 @@ ClientSession::ClientSession(asio::ip::tcp::socket socket, std::uint64_t id, Own
       owner_(owner),
       limits_(limits),
       peer_(DescribePeer(socket_)),
-      reader_(limits.max_line_bytes) {}
+      reader_(limits.maxLineBytes) {}
 
 void ClientSession::Start() { Read(); }
 
@@ -32,11 +32,11 @@ void ClientSession::Send(std::string_view text) {
   if (closing_ || closed_) return;
   pending_ += text;
   pending_ += "\r\n";
-  if (pending_.size() + in_flight_.size() > limits_.max_queued_bytes) {
+  if (pending_.size() + in_flight_.size() > limits_.maxQueuedBytes) {
     closing_ = true;
     asio::post(socket_.get_executor(), [self = shared_from_this()] {
       self->Close("it stopped reading: more than " +
-                  std::to_string(self->limits_.max_queued_bytes) + " bytes queued");
+                  std::to_string(self->limits_.maxQueuedBytes) + " bytes queued");
     });
     return;
   }
@@ -73,7 +73,7 @@ void ClientSession::OnRead(const std::error_code& error, std::size_t count) {
   }
   if (closed_) return;
   if (reader_.TooLong()) {
-    return Close("it sent a line longer than " + std::to_string(limits_.max_line_bytes) +
+    return Close("it sent a line longer than " + std::to_string(limits_.maxLineBytes) +
                  " bytes");
   }
   Read();

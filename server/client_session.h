@@ -15,10 +15,10 @@ namespace server {
 
 struct SessionLimits {
   // A longer line cannot be a message of the game; its sender is cut off.
-  std::size_t max_line_bytes = 64 * 1024;
+  std::size_t maxLineBytes = 64 * 1024;
   // Output waiting for a client that has stopped reading; past this the client is cut off
   // rather than letting its backlog grow without end.
-  std::size_t max_queued_bytes = 1024 * 1024;
+  std::size_t maxQueuedBytes = 1024 * 1024;
 };
 
 class ClientSession : public std::enable_shared_from_this<ClientSession> {

@@ -28,9 +28,9 @@ int main(int argc, char** argv) {
 
   const server::ServerOptions& options = command.options;
   server::RelayConfig config;
-  config.endpoint = asio::ip::tcp::endpoint(options.bind_address, options.port);
+  config.endpoint = asio::ip::tcp::endpoint(options.bindAddress, options.port);
   config.bots = options.bots;
-  config.received_lines = options.log_received_lines ? &std::cout : nullptr;
+  config.receivedLines = options.logReceivedLines ? &std::cout : nullptr;
   config.events = &std::cerr;
 
   asio::io_context io(1);

@@ -38,7 +38,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
       return command;
     }
     if (arg == "--log") {
-      command.options.log_received_lines = true;
+      command.options.logReceivedLines = true;
       continue;
     }
     if (arg != "--bind" && arg != "--port" && arg != "--bots") {
@@ -48,7 +48,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     std::string_view value = args[++i];
     if (arg == "--bind") {
       std::error_code error;
-      command.options.bind_address = asio::ip::make_address(std::string(value), error);
+      command.options.bindAddress = asio::ip::make_address(std::string(value), error);
       if (error) return Refuse("--bind: " + std::string(value) + " is not an IP address");
     } else if (arg == "--port") {
       std::optional<long> port = ParseWholeNumber(value, 0, 65535);

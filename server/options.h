@@ -11,10 +11,10 @@
 namespace server {
 
 struct ServerOptions {
-  asio::ip::address bind_address = asio::ip::make_address_v4("127.0.0.1");
+  asio::ip::address bindAddress = asio::ip::make_address_v4("127.0.0.1");
   std::uint16_t port = 8080;  // 0: any free port
   int bots = 0;
-  bool log_received_lines = false;
+  bool logReceivedLines = false;
 };
 
 struct CommandLine {

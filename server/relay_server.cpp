@@ -37,7 +37,7 @@ RelayServer::RelayServer(asio::io_context& io, RelayConfig config)
   }
   Accept();
   if (!bots_.empty()) {
-    next_bot_report_ = bots_started_ + config_.bot_report_interval;
+    next_bot_report_ = bots_started_ + config_.botReportInterval;
     ScheduleBotReport();
   }
 }
@@ -83,8 +83,8 @@ void RelayServer::OnAccepted(const std::error_code& error, asio::ip::tcp::socket
 }
 
 void RelayServer::OnSessionLine(ClientSession& session, std::string_view line) {
-  if (config_.received_lines != nullptr) {
-    *config_.received_lines << line << '\n' << std::flush;
+  if (config_.receivedLines != nullptr) {
+    *config_.receivedLines << line << '\n' << std::flush;
   }
   auto found = connections_.find(session.Id());
   if (found == connections_.end()) return;
@@ -184,8 +184,8 @@ void RelayServer::OnBotReport() {
   }
   // Keep to the grid of the first report; after a stall, restart from now instead of sending a
   // burst of reports to catch up.
-  next_bot_report_ += config_.bot_report_interval;
-  if (next_bot_report_ <= now) next_bot_report_ = now + config_.bot_report_interval;
+  next_bot_report_ += config_.botReportInterval;
+  if (next_bot_report_ <= now) next_bot_report_ = now + config_.botReportInterval;
   ScheduleBotReport();
 }
 

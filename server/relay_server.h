@@ -21,9 +21,9 @@ namespace server {
 struct RelayConfig {
   asio::ip::tcp::endpoint endpoint{asio::ip::make_address_v4("127.0.0.1"), 8080};
   int bots = 0;
-  std::chrono::milliseconds bot_report_interval{200};
+  std::chrono::milliseconds botReportInterval{200};
   SessionLimits limits;
-  std::ostream* received_lines = nullptr;  // every line a client sends, as it came, when set
+  std::ostream* receivedLines = nullptr;  // every line a client sends, as it came, when set
   std::ostream* events = nullptr;          // connections, names and refusals, when set
 };
 

@@ -4,12 +4,12 @@
 
 namespace platform::raster {
 
-void FillFramedRect(const Target& target, const Bounds& bounds, std::int64_t penWidth, std::uint32_t pen,
+void FillFramedRect(const Target& target, const Bounds& bounds, std::int64_t pen_width, std::uint32_t pen,
                     std::uint32_t brush) {
   const Box visible = Intersect(target.clip, bounds);
   if (visible.Empty()) return;
-  const Bounds inner{bounds.left + penWidth, bounds.top + penWidth, bounds.right - penWidth,
-                     bounds.bottom - penWidth};
+  const Bounds inner{bounds.left + pen_width, bounds.top + pen_width, bounds.right - pen_width,
+                     bounds.bottom - pen_width};
   const bool has_inside = inner.left < inner.right && inner.top < inner.bottom;
   for (int y = visible.top; y < visible.bottom; ++y) {
     // A clear uses one colour for both, so its rows are single spans.
@@ -43,7 +43,7 @@ Columns EllipseColumns(double cx, double cy, double rx, double ry, double row_ce
 
 }  // namespace
 
-void FillFramedEllipse(const Target& target, const Bounds& bounds, std::int64_t penWidth, std::uint32_t pen,
+void FillFramedEllipse(const Target& target, const Bounds& bounds, std::int64_t pen_width, std::uint32_t pen,
                        std::uint32_t brush) {
   const Box visible = Intersect(target.clip, bounds);
   if (visible.Empty()) return;
@@ -52,8 +52,8 @@ void FillFramedEllipse(const Target& target, const Bounds& bounds, std::int64_t 
   const double ry = static_cast<double>(bounds.Height()) / 2;
   const double cx = static_cast<double>(bounds.left) + rx;
   const double cy = static_cast<double>(bounds.top) + ry;
-  const double inner_rx = rx - static_cast<double>(penWidth);
-  const double inner_ry = ry - static_cast<double>(penWidth);
+  const double inner_rx = rx - static_cast<double>(pen_width);
+  const double inner_ry = ry - static_cast<double>(pen_width);
   for (int y = visible.top; y < visible.bottom; ++y) {
     const double row_centre = y + 0.5;
     const Columns outer = EllipseColumns(cx, cy, rx, ry, row_centre);

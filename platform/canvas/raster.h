@@ -64,12 +64,12 @@ inline void FillSpan(const Target& target, int y, std::int64_t from, std::int64_
 }
 
 // The rectangle outlined with a pen of `penWidth` inside its edges and filled inside that.
-void FillFramedRect(const Target& target, const Bounds& bounds, std::int64_t penWidth, std::uint32_t pen,
+void FillFramedRect(const Target& target, const Bounds& bounds, std::int64_t pen_width, std::uint32_t pen,
                     std::uint32_t brush);
 
 // The inscribed ellipse without antialiasing, row by row, for ellipses too big to keep as
 // sprites; a pixel belongs to it when its centre does.
-void FillFramedEllipse(const Target& target, const Bounds& bounds, std::int64_t penWidth, std::uint32_t pen,
+void FillFramedEllipse(const Target& target, const Bounds& bounds, std::int64_t pen_width, std::uint32_t pen,
                        std::uint32_t brush);
 
 }  // namespace platform::raster

@@ -25,7 +25,7 @@ class EllipseSpriteCache {
   }
 
   // The ellipse inscribed in `bounds` (which must fit), its outline `penWidth` wide.
-  void DrawEllipse(const raster::Target& target, const raster::Bounds& bounds, std::int64_t penWidth,
+  void DrawEllipse(const raster::Target& target, const raster::Bounds& bounds, std::int64_t pen_width,
                    std::uint32_t pen, std::uint32_t brush);
 
   // One row's layout: transparent outside [begin, end), opaque inside [opaqueBegin, opaqueEnd).

@@ -8,8 +8,8 @@ namespace platform {
 void MakeStandardOutputBinary() {}
 
 bool StandardOutputIsTerminal() {
-  static const bool terminal = isatty(STDOUT_FILENO) == 1;
-  return terminal;
+  static const bool kTerminal = isatty(STDOUT_FILENO) == 1;
+  return kTerminal;
 }
 
 }  // namespace platform

@@ -26,8 +26,8 @@ void MakeStandardOutputBinary() {
 }
 
 bool StandardOutputIsTerminal() {
-  static const bool terminal = AskSystemIfConsole();
-  return terminal;
+  static const bool kTerminal = AskSystemIfConsole();
+  return kTerminal;
 }
 
 }  // namespace platform

@@ -89,14 +89,14 @@ void Window::Raise() {
   if (native_ != nullptr) native_->Raise();
 }
 
-void Window::SetClientSize(int clientWidth, int clientHeight) {
-  clientWidth = std::max(clientWidth, 0);
-  clientHeight = std::max(clientHeight, 0);
-  if (clientWidth == settings_.clientWidth && clientHeight == settings_.clientHeight) return;
-  settings_.clientWidth = clientWidth;
-  settings_.clientHeight = clientHeight;
-  canvas_.Resize(clientWidth, clientHeight);
-  Invalidate({0, 0, clientWidth, clientHeight});
+void Window::SetClientSize(int client_width, int client_height) {
+  client_width = std::max(client_width, 0);
+  client_height = std::max(client_height, 0);
+  if (client_width == settings_.clientWidth && client_height == settings_.clientHeight) return;
+  settings_.clientWidth = client_width;
+  settings_.clientHeight = client_height;
+  canvas_.Resize(client_width, client_height);
+  Invalidate({0, 0, client_width, client_height});
 }
 
 void Window::KeyDown(std::uint16_t key) {

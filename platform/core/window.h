@@ -89,7 +89,7 @@ class Window : public Component {
   void Raise();
 
   // The window system gave the client area a new size: the canvas follows it and is repainted.
-  void SetClientSize(int clientWidth, int clientHeight);
+  void SetClientSize(int client_width, int client_height);
 
   // Input from the window system, each run as its own event.
   void KeyDown(std::uint16_t key);

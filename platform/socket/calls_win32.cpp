@@ -33,7 +33,7 @@ class WinsockSession {
   bool started_ = false;
 };
 
-void EnsureStarted() { static const WinsockSession session; }
+void EnsureStarted() { static const WinsockSession kSession; }
 
 SOCKET Native(Socket socket) { return static_cast<SOCKET>(socket); }
 

@@ -5,7 +5,8 @@
 #                      resolver and /proc, /dev, /dev/pts mounted, and the host's X socket folder,
 #                      so that a display started inside sees the numbers taken outside (the
 #                      network namespace, where X servers also listen, is the host's)
-#   in_debian CMD...   runs CMD with bash -c inside it
+#   in_debian CMD...   runs CMD with bash -c inside it, on root's PATH with the games' folders
+#                      added, which every other user's PATH on Debian has
 # The mounts go and DIR is removed when the script exits.
 
 base=${BOOKWORM_DIR:-/var/tmp/bookworm-min}
@@ -46,6 +47,6 @@ fresh_debian() {
 }
 
 in_debian() {
-  chroot "$debian" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+  chroot "$debian" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin:/usr/local/games:/usr/games \
     bash -c "$*"
 }

@@ -1,5 +1,6 @@
 # Shared by the scripts that run the real client: a private Xvfb, the dev server on
-# 127.0.0.1:8080 (or `dev_host`:`dev_port`) when nothing listens there yet, and cleanup of everything they started. Source
+# 127.0.0.1:8080 (or `dev_host`:`dev_port`) when nothing listens there yet, waits with a bound,
+# and cleanup of everything they started. Source
 # it after setting `build` (the build directory) and `server` (the dev server binary).
 
 pids=()
@@ -23,6 +24,16 @@ start_private_display() {
 # listening_on PORT [HOST]: whether something accepts connections there (HOST: 127.0.0.1).
 listening_on() { (exec 3<>"/dev/tcp/${2:-127.0.0.1}/$1") 2>/dev/null; }
 listening_on_8080() { listening_on 8080; }
+
+# wait_for SECONDS COMMAND...: polls COMMAND every 0.2 s until it succeeds or time runs out.
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.2
+  done
+}
 
 # ensure_dev_server [ARGS...]: starts the dev server with ARGS on `dev_host`:`dev_port` (default
 # 127.0.0.1:8080) unless something listens there.

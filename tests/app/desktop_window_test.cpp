@@ -66,13 +66,13 @@ class RealClient : public ::testing::Test {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY: start an Xvfb and export DISPLAY";
     real_programs::TakePrivateNetwork();
     if (!real_programs::PortIsFree(8080)) GTEST_SKIP() << "port 8080 is busy; the client knows no other";
-    server.emplace(8080);
+    server_.emplace(8080);
   }
 
   // The game window at scale 2: its 635 x 299 client area and the local avatar, 65 pixels wide
   // at (56, 200), each twice as large on the screen.
   void ExpectTwiceAsLarge() {
-    EXPECT_NE(Geometry(window).find("Geometry: 1270x598"), std::string::npos) << Geometry(window);
+    EXPECT_NE(Geometry(window_).find("Geometry: 1270x598"), std::string::npos) << Geometry(window_);
     Box green;
     ASSERT_TRUE(WaitFor(
         [&] {
@@ -90,36 +90,36 @@ class RealClient : public ::testing::Test {
   }
 
   void Start(std::vector<std::string> arguments = {}) {
-    client.emplace(real_programs::ProgramPath("game-client"), std::move(arguments));
-    ASSERT_TRUE(client->Started());
-    ASSERT_TRUE(server->Accept(30'000)) << "the client never connected";
-    window = real_programs::FindGameWindow(client->Pid(), 30'000);
-    ASSERT_FALSE(window.empty()) << "the game window never appeared";
+    client_.emplace(real_programs::ProgramPath("game-client"), std::move(arguments));
+    ASSERT_TRUE(client_->Started());
+    ASSERT_TRUE(server_->Accept(30'000)) << "the client never connected";
+    window_ = real_programs::FindGameWindow(client_->Pid(), 30'000);
+    ASSERT_FALSE(window_.empty()) << "the game window never appeared";
   }
 
   void TearDown() override {
-    if (!client) return;
+    if (!client_) return;
     // A clean exit from SIGTERM; under LeakSanitizer a leak would make it non-zero.
-    EXPECT_EQ(client->Stop(), 0) << client->Stderr();
-    EXPECT_EQ(client->Stderr().find("error:"), std::string::npos) << client->Stderr();
+    EXPECT_EQ(client_->Stop(), 0) << client_->Stderr();
+    EXPECT_EQ(client_->Stderr().find("error:"), std::string::npos) << client_->Stderr();
   }
 
   std::optional<real_programs::Screenshot> Shot() {
-    return real_programs::TakeScreenshot(window, testing::TempDir() + "desktop_window.ppm");
+    return real_programs::TakeScreenshot(window_, testing::TempDir() + "desktop_window.ppm");
   }
 
-  std::optional<LoopbackServer> server;
-  std::optional<ChildProcess> client;
-  std::string window;
+  std::optional<LoopbackServer> server_;
+  std::optional<ChildProcess> client_;
+  std::string window_;
 };
 
 TEST_F(RealClient, ResizedWindowDrawsAPlayerFarBeyondTheFirstSize) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  OutputOf("xdotool windowsize --sync " + window + " 1000 700");
-  ASSERT_TRUE(WaitFor([&] { return Geometry(window).find("Geometry: 1000x700") != std::string::npos; }, 10'000))
-      << Geometry(window);
+  OutputOf("xdotool windowsize --sync " + window_ + " 1000 700");
+  ASSERT_TRUE(WaitFor([&] { return Geometry(window_).find("Geometry: 1000x700") != std::string::npos; }, 10'000))
+      << Geometry(window_);
 
-  ASSERT_TRUE(server->Send("{\"Type\":\"PlayerConnect\",\"Username\":\"zK4\"}\r\n"
+  ASSERT_TRUE(server_->Send("{\"Type\":\"PlayerConnect\",\"Username\":\"zK4\"}\r\n"
                            "{\"Type\":\"PlayerTick\",\"Username\":\"zK4\",\"X\":850,\"Y\":560}\r\n"));
   // It glides there and rests a few pixels short of the target.
   Box yellow;
@@ -149,8 +149,8 @@ TEST_F(RealClient, KeyHeldWhenAnotherWindowTakesTheFocusCountsAsReleased) {
   ASSERT_TRUE(WaitFor([&] { return !(thief = OutputOf("xdotool search --name '^focus-thief$'")).empty(); }, 10'000));
   thief = thief.substr(0, thief.find('\n'));
 
-  OutputOf("xdotool windowfocus --sync " + window);
-  ASSERT_TRUE(WaitFor([&] { return OutputOf("xdotool getwindowfocus").starts_with(window); }, 10'000));
+  OutputOf("xdotool windowfocus --sync " + window_);
+  ASSERT_TRUE(WaitFor([&] { return OutputOf("xdotool getwindowfocus").starts_with(window_); }, 10'000));
   const std::regex tick(R"re(\{"Type": "PlayerTick", "Username": "[a-z][A-Z][0-9]", "X": (-?\d+), "Y": (-?\d+)\})re");
   struct Report {
     int x;
@@ -163,7 +163,7 @@ TEST_F(RealClient, KeyHeldWhenAnotherWindowTakesTheFocusCountsAsReleased) {
     while (Clock::now() < until) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
       std::smatch m;
-      if (server->ReadLine(line, static_cast<int>(std::max<long>(left, 1))) && std::regex_match(line, m, tick)) {
+      if (server_->ReadLine(line, static_cast<int>(std::max<long>(left, 1))) && std::regex_match(line, m, tick)) {
         reports.push_back({std::stoi(m[1]), Clock::now()});
       }
     }
@@ -192,13 +192,13 @@ TEST_F(RealClient, KeyHeldWhenAnotherWindowTakesTheFocusCountsAsReleased) {
 // The game window shows no text, so cairo and the fonts wait for the console's first lines.
 TEST_F(RealClient, TextLibrariesLoadOnlyWhenTheConsoleFirstDrawsItsLines) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  EXPECT_EQ(TextLibrariesOf(client->Pid()), "");
+  EXPECT_EQ(TextLibrariesOf(client_->Pid()), "");
 
-  ASSERT_TRUE(server->Send("{\"Type\":\"Login\"}\r\n"));  // logged: a line for the console
-  OutputOf("xdotool windowfocus --sync " + window);
-  ASSERT_TRUE(WaitFor([&] { return OutputOf("xdotool getwindowfocus").starts_with(window); }, 10'000));
+  ASSERT_TRUE(server_->Send("{\"Type\":\"Login\"}\r\n"));  // logged: a line for the console
+  OutputOf("xdotool windowfocus --sync " + window_);
+  ASSERT_TRUE(WaitFor([&] { return OutputOf("xdotool getwindowfocus").starts_with(window_); }, 10'000));
   OutputOf("xdotool key t");
-  const std::string search = "xdotool search --onlyvisible --pid " + std::to_string(client->Pid()) +
+  const std::string search = "xdotool search --onlyvisible --pid " + std::to_string(client_->Pid()) +
                              " --name '^Debug console$' 2>/dev/null";
   std::string console;
   ASSERT_TRUE(WaitFor([&] { return !(console = OutputOf(search)).empty(); }, 10'000)) << "T showed no console";
@@ -213,7 +213,7 @@ TEST_F(RealClient, TextLibrariesLoadOnlyWhenTheConsoleFirstDrawsItsLines) {
       },
       10'000))
       << "the console shows no text";
-  const std::string loaded = TextLibrariesOf(client->Pid());
+  const std::string loaded = TextLibrariesOf(client_->Pid());
   EXPECT_NE(loaded.find("libcairo.so"), std::string::npos) << loaded;
   EXPECT_NE(loaded.find("libfontconfig.so"), std::string::npos) << loaded;
 }

@@ -30,10 +30,10 @@ bool TitleHas(const std::string& window, const std::string& text) {
 
 // The player name a client shows in its title, once it shows one.
 std::string PlayerName(const std::string& window) {
-  static const std::regex id(R"(\| ID: ([a-z][A-Z][0-9]) \|)");
+  static const std::regex kId(R"(\| ID: ([a-z][A-Z][0-9]) \|)");
   std::smatch match;
   const std::string title = real_programs::WindowTitle(window);
-  return std::regex_search(title, match, id) ? match[1].str() : std::string();
+  return std::regex_search(title, match, kId) ? match[1].str() : std::string();
 }
 
 struct Report {

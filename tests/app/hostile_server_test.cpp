@@ -70,7 +70,7 @@ bool AnswersLogin(HeadlessClient& game, std::int64_t max_ms, LoopbackServer* ser
 
 // Bytes that have reached the client's socket but that no pump has taken yet.
 int PendingBytes(HeadlessClient& game) {
-  const int fd = game.window().socket->Handle();
+  const int fd = game.Window().socket->Handle();
   int pending = 0;
   if (fd < 0 || ioctl(fd, FIONREAD, &pending) != 0) return 0;
   return pending;
@@ -114,28 +114,28 @@ bool Stream(HeadlessClient& game, const std::vector<std::string>& chunks, const 
 
 // Whether frames still run: the frame timer still fires, and a frame step runs to its end.
 bool FramesRun(HeadlessClient& game) {
-  const platform::Timer& frames = *game.window().frameTimer;
+  const platform::Timer& frames = *game.Window().frameTimer;
   if (!frames.Enabled() || !frames.Armed()) return false;
   const std::int64_t due = frames.DueTick();
   game.RunForMs(2 * kGridMs);
   if (frames.DueTick() <= due) return false;
-  const std::int32_t count = game.state().frameCount;
-  play::RunFrame(game.window().Scene());
-  return game.state().frameCount == count + 1;
+  const std::int32_t count = game.State().frameCount;
+  play::RunFrame(game.Window().Scene());
+  return game.State().frameCount == count + 1;
 }
 
 bool TitleSays(HeadlessClient& game, std::u16string_view status) {
-  return game.window().Caption().find(status) != std::u16string::npos;
+  return game.Window().Caption().find(status) != std::u16string::npos;
 }
 
 // What must hold after anything a server did: nothing escaped to the loop, memory stayed within
 // its bounds, frames still run and a plain login is still answered.
 void ExpectUnbroken(HeadlessClient& game, std::size_t layout_components, LoopbackServer* server = nullptr) {
-  const client::ClientState& state = game.state();
+  const client::ClientState& state = game.State();
   EXPECT_TRUE(game.errors.empty()) << game.errors.front();
   EXPECT_LE(state.connection.receiveBuffer.size(), protocol::kMaxUnfinishedLine + platform::TcpClient::kMaxPumpBytes);
   EXPECT_LE(state.connection.roster.Size(), protocol::kMaxRemotePlayers);
-  EXPECT_LE(game.window().ComponentCount(), layout_components + state.connection.roster.Size()) << "avatars without a player";
+  EXPECT_LE(game.Window().ComponentCount(), layout_components + state.connection.roster.Size()) << "avatars without a player";
 
   EXPECT_TRUE(AnswersLogin(game, 30'000, server)) << "a plain login went unanswered";
   EXPECT_TRUE(FramesRun(game)) << "the frame step stopped";
@@ -147,11 +147,11 @@ struct Session {
   explicit Session(const app::ClientSettings& settings = {}) : game(settings) {
     game.Activate();
     connected = game.AcceptConnection();
-    layout_components = game.window().ComponentCount();
+    layoutComponents = game.Window().ComponentCount();
   }
   HeadlessClient game;
   bool connected = false;
-  std::size_t layout_components = 0;
+  std::size_t layoutComponents = 0;
 };
 
 std::string Repeat(std::string_view piece, std::size_t times) {
@@ -239,10 +239,10 @@ TEST_P(Garbage, IsSkippedOrRefusedAndTheClientGoesOn) {
   Session session;
   ASSERT_TRUE(session.connected);
   HeadlessClient& game = session.game;
-  const std::string bytes = WithOwnName(GetParam().bytes, text::ToUtf8(game.state().username));
+  const std::string bytes = WithOwnName(GetParam().bytes, text::ToUtf8(game.State().username));
   ASSERT_TRUE(Stream(game, {bytes}, [] {}, 600'000));
-  EXPECT_EQ(game.state().connection.roster.Size(), GetParam().players);
-  ExpectUnbroken(game, session.layout_components);
+  EXPECT_EQ(game.State().connection.roster.Size(), GetParam().players);
+  ExpectUnbroken(game, session.layoutComponents);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, Garbage, testing::ValuesIn(kGarbage),
@@ -254,8 +254,8 @@ struct TruthCase {
   const char* name;
   std::vector<std::string> sends;  // each one send, in turn
   std::vector<std::u16string> players;
-  int login_replies;
-  bool avatars_seen;  // whether any yellow of a remote avatar is left on the canvas
+  int loginReplies;
+  bool avatarsSeen;  // whether any yellow of a remote avatar is left on the canvas
 };
 
 std::string Utf16(std::string_view ascii) {
@@ -301,12 +301,12 @@ TEST_P(HostileBytes, LeaveTheRosterTitleWireAndPictureTrue) {
   // Long enough for an avatar to glide from the corner to within a pixel of its far target.
   game.RunForMs(8000);
 
-  EXPECT_EQ(Names(game.state().connection.roster), GetParam().players);
-  EXPECT_TRUE(game.window().Caption().ends_with(u"Players: " + protocol::DecimalText(
+  EXPECT_EQ(Names(game.State().connection.roster), GetParam().players);
+  EXPECT_TRUE(game.Window().Caption().ends_with(u"Players: " + protocol::DecimalText(
                                                                  static_cast<std::int64_t>(GetParam().players.size()) + 1)));
-  EXPECT_EQ(ReadLoginReplies(game), GetParam().login_replies);
-  EXPECT_EQ(AnyYellow(game.window().GetCanvas()), GetParam().avatars_seen);
-  ExpectUnbroken(game, session.layout_components);
+  EXPECT_EQ(ReadLoginReplies(game), GetParam().loginReplies);
+  EXPECT_EQ(AnyYellow(game.Window().GetCanvas()), GetParam().avatarsSeen);
+  ExpectUnbroken(game, session.layoutComponents);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, HostileBytes, testing::ValuesIn(kTruths),
@@ -323,13 +323,13 @@ TEST(Flood, ThousandsOfPlayersAreHeldAndAFrameStillWalksThemAll) {
   }
   // The flood arrives one line per dispatch tick. Frames would walk the growing roster at every
   // tick, which is the frame benchmark's business; here they wait until the flood is in.
-  game.window().frameTimer->SetEnabled(false);
+  game.Window().frameTimer->SetEnabled(false);
   ASSERT_TRUE(Stream(game, {announcements}, [] {}, 600'000));
-  game.window().frameTimer->SetEnabled(true);
+  game.Window().frameTimer->SetEnabled(true);
 
-  EXPECT_EQ(game.state().connection.roster.Size(), static_cast<std::size_t>(kPlayers));
-  EXPECT_NE(game.window().Caption().find(u"| Players: 5001"), std::u16string::npos);
-  ExpectUnbroken(game, session.layout_components);
+  EXPECT_EQ(game.State().connection.roster.Size(), static_cast<std::size_t>(kPlayers));
+  EXPECT_NE(game.Window().Caption().find(u"| Players: 5001"), std::u16string::npos);
+  ExpectUnbroken(game, session.layoutComponents);
 }
 
 // The roster's cap, reached in one dispatch tick through the dispatcher alone.
@@ -402,12 +402,12 @@ TEST(Framing, ATenMegabyteLineIsDroppedPieceByPieceAndTheNextLineIsHandled) {
   std::vector<std::string> chunks = Endless(10 << 20, 1 << 20);
   chunks.push_back("\"}\r\n");
   std::size_t peak = 0;
-  ASSERT_TRUE(Stream(game, chunks, [&] { peak = std::max(peak, game.state().connection.receiveBuffer.size()); }, 600'000));
+  ASSERT_TRUE(Stream(game, chunks, [&] { peak = std::max(peak, game.State().connection.receiveBuffer.size()); }, 600'000));
 
   EXPECT_LE(peak, protocol::kMaxUnfinishedLine + platform::TcpClient::kMaxPumpBytes);
   EXPECT_GE(CountStartingWith(game.log, "Dropped an unfinished line of "), 9u);
   EXPECT_EQ(ReadLoginReplies(game), 0) << "no piece of the long line was taken for a login";
-  ExpectUnbroken(game, session.layout_components);
+  ExpectUnbroken(game, session.layoutComponents);
 }
 
 // How much of a line without end the next test streams. The buffer's bound is reached within the
@@ -427,13 +427,13 @@ TEST(Framing, AnEndlessLineKeepsTheBufferBoundedAndTheClientKeepingUp) {
   HeadlessClient& game = session.game;
   std::size_t peak = 0;
   ASSERT_TRUE(Stream(game, Endless(kEndlessBytes, 1 << 20),
-                     [&] { peak = std::max(peak, game.state().connection.receiveBuffer.size()); }, 6'000'000));
+                     [&] { peak = std::max(peak, game.State().connection.receiveBuffer.size()); }, 6'000'000));
 
   EXPECT_LE(peak, protocol::kMaxUnfinishedLine + platform::TcpClient::kMaxPumpBytes);
   EXPECT_GE(CountStartingWith(game.log, "Dropped an unfinished line of "), kEndlessBytes / (2 << 20));
   EXPECT_EQ(ReadLoginReplies(game), 0) << "no piece of the endless line was taken for a login";
   ASSERT_TRUE(game.server.Send("\r\n"));
-  ExpectUnbroken(game, session.layout_components);
+  ExpectUnbroken(game, session.layoutComponents);
 }
 
 const std::string kTwoLines = "{\"Type\":\"Login\"}\r\n{\"Type\":\"Login\",\"n\":2}\r\n";
@@ -455,7 +455,7 @@ TEST(Framing, TwoLinesSplitAtEveryByteAreTwoLinesEachTime) {
     EXPECT_EQ(replies + ReadLoginReplies(game), 2);
     EXPECT_EQ(game.log, kTwoLinesLogged);
   }
-  ExpectUnbroken(game, session.layout_components);
+  ExpectUnbroken(game, session.layoutComponents);
 }
 
 TEST(Framing, OneBytePerSendStillMakesTwoLines) {
@@ -466,7 +466,7 @@ TEST(Framing, OneBytePerSendStillMakesTwoLines) {
   int replies = 0;
   EXPECT_TRUE(game.RunUntil([&] { return (replies += ReadLoginReplies(game)) >= 2; }));
   EXPECT_EQ(game.log, kTwoLinesLogged);
-  ExpectUnbroken(game, session.layout_components);
+  ExpectUnbroken(game, session.layoutComponents);
 }
 
 // --- Connection faults ------------------------------------------------------------------------
@@ -493,10 +493,10 @@ std::vector<Micros> AwayAttempts(HeadlessClient& game, std::size_t count) {
 struct LossCase {
   const char* name;
   app::ClientSettings settings;
-  bool connects_first;
+  bool connectsFirst;
   // How the connection goes; then whether the server stays away until `come_back`.
   std::function<void(HeadlessClient&)> lose;
-  std::function<void(HeadlessClient&)> come_back;
+  std::function<void(HeadlessClient&)> comeBack;
 };
 
 constexpr std::string_view kHalfALine = "{\"Type\":\"Lo";
@@ -524,7 +524,7 @@ const LossCase kLosses[] = {
      [](HeadlessClient& game) { ASSERT_TRUE(game.server.ListenAgain()); }},
     {"UnresolvableHost", {.host = u"nonexistent.invalid", .port = {}}, false, [](HeadlessClient&) {},
      // The name cannot come to resolve inside a test; the setting changing is the nearest thing.
-     [](HeadlessClient& game) { game.window().socket->remoteHost = u"127.0.0.1"; }},
+     [](HeadlessClient& game) { game.Window().socket->remoteHost = u"127.0.0.1"; }},
 };
 
 void PrintTo(const LossCase& loss, std::ostream* out) { *out << loss.name; }
@@ -535,23 +535,23 @@ TEST_P(ConnectionLoss, ShowsDisconnectedRetriesEveryThreeSecondsAndRecoversOnceT
   const LossCase& loss = GetParam();
   HeadlessClient game(loss.settings);
   game.Activate();
-  const std::size_t layout_components = game.window().ComponentCount();
-  if (loss.connects_first) {
+  const std::size_t layout_components = game.Window().ComponentCount();
+  if (loss.connectsFirst) {
     ASSERT_TRUE(game.AcceptConnection());
   }
 
   loss.lose(game);
   ASSERT_TRUE(game.RunUntil([&] { return TitleSays(game, kDisconnected); }, 10'000)) << "the loss never showed";
-  EXPECT_TRUE(game.window().reconnectTimer->Enabled());
-  EXPECT_EQ(game.window().socket->Handle(), -1) << "the lost socket is closed";
+  EXPECT_TRUE(game.Window().reconnectTimer->Enabled());
+  EXPECT_EQ(game.Window().socket->Handle(), -1) << "the lost socket is closed";
 
-  if (loss.come_back) {
+  if (loss.comeBack) {
     const std::vector<Micros> attempts = AwayAttempts(game, 3);
     ASSERT_EQ(attempts.size(), 3u);
     for (std::size_t i = 1; i < attempts.size(); ++i) {
       EXPECT_NEAR(attempts[i] - attempts[i - 1], kRetryMs * 1000, kGridMs * 1000);
     }
-    loss.come_back(game);
+    loss.comeBack(game);
   }
   const Micros back = game.clock.Now();
   ASSERT_TRUE(game.RunUntil([&] { return game.server.Accept(0); }, kRetryMs + 2 * kGridMs))
@@ -568,7 +568,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, ConnectionLoss, testing::ValuesIn(kLosses),
 // Wraps the socket client's error event to see every code while the client still handles it.
 std::shared_ptr<std::vector<int>> RecordSocketErrors(HeadlessClient& game) {
   auto codes = std::make_shared<std::vector<int>>();
-  platform::TcpClient& socket = *game.window().socket;
+  platform::TcpClient& socket = *game.Window().socket;
   socket.onError = [codes, handle = socket.onError](std::int32_t code) {
     codes->push_back(code);
     handle(code);
@@ -584,23 +584,23 @@ TEST(ConnectionFaults, AServerThatNeverReadsGetsOnlyWholeLinesAndBlocksNothing) 
   // server's receive buffer: one far below loopback's 64 KiB segments stalls the window in
   // real time once the server does read.)
   const int small = 4096;
-  setsockopt(game.window().socket->Handle(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  setsockopt(game.Window().socket->Handle(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
   const std::shared_ptr<std::vector<int>> recorded = RecordSocketErrors(game);
   const std::vector<int>& codes = *recorded;
 
   const std::u16string long_line(64 * 1024, u'z');
   constexpr int kLines = 32;
-  for (int i = 0; i < kLines; ++i) net::SendLine(game.window().Link(), long_line);
+  for (int i = 0; i < kLines; ++i) net::SendLine(game.Window().Link(), long_line);
   EXPECT_NE(std::find(codes.begin(), codes.end(), platform::wsa::kWouldBlock), codes.end()) << "no send was refused";
   // Meanwhile the player moves: reports and pings go out into the full socket.
-  game.state().movement.moveRight = true;
+  game.State().movement.moveRight = true;
   game.RunForMs(5000);
-  game.state().movement.moveRight = false;
+  game.State().movement.moveRight = false;
 
   EXPECT_EQ(std::count(codes.begin(), codes.end(), platform::wsa::kConnReset), 0);
   EXPECT_EQ(std::count(codes.begin(), codes.end(), platform::wsa::kNotConnected), 0);
   EXPECT_TRUE(TitleSays(game, kConnected));
-  EXPECT_FALSE(game.window().reconnectTimer->Enabled());
+  EXPECT_FALSE(game.Window().reconnectTimer->Enabled());
 
   // The server reads at last: whatever the socket did not take went out later, after the part
   // that did, and what did not fit the queue was dropped in whole lines, with a console line.
@@ -625,14 +625,14 @@ TEST(ConnectionFaults, AServerThatNeverReadsGetsOnlyWholeLinesAndBlocksNothing) 
                             return std::regex_match(line, std::regex("Dropped [0-9]+ outgoing lines the server did not take"));
                           }),
             1);
-  ExpectUnbroken(game, session.layout_components);
+  ExpectUnbroken(game, session.layoutComponents);
 }
 
 // The client's connection as the server sees it: the peer port equals the client's own port.
 bool IsClientsConnection(HeadlessClient& game, const LoopbackServer& server) {
   sockaddr_in ours{}, theirs{};
   socklen_t size = sizeof ours;
-  if (getsockname(game.window().socket->Handle(), reinterpret_cast<sockaddr*>(&ours), &size) != 0) return false;
+  if (getsockname(game.Window().socket->Handle(), reinterpret_cast<sockaddr*>(&ours), &size) != 0) return false;
   size = sizeof theirs;
   if (getpeername(server.PeerSocket(), reinterpret_cast<sockaddr*>(&theirs), &size) != 0) return false;
   return ours.sin_port == theirs.sin_port;
@@ -654,15 +654,15 @@ TEST(ConnectionFaults, AServerThatNeverAcceptsLeavesTheConnectPendingAndBlocksNo
   }
   HeadlessClient game({.host = {}, .port = stalled.PortText()});
   game.Activate();
-  const std::size_t layout_components = game.window().ComponentCount();
+  const std::size_t layout_components = game.Window().ComponentCount();
   std::uint16_t s_key = 'S';
-  play::OnKeyPressed(game.window().Controls(), s_key);
+  play::OnKeyPressed(game.Window().Controls(), s_key);
   game.RunForMs(5000);
-  play::OnKeyReleased(game.window().Controls(), s_key);
+  play::OnKeyReleased(game.Window().Controls(), s_key);
 
   EXPECT_TRUE(FramesRun(game));
   EXPECT_FALSE(TitleSays(game, kConnected)) << "a connect still pending is no connection";
-  EXPECT_FALSE(game.window().reconnectTimer->Enabled());
+  EXPECT_FALSE(game.Window().reconnectTimer->Enabled());
   EXPECT_TRUE(game.errors.empty());
 
   // The server takes its queue at last; the kernel's next handshake try gets the client in.

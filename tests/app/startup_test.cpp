@@ -8,20 +8,20 @@ namespace {
 
 TEST(Startup, TheFirstTitleAlreadySaysConnectedWithAnEmptyName) {
   HeadlessClient game;
-  EXPECT_EQ(game.window().Caption(), u"\U0001F3D3Ping: 0 | Status: Client Connected! | ID:  | FPS: 60 | Players: 1");
+  EXPECT_EQ(game.Window().Caption(), u"\U0001F3D3Ping: 0 | Status: Client Connected! | ID:  | FPS: 60 | Players: 1");
   EXPECT_TRUE(game.log.empty()) << "no SOCKET CONNECTED!: the connect goes on in the background";
 }
 
 TEST(Startup, ActivationNamesThePlayerButTheTitleShowsItOnlyAtTheNextRefresh) {
   HeadlessClient game;
-  const std::u16string before = game.window().Caption();
+  const std::u16string before = game.Window().Caption();
   game.Activate();
-  const std::u16string& name = game.state().username;
+  const std::u16string& name = game.State().username;
   ASSERT_EQ(name.size(), 3u);
-  EXPECT_EQ(game.window().Caption(), before);
-  EXPECT_TRUE(game.window().dispatchTimer->Enabled());
+  EXPECT_EQ(game.Window().Caption(), before);
+  EXPECT_TRUE(game.Window().dispatchTimer->Enabled());
   game.RunForMs(1000);  // the first sample refreshes the title
-  EXPECT_NE(game.window().Caption().find(u"| ID: " + name + u" |"), std::u16string::npos);
+  EXPECT_NE(game.Window().Caption().find(u"| ID: " + name + u" |"), std::u16string::npos);
 }
 
 TEST(Startup, ALoginIsAnsweredWithThePlayersName) {
@@ -31,7 +31,7 @@ TEST(Startup, ALoginIsAnsweredWithThePlayersName) {
   ASSERT_TRUE(game.server.Send("{\"Type\":\"Login\"}\r\n"));
   std::string reply;
   ASSERT_TRUE(game.RunUntil([&] { return game.server.ReadLine(reply, 0); }));
-  EXPECT_EQ(reply, "{\"Type\": \"PlayerConnect\", \"Username\": \"" + text::ToUtf8(game.state().username) + "\"}");
+  EXPECT_EQ(reply, "{\"Type\": \"PlayerConnect\", \"Username\": \"" + text::ToUtf8(game.State().username) + "\"}");
   EXPECT_EQ(game.log.front(), "{\"Type\":\"Login\"}");
 }
 

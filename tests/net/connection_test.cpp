@@ -17,12 +17,12 @@ bool Contains(const std::u16string& text, std::u16string_view part) { return tex
 // Resets the connection from the server's side and waits until the reset has reached the client.
 void ResetFromServer(HeadlessClient& game) {
   game.server.Reset();
-  ASSERT_TRUE(WaitReadable(game.window().socket->Handle(), 5000));
+  ASSERT_TRUE(WaitReadable(game.Window().socket->Handle(), 5000));
 }
 
 struct LossCase {
   const char* name;
-  std::function<void(app::GameWindow&)> next_socket_call;
+  std::function<void(app::GameWindow&)> nextSocketCall;
 };
 
 TEST(Connection, AResetMetByTheNextPumpOrSendClosesTheSocketForgetsThePlayersAndStartsTheRetries) {
@@ -34,28 +34,28 @@ TEST(Connection, AResetMetByTheNextPumpOrSendClosesTheSocketForgetsThePlayersAnd
     SCOPED_TRACE(test.name);
     HeadlessClient game;
     ASSERT_TRUE(game.AcceptConnection());
-    ASSERT_EQ(game.state().statusText, kConnected);
-    ASSERT_TRUE(game.window().frameRateSampler->Enabled());
-    game.state().connection.receiveBuffer = u"{\"Type\":\"PlayerConnect\",\"Username\":\"aA1\"}\r\n"
+    ASSERT_EQ(game.State().statusText, kConnected);
+    ASSERT_TRUE(game.Window().frameRateSampler->Enabled());
+    game.State().connection.receiveBuffer = u"{\"Type\":\"PlayerConnect\",\"Username\":\"aA1\"}\r\n"
                                  u"{\"Type\":\"PlayerConnect\",\"Username\":\"bB2\"}\r\n";
-    app::RunDispatchTick(game.window());
-    ASSERT_EQ(game.state().connection.roster.Size(), 2u);
-    const std::size_t components = game.window().ComponentCount();
+    app::RunDispatchTick(game.Window());
+    ASSERT_EQ(game.State().connection.roster.Size(), 2u);
+    const std::size_t components = game.Window().ComponentCount();
     ResetFromServer(game);
 
-    test.next_socket_call(game.window());
+    test.nextSocketCall(game.Window());
 
-    EXPECT_EQ(game.state().statusText, kDisconnected);
-    EXPECT_TRUE(Contains(game.window().Caption(), u"| Status: Client Disconnected! |"));
-    EXPECT_FALSE(game.window().frameRateSampler->Enabled()) << "the frame-rate sampler stops";
-    EXPECT_FALSE(game.window().socket->Active());
-    EXPECT_TRUE(game.window().reconnectTimer->Enabled());
+    EXPECT_EQ(game.State().statusText, kDisconnected);
+    EXPECT_TRUE(Contains(game.Window().Caption(), u"| Status: Client Disconnected! |"));
+    EXPECT_FALSE(game.Window().frameRateSampler->Enabled()) << "the frame-rate sampler stops";
+    EXPECT_FALSE(game.Window().socket->Active());
+    EXPECT_TRUE(game.Window().reconnectTimer->Enabled());
     EXPECT_EQ(CountLogged(game, kReconnecting), 0u) << "the first attempt waits its 3 s";
     // The server that takes us back introduces the players of that moment and never removes
     // the ones who left meanwhile.
-    EXPECT_EQ(game.state().connection.roster.Size(), 0u);
-    EXPECT_EQ(game.window().ComponentCount(), components - 2) << "both avatars are gone";
-    EXPECT_TRUE(Contains(game.window().Caption(), u"| Players: 1"));
+    EXPECT_EQ(game.State().connection.roster.Size(), 0u);
+    EXPECT_EQ(game.Window().ComponentCount(), components - 2) << "both avatars are gone";
+    EXPECT_TRUE(Contains(game.Window().Caption(), u"| Players: 1"));
     EXPECT_EQ(CountLogged(game, "PLAYER HAS DISCONNECTED: Player_aA1"), 1u);
     EXPECT_EQ(CountLogged(game, "PLAYER HAS DISCONNECTED: Player_bB2"), 1u);
   }
@@ -73,18 +73,18 @@ TEST(Connection, NothingTheLostConnectionSentOutlivesIt) {
   ASSERT_TRUE(game.server.Send(ghost + "\r\n" + login + "\r\n"));
   ResetFromServer(game);
 
-  app::RunDispatchTick(game.window());
+  app::RunDispatchTick(game.Window());
 
-  EXPECT_EQ(game.state().statusText, kDisconnected);
+  EXPECT_EQ(game.State().statusText, kDisconnected);
   EXPECT_EQ(CountLogged(game, ghost), 1u);
   EXPECT_EQ(CountLogged(game, login), 1u);
   EXPECT_EQ(CountLogged(game, "PLAYER HAS CONNECTED: Player_Ghost"), 0u);
-  EXPECT_EQ(game.state().connection.roster.Size(), 0u);
+  EXPECT_EQ(game.State().connection.roster.Size(), 0u);
 
   ASSERT_TRUE(game.RunUntil([&] { return game.server.Accept(0); }, 3100));
   game.RunForMs(100);
-  EXPECT_TRUE(Contains(game.window().Caption(), u"| Players: 1"));
-  EXPECT_EQ(game.window().FindComponent(u"Player_Ghost"), nullptr);
+  EXPECT_TRUE(Contains(game.Window().Caption(), u"| Players: 1"));
+  EXPECT_EQ(game.Window().FindComponent(u"Player_Ghost"), nullptr);
   std::string read, replies;
   while (game.server.ReadLine(read, 0)) {
     if (read.starts_with("{\"Type\": \"PlayerConnect\"")) replies += read;
@@ -97,16 +97,16 @@ TEST(Connection, RetriesEveryThreeSecondsAndKeepsRetryingHarmlesslyOnceBack) {
   game.Activate();
   ASSERT_TRUE(game.AcceptConnection());
   ResetFromServer(game);
-  ASSERT_GE(MsUntil(game, [&] { return !game.window().socket->Active(); }, 100), 0);
-  EXPECT_EQ(game.state().statusText, kDisconnected);
+  ASSERT_GE(MsUntil(game, [&] { return !game.Window().socket->Active(); }, 100), 0);
+  EXPECT_EQ(game.State().statusText, kDisconnected);
 
   auto attempts_reach = [&](std::size_t n) { return [&game, n] { return CountLogged(game, kReconnecting) >= n; }; };
   EXPECT_NEAR(MsUntil(game, attempts_reach(1), 4000), 3000, 1);
   EXPECT_EQ(CountLogged(game, kReconnecting), 1u);
   // The server still listens, so the first attempt is back at once.
-  EXPECT_TRUE(game.window().socket->Active());
-  EXPECT_EQ(game.state().statusText, kConnected);
-  EXPECT_TRUE(game.window().frameRateSampler->Enabled());
+  EXPECT_TRUE(game.Window().socket->Active());
+  EXPECT_EQ(game.State().statusText, kConnected);
+  EXPECT_TRUE(game.Window().frameRateSampler->Enabled());
   ASSERT_TRUE(game.AcceptConnection());
   ASSERT_TRUE(game.server.Send("{\"Type\":\"Login\"}\r\n"));
   std::string reply;
@@ -114,12 +114,12 @@ TEST(Connection, RetriesEveryThreeSecondsAndKeepsRetryingHarmlesslyOnceBack) {
   EXPECT_EQ(reply, LoginReply(game));
 
   // From now on every 3 s an extra connect on the working socket: ignored, nothing disturbed.
-  const int socket = game.window().socket->Handle();
+  const int socket = game.Window().socket->Handle();
   ASSERT_GE(MsUntil(game, attempts_reach(2), 3100), 0);
   EXPECT_NEAR(MsUntil(game, attempts_reach(3), 3100), 3000, 1);
-  EXPECT_EQ(game.window().socket->Handle(), socket);
-  EXPECT_EQ(game.state().statusText, kConnected);
-  EXPECT_TRUE(game.window().reconnectTimer->Enabled());
+  EXPECT_EQ(game.Window().socket->Handle(), socket);
+  EXPECT_EQ(game.State().statusText, kConnected);
+  EXPECT_TRUE(game.Window().reconnectTimer->Enabled());
   EXPECT_FALSE(game.server.Accept(0)) << "no second connection reached the server";
   ASSERT_TRUE(game.server.Send("{\"Type\":\"Login\"}\r\n"));
   ASSERT_TRUE(RunUntilServerReads(game, "{\"Type\": \"PlayerConnect\"", reply));
@@ -133,14 +133,14 @@ TEST(Connection, WhileNobodyListensEachAttemptStartsAConnectThatEndsDisconnected
   ASSERT_TRUE(game.AcceptConnection());
   game.server.StopListening();
   ResetFromServer(game);
-  auto closed = [&] { return !game.window().socket->Active() && game.state().statusText == kDisconnected; };
+  auto closed = [&] { return !game.Window().socket->Active() && game.State().statusText == kDisconnected; };
   ASSERT_GE(MsUntil(game, closed, 100), 0);
   for (std::size_t attempt = 1; attempt <= 3; ++attempt) {
     SCOPED_TRACE(attempt);
     ASSERT_GE(MsUntil(game, [&] { return CountLogged(game, kReconnecting) == attempt; }, 3100), 0);
     // The refused connect shows in the attempt's own pump or in the next tick's.
     EXPECT_LE(MsUntil(game, closed, 100), 17);
-    EXPECT_FALSE(game.window().frameRateSampler->Enabled());
+    EXPECT_FALSE(game.Window().frameRateSampler->Enabled());
   }
 }
 
@@ -149,14 +149,14 @@ TEST(Connection, TheEKeyMakesOneAttemptAtOnce) {
   game.Activate();
   ASSERT_TRUE(game.AcceptConnection());
   ResetFromServer(game);
-  ASSERT_GE(MsUntil(game, [&] { return !game.window().socket->Active(); }, 100), 0);
+  ASSERT_GE(MsUntil(game, [&] { return !game.Window().socket->Active(); }, 100), 0);
 
   std::uint16_t e = 0x45;
-  play::OnKeyPressed(game.window().Controls(), e);
+  play::OnKeyPressed(game.Window().Controls(), e);
 
   EXPECT_EQ(CountLogged(game, kReconnecting), 1u);
-  EXPECT_TRUE(game.window().socket->Active());
-  EXPECT_EQ(game.state().statusText, kConnected);
+  EXPECT_TRUE(game.Window().socket->Active());
+  EXPECT_EQ(game.State().statusText, kConnected);
   EXPECT_TRUE(game.AcceptConnection());
 }
 

@@ -86,9 +86,9 @@ TEST(Ping, APongEchoingOurPingGivesTheRoundTrip) {
   ASSERT_TRUE(game.server.Send(pong + "\r\n"));
   ASSERT_TRUE(game.RunUntil([&] { return CountLogged(game, pong) == 1; }));
 
-  EXPECT_GE(game.state().ping, 0);
-  EXPECT_LT(game.state().ping, 2000) << "only real time has passed, and little of it";
-  EXPECT_NE(game.window().Caption().find(u"Ping: " + protocol::DecimalText(game.state().ping) + u" |"),
+  EXPECT_GE(game.State().ping, 0);
+  EXPECT_LT(game.State().ping, 2000) << "only real time has passed, and little of it";
+  EXPECT_NE(game.Window().Caption().find(u"Ping: " + protocol::DecimalText(game.State().ping) + u" |"),
             std::u16string::npos);
 }
 
@@ -131,16 +131,16 @@ TEST(Pong, TheLatencyIsTheDistanceToOurOwnClockEitherWayAndAnythingElseIsIgnored
   for (const PongCase& test : cases) {
     SCOPED_TRACE(test.name);
     HeadlessClient game;
-    game.state().ping = kEarlierPing;
+    game.State().ping = kEarlierPing;
     const std::int64_t now = net::EpochMillis();
-    game.state().connection.lastMessage = protocol::ParseJson(text::FromUtf8(test.message(now)));
-    net::HandlePong(game.window().state, game.window());
+    game.State().connection.lastMessage = protocol::ParseJson(text::FromUtf8(test.message(now)));
+    net::HandlePong(game.Window().state, game.Window());
     if (test.latency(now) == kIgnored) {
-      EXPECT_EQ(game.state().ping, kEarlierPing);
+      EXPECT_EQ(game.State().ping, kEarlierPing);
       continue;
     }
-    EXPECT_LE(std::abs(game.state().ping - test.latency(now)), 1000) << "ping " << game.state().ping;
-    EXPECT_NE(game.window().Caption().find(u"Ping: " + protocol::DecimalText(game.state().ping) + u" |"),
+    EXPECT_LE(std::abs(game.State().ping - test.latency(now)), 1000) << "ping " << game.State().ping;
+    EXPECT_NE(game.Window().Caption().find(u"Ping: " + protocol::DecimalText(game.State().ping) + u" |"),
               std::u16string::npos);
   }
 }

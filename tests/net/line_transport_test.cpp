@@ -25,16 +25,16 @@ std::string LoginOfSize(std::size_t size) {
 
 class LineTransport : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(game.AcceptConnection()); }
+  void SetUp() override { ASSERT_TRUE(game_.AcceptConnection()); }
 
   // Sends from the server and waits until the first of it has reached the client.
   void ServerSends(const std::string& bytes) {
-    ASSERT_TRUE(game.server.Send(bytes));
-    ASSERT_TRUE(WaitReadable(game.window().socket->Handle(), 5000));
+    ASSERT_TRUE(game_.server.Send(bytes));
+    ASSERT_TRUE(WaitReadable(game_.Window().socket->Handle(), 5000));
   }
-  std::string Received() { return text::ToCodePage(game.state().connection.receiveBuffer); }
+  std::string Received() { return text::ToCodePage(game_.State().connection.receiveBuffer); }
 
-  HeadlessClient game;
+  HeadlessClient game_;
 };
 
 // A burst the server sent at once is handled in the next tick, in the order it was sent.
@@ -48,38 +48,38 @@ TEST_F(LineTransport, OneTickHandlesEveryLineWaitingInTheSocket) {
   for (const std::string& line : lines) burst += line + "\r\n";
   ServerSends(burst);
   // Loopback delivers it in pieces: wait until all of it is there.
-  ASSERT_TRUE(WaitBytesWaiting(game.window().socket->Handle(), static_cast<int>(burst.size()), 5000));
+  ASSERT_TRUE(WaitBytesWaiting(game_.Window().socket->Handle(), static_cast<int>(burst.size()), 5000));
 
-  app::RunDispatchTick(game.window());
+  app::RunDispatchTick(game_.Window());
 
   std::vector<std::string> handled;
-  for (const std::string& line : game.log) {
+  for (const std::string& line : game_.log) {
     if (line.starts_with("{")) handled.push_back(line);
   }
   EXPECT_EQ(handled, lines);
-  ASSERT_EQ(game.state().connection.roster.Size(), 150u);
-  EXPECT_EQ(game.state().connection.roster.Players().back().name, u"p149");
+  ASSERT_EQ(game_.State().connection.roster.Size(), 150u);
+  EXPECT_EQ(game_.State().connection.roster.Players().back().name, u"p149");
   std::string reply;
   int replies = 0;
-  while (game.server.ReadLine(reply, 1000)) {
-    EXPECT_EQ(reply, "{\"Type\": \"PlayerConnect\", \"Username\": \"" + text::ToUtf8(game.state().username) + "\"}");
+  while (game_.server.ReadLine(reply, 1000)) {
+    EXPECT_EQ(reply, "{\"Type\": \"PlayerConnect\", \"Username\": \"" + text::ToUtf8(game_.State().username) + "\"}");
     if (++replies == 150) break;
   }
   EXPECT_EQ(replies, 150);
 }
 
 TEST_F(LineTransport, ALongLineArrivesWholeInWindowsOf511Bytes) {
-  SocketEvents events(*game.window().socket);
+  SocketEvents events(*game_.Window().socket);
   const std::string line = LoginOfSize(1200);
   ServerSends(line + "\r\n");
-  net::PumpReceive(game.window().Link());
+  net::PumpReceive(game_.Window().Link());
   EXPECT_EQ(Received(), line + "\r\n");
   EXPECT_EQ(events.receives, (std::vector<std::int32_t>{511, 511, 180}));
   EXPECT_TRUE(events.errors.empty()) << "the pump stops at the line end without another look";
 
-  app::RunDispatchTick(game.window());
-  ASSERT_EQ(game.log.size(), 1u);
-  EXPECT_EQ(game.log[0], line);
+  app::RunDispatchTick(game_.Window());
+  ASSERT_EQ(game_.log.size(), 1u);
+  EXPECT_EQ(game_.log[0], line);
 }
 
 TEST_F(LineTransport, ALineEndSplitBetweenTwoWindowsIsNotSeenByThePump) {
@@ -89,68 +89,68 @@ TEST_F(LineTransport, ALineEndSplitBetweenTwoWindowsIsNotSeenByThePump) {
   {
     SCOPED_TRACE("both lines waiting: one pump moves both");
     ServerSends(first + "\r\n" + second + "\r\n");
-    net::PumpReceive(game.window().Link());
+    net::PumpReceive(game_.Window().Link());
     EXPECT_EQ(Received(), first + "\r\n" + second + "\r\n");
   }
-  game.state().connection.receiveBuffer.clear();
+  game_.State().connection.receiveBuffer.clear();
   {
     SCOPED_TRACE("the LF not yet sent: the pump ends after the CR, and the tick acts on the line at once");
     ServerSends(first + "\r");
-    net::PumpReceive(game.window().Link());
+    net::PumpReceive(game_.Window().Link());
     EXPECT_EQ(Received(), first + "\r");
-    app::RunDispatchTick(game.window());
-    EXPECT_EQ(game.log, std::vector<std::string>{first});
+    app::RunDispatchTick(game_.Window());
+    EXPECT_EQ(game_.log, std::vector<std::string>{first});
     ServerSends("\n" + second + "\r\n");
-    app::RunDispatchTick(game.window());
-    EXPECT_EQ(game.log, (std::vector<std::string>{first, second})) << "the LF completes the CR LF: no empty line";
+    app::RunDispatchTick(game_.Window());
+    EXPECT_EQ(game_.log, (std::vector<std::string>{first, second})) << "the LF completes the CR LF: no empty line";
   }
 }
 
 TEST_F(LineTransport, SendingWhileClosedLosesTheLineAndChangesNothingElse) {
-  game.server.Reset();
-  ASSERT_TRUE(WaitReadable(game.window().socket->Handle(), 5000));
-  net::PumpReceive(game.window().Link());
-  ASSERT_FALSE(game.window().socket->Active());
-  const std::u16string title = game.window().Caption();
-  SocketEvents events(*game.window().socket);
+  game_.server.Reset();
+  ASSERT_TRUE(WaitReadable(game_.Window().socket->Handle(), 5000));
+  net::PumpReceive(game_.Window().Link());
+  ASSERT_FALSE(game_.Window().socket->Active());
+  const std::u16string title = game_.Window().Caption();
+  SocketEvents events(*game_.Window().socket);
 
-  net::SendLine(game.window().Link(), u"{\"Type\":\"Ping\", \"epoc\":\"1\"}");
+  net::SendLine(game_.Window().Link(), u"{\"Type\":\"Ping\", \"epoc\":\"1\"}");
 
   EXPECT_EQ(events.errors, std::vector<std::int32_t>{kNotSocket});
-  EXPECT_EQ(game.state().statusText, kDisconnected);
-  EXPECT_EQ(game.window().Caption(), title);
-  EXPECT_FALSE(game.window().socket->Active());
-  EXPECT_FALSE(game.window().frameRateSampler->Enabled());
-  EXPECT_TRUE(game.window().reconnectTimer->Enabled());
+  EXPECT_EQ(game_.State().statusText, kDisconnected);
+  EXPECT_EQ(game_.Window().Caption(), title);
+  EXPECT_FALSE(game_.Window().socket->Active());
+  EXPECT_FALSE(game_.Window().frameRateSampler->Enabled());
+  EXPECT_TRUE(game_.Window().reconnectTimer->Enabled());
 }
 
 // After the server's orderly end nothing more can arrive: the pump that finds it reports the
 // connection lost, and the line that came before the end is logged but never answered.
 TEST_F(LineTransport, AnOrderlyCloseByTheServerIsALostConnection) {
   ServerSends("{\"Type\":\"Login\"}\r\n");
-  game.server.CloseConnection();
-  SocketEvents events(*game.window().socket);
-  net::PumpReceive(game.window().Link());
+  game_.server.CloseConnection();
+  SocketEvents events(*game_.Window().socket);
+  net::PumpReceive(game_.Window().Link());
   EXPECT_EQ(Received(), "{\"Type\":\"Login\"}\r\n") << "what was sent before the close still comes";
   EXPECT_TRUE(events.errors.empty());
-  ASSERT_TRUE(WaitReadable(game.window().socket->Handle(), 5000));
-  net::PumpReceive(game.window().Link());
+  ASSERT_TRUE(WaitReadable(game_.Window().socket->Handle(), 5000));
+  net::PumpReceive(game_.Window().Link());
 
   EXPECT_EQ(events.errors, std::vector<std::int32_t>{10054});
-  EXPECT_EQ(game.state().statusText, kDisconnected);
-  EXPECT_FALSE(game.window().socket->Active());
-  EXPECT_TRUE(game.window().reconnectTimer->Enabled());
+  EXPECT_EQ(game_.State().statusText, kDisconnected);
+  EXPECT_FALSE(game_.Window().socket->Active());
+  EXPECT_TRUE(game_.Window().reconnectTimer->Enabled());
   EXPECT_EQ(Received(), "");
-  EXPECT_EQ(CountLogged(game, "{\"Type\":\"Login\"}"), 1u);
+  EXPECT_EQ(CountLogged(game_, "{\"Type\":\"Login\"}"), 1u);
 }
 
 TEST_F(LineTransport, AnIdlePumpSaysConnectedAndAppendsNothing) {
-  SocketEvents events(*game.window().socket);
-  game.state().statusText.clear();
-  net::PumpReceive(game.window().Link());
+  SocketEvents events(*game_.Window().socket);
+  game_.State().statusText.clear();
+  net::PumpReceive(game_.Window().Link());
   EXPECT_EQ(events.errors, std::vector<std::int32_t>{kWouldBlock});
-  EXPECT_EQ(game.state().statusText, kConnected);
-  EXPECT_TRUE(game.state().connection.receiveBuffer.empty());
+  EXPECT_EQ(game_.State().statusText, kConnected);
+  EXPECT_TRUE(game_.State().connection.receiveBuffer.empty());
 }
 
 }  // namespace

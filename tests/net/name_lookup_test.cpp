@@ -25,7 +25,7 @@ app::ClientSettings NamedServer(platform::HostResolver* resolver, std::u16string
 
 // A key as the window system delivers it: an input event of the loop.
 void PostKey(HeadlessClient& game, std::uint16_t key, bool down) {
-  game.loop.PostInput([&game, key, down] { down ? game.window().KeyDown(key) : game.window().KeyUp(key); });
+  game.loop.PostInput([&game, key, down] { down ? game.Window().KeyDown(key) : game.Window().KeyUp(key); });
 }
 
 void PressE(HeadlessClient& game) {
@@ -36,35 +36,35 @@ void PressE(HeadlessClient& game) {
 
 class NameLookUp : public testing::Test {
  protected:
-  bool Closed() { return !game.window().socket->Active() && game.state().statusText == kDisconnected; }
+  bool Closed() { return !game_.Window().socket->Active() && game_.State().statusText == kDisconnected; }
 
-  ScriptedResolver resolver;  // outlives the client, as a worker thread does
-  HeadlessClient game{NamedServer(&resolver)};
+  ScriptedResolver resolver_;  // outlives the client, as a worker thread does
+  HeadlessClient game_{NamedServer(&resolver_)};
 };
 
 TEST_F(NameLookUp, WhileTheLookUpHangsTheWindowShowsTheStatusTitleAndKeysFramesAndRetriesGoOn) {
-  EXPECT_EQ(resolver.asked, std::vector<std::string>{"game.example"});
-  EXPECT_TRUE(game.window().socket->Active());
-  EXPECT_EQ(game.window().Caption(), kTitleWhileLookingUp);
-  game.Activate();
+  EXPECT_EQ(resolver_.asked, std::vector<std::string>{"game.example"});
+  EXPECT_TRUE(game_.Window().socket->Active());
+  EXPECT_EQ(game_.Window().Caption(), kTitleWhileLookingUp);
+  game_.Activate();
 
-  const int left = game.window().localAvatar->Left();
-  PostKey(game, kD, true);
-  game.RunForMs(2000);
-  PostKey(game, kD, false);
-  PressE(game);
-  PressE(game);
-  game.RunForMs(10'000);
+  const int left = game_.Window().localAvatar->Left();
+  PostKey(game_, kD, true);
+  game_.RunForMs(2000);
+  PostKey(game_, kD, false);
+  PressE(game_);
+  PressE(game_);
+  game_.RunForMs(10'000);
 
-  EXPECT_GT(game.window().localAvatar->Left(), left + 100) << "the avatar walked for 2 s";
-  EXPECT_EQ(game.state().fps, 60) << "every frame came";
-  EXPECT_EQ(CountLogged(game, kReconnecting), 2u);
-  EXPECT_EQ(resolver.asked.size(), 1u) << "a retry while the look-up is under way starts no second one";
-  EXPECT_EQ(game.state().statusText, u"");
-  EXPECT_TRUE(game.window().socket->Active());
-  EXPECT_FALSE(game.window().reconnectTimer->Enabled()) << "nothing failed: no retries";
-  EXPECT_FALSE(game.server.Accept(0));
-  EXPECT_TRUE(game.errors.empty());
+  EXPECT_GT(game_.Window().localAvatar->Left(), left + 100) << "the avatar walked for 2 s";
+  EXPECT_EQ(game_.State().fps, 60) << "every frame came";
+  EXPECT_EQ(CountLogged(game_, kReconnecting), 2u);
+  EXPECT_EQ(resolver_.asked.size(), 1u) << "a retry while the look-up is under way starts no second one";
+  EXPECT_EQ(game_.State().statusText, u"");
+  EXPECT_TRUE(game_.Window().socket->Active());
+  EXPECT_FALSE(game_.Window().reconnectTimer->Enabled()) << "nothing failed: no retries";
+  EXPECT_FALSE(game_.server.Accept(0));
+  EXPECT_TRUE(game_.errors.empty());
 }
 
 TEST(NameLookUpAnswer, ReachesTheConnectAtTheLoopsNextPassBeforeAndAfterActivation) {
@@ -83,45 +83,45 @@ TEST(NameLookUpAnswer, ReachesTheConnectAtTheLoopsNextPassBeforeAndAfterActivati
     std::string reply;
     ASSERT_TRUE(RunUntilServerReads(game, "{\"Type\": \"PlayerConnect\"", reply));
     EXPECT_EQ(reply, LoginReply(game));
-    EXPECT_EQ(game.state().statusText, kConnected);
+    EXPECT_EQ(game.State().statusText, kConnected);
   }
 }
 
 TEST_F(NameLookUp, ALookUpThatFindsNothingIsAFailedAttemptAndTheRetryLooksUpAgain) {
-  game.Activate();
-  game.RunForMs(500);
-  ASSERT_TRUE(resolver.AnswerNext(std::nullopt));
-  EXPECT_LE(MsUntil(game, [&] { return Closed(); }, 100), 17) << "the next pump finds no connection";
-  EXPECT_TRUE(game.window().reconnectTimer->Enabled());
+  game_.Activate();
+  game_.RunForMs(500);
+  ASSERT_TRUE(resolver_.AnswerNext(std::nullopt));
+  EXPECT_LE(MsUntil(game_, [&] { return Closed(); }, 100), 17) << "the next pump finds no connection";
+  EXPECT_TRUE(game_.Window().reconnectTimer->Enabled());
 
-  EXPECT_NEAR(MsUntil(game, [&] { return CountLogged(game, kReconnecting) == 1; }, 3100), 3000, 17);
-  EXPECT_EQ(resolver.asked.size(), 2u) << "a new socket, a new look-up";
-  ASSERT_TRUE(resolver.AnswerNext(LoopbackAddress()));
-  EXPECT_TRUE(game.AcceptConnection());
+  EXPECT_NEAR(MsUntil(game_, [&] { return CountLogged(game_, kReconnecting) == 1; }, 3100), 3000, 17);
+  EXPECT_EQ(resolver_.asked.size(), 2u) << "a new socket, a new look-up";
+  ASSERT_TRUE(resolver_.AnswerNext(LoopbackAddress()));
+  EXPECT_TRUE(game_.AcceptConnection());
 }
 
 TEST_F(NameLookUp, RetriesAfterALossWhileTheNewLookUpHangsStartNoSecondOne) {
-  game.Activate();
-  ASSERT_TRUE(resolver.AnswerNext(LoopbackAddress()));
-  ASSERT_TRUE(game.AcceptConnection());
-  game.server.Reset();
-  ASSERT_GE(MsUntil(game, [&] { return Closed(); }, 5000), 0);
+  game_.Activate();
+  ASSERT_TRUE(resolver_.AnswerNext(LoopbackAddress()));
+  ASSERT_TRUE(game_.AcceptConnection());
+  game_.server.Reset();
+  ASSERT_GE(MsUntil(game_, [&] { return Closed(); }, 5000), 0);
 
   // The first retry opens a socket whose look-up never answers; the ticks and E after it only
   // log and pump.
-  game.RunForMs(3000);
-  ASSERT_EQ(CountLogged(game, kReconnecting), 1u);
-  ASSERT_EQ(resolver.asked.size(), 2u);
-  PressE(game);
-  game.RunForMs(6000);
-  EXPECT_EQ(CountLogged(game, kReconnecting), 4u);
-  EXPECT_EQ(resolver.asked.size(), 2u);
-  EXPECT_EQ(resolver.OpenLookUps(), 1u);
-  EXPECT_EQ(game.state().statusText, kDisconnected);
-  EXPECT_TRUE(game.window().socket->Active());
+  game_.RunForMs(3000);
+  ASSERT_EQ(CountLogged(game_, kReconnecting), 1u);
+  ASSERT_EQ(resolver_.asked.size(), 2u);
+  PressE(game_);
+  game_.RunForMs(6000);
+  EXPECT_EQ(CountLogged(game_, kReconnecting), 4u);
+  EXPECT_EQ(resolver_.asked.size(), 2u);
+  EXPECT_EQ(resolver_.OpenLookUps(), 1u);
+  EXPECT_EQ(game_.State().statusText, kDisconnected);
+  EXPECT_TRUE(game_.Window().socket->Active());
 
-  ASSERT_TRUE(resolver.AnswerNext(LoopbackAddress()));
-  EXPECT_TRUE(game.AcceptConnection());
+  ASSERT_TRUE(resolver_.AnswerNext(LoopbackAddress()));
+  EXPECT_TRUE(game_.AcceptConnection());
 }
 
 TEST(NameLookUpEnd, DestroyingTheClientWithALookUpUnderWayLeavesTheAnswerNothingToTouch) {

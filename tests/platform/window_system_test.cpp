@@ -19,68 +19,68 @@ constexpr std::uint16_t kAlt = 0x12;
 constexpr std::uint16_t kF10 = 0x79;
 
 TEST_F(WindowSystemTest, WindowOpensHiddenAtItsPlaceWithItsCaption) {
-  EXPECT_FALSE(driver->Shown(*window));
-  EXPECT_EQ(driver->ClientSize(*window), (Pixels{635, 299}));
-  EXPECT_TRUE(driver->Sizeable(*window));
-  EXPECT_GE(window->OuterWidth(), 635);
+  EXPECT_FALSE(driver_->Shown(*window_));
+  EXPECT_EQ(driver_->ClientSize(*window_), (Pixels{635, 299}));
+  EXPECT_TRUE(driver_->Sizeable(*window_));
+  EXPECT_GE(window_->OuterWidth(), 635);
 
-  window->SetCaption(u"50 ms | Client Connected! | \u00E9\u20AC\u2713");
-  EXPECT_EQ(driver->Caption(*window), "50 ms | Client Connected! | \u00E9\u20AC\u2713");
+  window_->SetCaption(u"50 ms | Client Connected! | \u00E9\u20AC\u2713");
+  EXPECT_EQ(driver_->Caption(*window_), "50 ms | Client Connected! | \u00E9\u20AC\u2713");
 
-  window->Show();
-  EXPECT_TRUE(driver->Shown(*window));
-  EXPECT_EQ(driver->FramePosition(*window), (Pixels{0, 0}));
+  window_->Show();
+  EXPECT_TRUE(driver_->Shown(*window_));
+  EXPECT_EQ(driver_->FramePosition(*window_), (Pixels{0, 0}));
 }
 
 TEST_F(WindowSystemTest, PresentsWhatTheCanvasHolds) {
-  window->Show();
-  desktop->PaintAndPresent();
-  EXPECT_EQ(driver->ScreenPixel(*window, 10, 10), 0xFF0000u);  // the red background
-  EXPECT_EQ(driver->ScreenPixel(*window, 300, 150), 0xFF0000u);
+  window_->Show();
+  desktop_->PaintAndPresent();
+  EXPECT_EQ(driver_->ScreenPixel(*window_, 10, 10), 0xFF0000u);  // the red background
+  EXPECT_EQ(driver_->ScreenPixel(*window_, 300, 150), 0xFF0000u);
 
-  Canvas& canvas = window->GetCanvas();
+  Canvas& canvas = window_->GetCanvas();
   canvas.pen = Pen{1, 0xFF0000};
   canvas.brush = Brush{0xFF0000};  // blue
   canvas.Rectangle(10, 10, 50, 50);
-  desktop->PaintAndPresent();
-  EXPECT_EQ(driver->ScreenPixel(*window, 20, 20), 0x0000FFu);
-  EXPECT_EQ(driver->ScreenPixel(*window, 300, 150), 0xFF0000u);
+  desktop_->PaintAndPresent();
+  EXPECT_EQ(driver_->ScreenPixel(*window_, 20, 20), 0x0000FFu);
+  EXPECT_EQ(driver_->ScreenPixel(*window_, 300, 150), 0xFF0000u);
 }
 
 TEST_F(WindowSystemTest, UnchangedCanvasIsNotCopiedAgainUntilTheScreenLosesIt) {
-  window->Show();
-  desktop->PaintAndPresent();
-  driver->SetScreenPixel(*window, 5, 5, 0x00FF00);
-  desktop->PaintAndPresent();
-  EXPECT_EQ(driver->ScreenPixel(*window, 5, 5), 0x00FF00u);
+  window_->Show();
+  desktop_->PaintAndPresent();
+  driver_->SetScreenPixel(*window_, 5, 5, 0x00FF00);
+  desktop_->PaintAndPresent();
+  EXPECT_EQ(driver_->ScreenPixel(*window_, 5, 5), 0x00FF00u);
 
-  driver->Expose(*window);
+  driver_->Expose(*window_);
   Deliver();
-  desktop->PaintAndPresent();
-  EXPECT_EQ(driver->ScreenPixel(*window, 5, 5), 0xFF0000u);
+  desktop_->PaintAndPresent();
+  EXPECT_EQ(driver_->ScreenPixel(*window_, 5, 5), 0xFF0000u);
 }
 
 TEST_F(WindowSystemTest, ResizedWindowGetsACanvasOfItsNewSize) {
-  window->Show();
-  desktop->PaintAndPresent();
-  driver->Resize(*window, {700, 350});
+  window_->Show();
+  desktop_->PaintAndPresent();
+  driver_->Resize(*window_, {700, 350});
   Deliver();
-  desktop->PaintAndPresent();
-  ASSERT_EQ(driver->ClientSize(*window), (Pixels{700, 350}));
-  EXPECT_EQ(driver->ScreenPixel(*window, 300, 150), 0xFF0000u);
-  EXPECT_EQ(driver->ScreenPixel(*window, 680, 150), 0xFF0000u);
-  EXPECT_EQ(driver->ScreenPixel(*window, 300, 320), 0xFF0000u);
+  desktop_->PaintAndPresent();
+  ASSERT_EQ(driver_->ClientSize(*window_), (Pixels{700, 350}));
+  EXPECT_EQ(driver_->ScreenPixel(*window_, 300, 150), 0xFF0000u);
+  EXPECT_EQ(driver_->ScreenPixel(*window_, 680, 150), 0xFF0000u);
+  EXPECT_EQ(driver_->ScreenPixel(*window_, 300, 320), 0xFF0000u);
 
-  EXPECT_EQ(window->ClientWidth(), 700);
-  EXPECT_EQ(window->ClientHeight(), 350);
-  Canvas& canvas = window->GetCanvas();
+  EXPECT_EQ(window_->ClientWidth(), 700);
+  EXPECT_EQ(window_->ClientHeight(), 350);
+  Canvas& canvas = window_->GetCanvas();
   ASSERT_EQ(canvas.Width(), 700);
   ASSERT_EQ(canvas.Height(), 350);
   canvas.pen = Pen{1, 0xFF0000};
   canvas.brush = Brush{0xFF0000};  // blue
   canvas.Rectangle(660, 310, 690, 340);
-  desktop->PaintAndPresent();
-  EXPECT_EQ(driver->ScreenPixel(*window, 680, 320), 0x0000FFu);
+  desktop_->PaintAndPresent();
+  EXPECT_EQ(driver_->ScreenPixel(*window_, 680, 320), 0x0000FFu);
 }
 
 TEST_F(WindowSystemTest, KeysArriveAsVirtualKeysWithRepeatsAsKeyDowns) {
@@ -101,90 +101,90 @@ TEST_F(WindowSystemTest, KeysArriveAsVirtualKeysWithRepeatsAsKeyDowns) {
       {Stroke::kUp, kF10, {-kF10}},
   };
   for (const auto& row : rows) {
-    keys.clear();
-    driver->Key(*window, row.stroke, row.key);
+    keys_.clear();
+    driver_->Key(*window_, row.stroke, row.key);
     Deliver();
-    EXPECT_EQ(keys, row.arrived) << "key " << row.key << " stroke " << static_cast<int>(row.stroke);
+    EXPECT_EQ(keys_, row.arrived) << "key " << row.key << " stroke " << static_cast<int>(row.stroke);
   }
 }
 
 TEST_F(WindowSystemTest, LosingTheFocusReleasesEveryKeyStillHeldOnce) {
-  driver->Key(*window, Stroke::kDown, 'W');
-  driver->Key(*window, Stroke::kDown, kVkShift);
-  driver->Key(*window, Stroke::kRepeat, 'W');
-  driver->Key(*window, Stroke::kDown, 'D');
-  driver->Key(*window, Stroke::kUp, 'D');
-  driver->Focus(*window, /*gained=*/false);
-  driver->Focus(*window, /*gained=*/false);
+  driver_->Key(*window_, Stroke::kDown, 'W');
+  driver_->Key(*window_, Stroke::kDown, kVkShift);
+  driver_->Key(*window_, Stroke::kRepeat, 'W');
+  driver_->Key(*window_, Stroke::kDown, 'D');
+  driver_->Key(*window_, Stroke::kUp, 'D');
+  driver_->Focus(*window_, /*gained=*/false);
+  driver_->Focus(*window_, /*gained=*/false);
   Deliver();
-  EXPECT_EQ(keys, (std::vector<int>{'W', kVkShift, 'W', 'D', -'D', -'W', -kVkShift}));
+  EXPECT_EQ(keys_, (std::vector<int>{'W', kVkShift, 'W', 'D', -'D', -'W', -kVkShift}));
 }
 
 TEST_F(WindowSystemTest, EventsOfAWindowGoneMeanwhileAreDropped) {
-  driver->Key(*window, Stroke::kDown, 'W');
-  desktop->PumpInput();
-  const DesktopDriver::NativeId native = driver->Native(*window);
-  window.reset();
-  loop.ProcessMessages();
-  EXPECT_TRUE(keys.empty());
-  EXPECT_FALSE(driver->Exists(native)) << "the system's window went with the window";
+  driver_->Key(*window_, Stroke::kDown, 'W');
+  desktop_->PumpInput();
+  const DesktopDriver::NativeId native = driver_->Native(*window_);
+  window_.reset();
+  loop_.ProcessMessages();
+  EXPECT_TRUE(keys_.empty());
+  EXPECT_FALSE(driver_->Exists(native)) << "the system's window went with the window";
 }
 
 TEST_F(WindowSystemTest, WaitingForInputLosesNothing) {
-  driver->Key(*window, Stroke::kDown, 'A');
-  desktop->WaitForInput(50'000);
+  driver_->Key(*window_, Stroke::kDown, 'A');
+  desktop_->WaitForInput(50'000);
   Deliver();
-  EXPECT_EQ(keys, std::vector<int>{'A'});
+  EXPECT_EQ(keys_, std::vector<int>{'A'});
 }
 
 TEST_F(WindowSystemTest, FocusActivatesFormsButNotTheConsole) {
   // A window that is no form of the application, as the debug console is.
-  Window console(nullptr, loop);
+  Window console(nullptr, loop_);
   int console_activations = 0;
   console.onActivate = [&] { ++console_activations; };
-  desktop->AttachTo(console, /*is_form=*/false);
+  desktop_->AttachTo(console, /*is_form=*/false);
 
-  driver->Focus(*window, /*gained=*/true);
+  driver_->Focus(*window_, /*gained=*/true);
   Deliver();
-  EXPECT_EQ(activations, 1);
-  EXPECT_EQ(loop.activeForm, window.get());
+  EXPECT_EQ(activations_, 1);
+  EXPECT_EQ(loop_.activeForm, window_.get());
 
   // Away and back, or to the console and back: no activation, as the form never stopped being
   // the application's active one.
-  driver->Focus(*window, /*gained=*/false);
-  driver->Focus(*window, /*gained=*/true);
-  driver->Focus(console, /*gained=*/true);
-  driver->Focus(*window, /*gained=*/true);
+  driver_->Focus(*window_, /*gained=*/false);
+  driver_->Focus(*window_, /*gained=*/true);
+  driver_->Focus(console, /*gained=*/true);
+  driver_->Focus(*window_, /*gained=*/true);
   Deliver();
-  EXPECT_EQ(activations, 1);
+  EXPECT_EQ(activations_, 1);
   EXPECT_EQ(console_activations, 0);
-  EXPECT_EQ(loop.activeForm, window.get());
+  EXPECT_EQ(loop_.activeForm, window_.get());
 }
 
 TEST_F(WindowSystemTest, CloseButtonAsksTheWindowAndQuitEndsTheLoop) {
   int close_requests = 0;
-  window->onCloseRequest = [&] { ++close_requests; };
-  driver->CloseButton(*window);
+  window_->onCloseRequest = [&] { ++close_requests; };
+  driver_->CloseButton(*window_);
   Deliver();
   EXPECT_EQ(close_requests, 1);
-  EXPECT_TRUE(driver->Exists(driver->Native(*window))) << "closing is the handler's decision";
-  EXPECT_FALSE(loop.QuitRequested());
+  EXPECT_TRUE(driver_->Exists(driver_->Native(*window_))) << "closing is the handler's decision";
+  EXPECT_FALSE(loop_.QuitRequested());
 
-  driver->Quit();
+  driver_->Quit();
   Deliver();
-  EXPECT_TRUE(loop.QuitRequested());
+  EXPECT_TRUE(loop_.QuitRequested());
 }
 
 TEST_F(WindowSystemTest, RightClickReachesTheControlUnderTheMouse) {
-  Shape& shape = window->Create<Shape>(window.get());
+  Shape& shape = window_->Create<Shape>(window_.get());
   shape.SetBounds(56, 200, 65, 65);
   int popups = 0;
   shape.onContextPopup = [&] { ++popups; };
-  driver->RightButton(*window, /*pressed=*/true, 80, 230);
+  driver_->RightButton(*window_, /*pressed=*/true, 80, 230);
   Deliver();
   EXPECT_EQ(popups, 0);  // Windows asks for the context menu on release
-  driver->RightButton(*window, /*pressed=*/false, 80, 230);
-  driver->RightButton(*window, /*pressed=*/false, 10, 10);  // nothing there
+  driver_->RightButton(*window_, /*pressed=*/false, 80, 230);
+  driver_->RightButton(*window_, /*pressed=*/false, 10, 10);  // nothing there
   Deliver();
   EXPECT_EQ(popups, 1);
 }

@@ -65,40 +65,40 @@ class WindowSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (const char* why = WhyNoDesktop()) GTEST_SKIP() << why;
-    desktop = OpenDesktop(loop);
-    driver = MakeDesktopDriver();
-    window = std::make_unique<Window>(nullptr, loop);
+    desktop_ = OpenDesktop(loop_);
+    driver_ = MakeDesktopDriver();
+    window_ = std::make_unique<Window>(nullptr, loop_);
     WindowSettings settings;
     settings.caption = u"Form3";
     settings.clientWidth = 635;
     settings.clientHeight = 299;
     settings.color = 0x0000FF;  // red, as Windows writes colours
-    window->Apply(settings);
-    window->onKeyDown = [this](std::uint16_t key) { keys.push_back(+key); };
-    window->onKeyUp = [this](std::uint16_t key) { keys.push_back(-key); };
-    window->onActivate = [this] { ++activations; };
-    desktop->AttachTo(*window, /*is_form=*/true);
+    window_->Apply(settings);
+    window_->onKeyDown = [this](std::uint16_t key) { keys_.push_back(+key); };
+    window_->onKeyUp = [this](std::uint16_t key) { keys_.push_back(-key); };
+    window_->onActivate = [this] { ++activations_; };
+    desktop_->AttachTo(*window_, /*is_form=*/true);
   }
 
   void TearDown() override {
-    window.reset();
-    driver.reset();
-    desktop.reset();
+    window_.reset();
+    driver_.reset();
+    desktop_.reset();
   }
 
   // What the system has, run as the loop runs it.
   void Deliver() {
-    desktop->PumpInput();
-    loop.ProcessMessages();
+    desktop_->PumpInput();
+    loop_.ProcessMessages();
   }
 
-  VirtualClock clock;
-  EventLoop loop{clock};
-  std::unique_ptr<Desktop> desktop;
-  std::unique_ptr<DesktopDriver> driver;
-  std::unique_ptr<Window> window;
-  std::vector<int> keys;  // key-downs positive, key-ups negative
-  int activations = 0;
+  VirtualClock clock_;
+  EventLoop loop_{clock_};
+  std::unique_ptr<Desktop> desktop_;
+  std::unique_ptr<DesktopDriver> driver_;
+  std::unique_ptr<Window> window_;
+  std::vector<int> keys_;  // key-downs positive, key-ups negative
+  int activations_ = 0;
 };
 
 }  // namespace platform

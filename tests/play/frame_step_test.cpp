@@ -23,7 +23,7 @@ struct MovementRow {
   int left, top;
   // localAvatar after each frame; Space counts for the first frame only.
   std::vector<int> lefts, tops;
-  bool reports_on;
+  bool reportsOn;
 };
 
 const MovementRow kMovementRows[] = {
@@ -62,10 +62,10 @@ TEST(FrameStep, MovesTheLocalAvatarByTheRoundedStep) {
   for (const MovementRow& row : kMovementRows) {
     SCOPED_TRACE(row.what);
     HeadlessClient game;
-    app::GameWindow& window = game.window();
+    app::GameWindow& window = game.Window();
     window.localAvatar->SetLeft(row.left);
     window.localAvatar->SetTop(row.top);
-    game.state().fps = row.fps;
+    game.State().fps = row.fps;
     HoldKeys(window, row.keys);
 
     std::vector<int> lefts, tops;
@@ -76,9 +76,9 @@ TEST(FrameStep, MovesTheLocalAvatarByTheRoundedStep) {
     }
     EXPECT_EQ(lefts, row.lefts);
     EXPECT_EQ(tops, row.tops);
-    EXPECT_EQ(window.reportTimer->Enabled(), row.reports_on);
-    EXPECT_FALSE(game.state().movement.dashPending);
-    EXPECT_EQ(game.state().frameCount, static_cast<std::int32_t>(row.lefts.size()));
+    EXPECT_EQ(window.reportTimer->Enabled(), row.reportsOn);
+    EXPECT_FALSE(game.State().movement.dashPending);
+    EXPECT_EQ(game.State().frameCount, static_cast<std::int32_t>(row.lefts.size()));
   }
 }
 
@@ -87,19 +87,19 @@ TEST(Movement, MovesTheLocalAvatarByTheRoundedStep) {
     SCOPED_TRACE(row.what);
     play::Position at{row.left, row.top};
     std::vector<int> lefts, tops;
-    bool anyDirection = false;
+    bool any_direction = false;
     for (std::size_t frame = 0; frame < row.lefts.size(); ++frame) {
       const std::int32_t speed = play::FrameSpeed(3, row.keys.shift, row.keys.space && frame == 0);
       const play::LocalMove move =
           play::MoveLocalAvatar(at, {row.keys.left, row.keys.right, row.keys.up, row.keys.down}, speed, row.fps);
       at = move.position;
-      anyDirection = anyDirection || move.anyDirection;
+      any_direction = any_direction || move.anyDirection;
       lefts.push_back(at.left);
       tops.push_back(at.top);
     }
     EXPECT_EQ(lefts, row.lefts);
     EXPECT_EQ(tops, row.tops);
-    EXPECT_EQ(anyDirection, row.reports_on);
+    EXPECT_EQ(any_direction, row.reportsOn);
   }
 }
 
@@ -108,7 +108,7 @@ struct GlideRow {
   play::Position from, target;
   std::int32_t speed;
   int frames;
-  play::Position rests_at;
+  play::Position restsAt;
 };
 
 TEST(Movement, ARemoteAvatarGlidesAFractionOfTheWayAndRestsShortOfItsTarget) {
@@ -125,7 +125,7 @@ TEST(Movement, ARemoteAvatarGlidesAFractionOfTheWayAndRestsShortOfItsTarget) {
     SCOPED_TRACE(row.what);
     play::Position at = row.from;
     for (int frame = 0; frame < row.frames; ++frame) at = play::GlideTowards(at, row.target, row.speed);
-    EXPECT_EQ(at, row.rests_at);
+    EXPECT_EQ(at, row.restsAt);
     if (row.frames > 1) {
       EXPECT_EQ(play::GlideTowards(at, row.target, row.speed), at) << "and stays there";
     }

@@ -40,7 +40,7 @@ struct KeyDownCase {
   const char* name;
   std::vector<std::uint16_t> presses;
   Flags flags;
-  std::size_t reconnect_attempts = 0;
+  std::size_t reconnectAttempts = 0;
 };
 
 TEST(Keyboard, KeyDownsSetTheirFlagsAndRunTheirActions) {
@@ -65,11 +65,11 @@ TEST(Keyboard, KeyDownsSetTheirFlagsAndRunTheirActions) {
     HeadlessClient game;
     game.Activate();
     ASSERT_TRUE(game.AcceptConnection());
-    for (std::uint16_t key : test.presses) game.window().KeyDown(key);
-    EXPECT_EQ(FlagsOf(game.state().movement), test.flags);
-    EXPECT_EQ(CountLogged(game, kReconnecting), test.reconnect_attempts);
-    EXPECT_TRUE(game.window().socket->Active()) << "an attempt while connected disturbs nothing";
-    EXPECT_FALSE(game.window().reportTimer->Enabled()) << "only a frame that moves starts the reports";
+    for (std::uint16_t key : test.presses) game.Window().KeyDown(key);
+    EXPECT_EQ(FlagsOf(game.State().movement), test.flags);
+    EXPECT_EQ(CountLogged(game, kReconnecting), test.reconnectAttempts);
+    EXPECT_TRUE(game.Window().socket->Active()) << "an attempt while connected disturbs nothing";
+    EXPECT_FALSE(game.Window().reportTimer->Enabled()) << "only a frame that moves starts the reports";
     EXPECT_EQ(game.server.ReadAvailable(), "") << "a key-down sends nothing";
     EXPECT_TRUE(game.errors.empty());
   }
@@ -83,7 +83,7 @@ TEST(Keyboard, TShowsTheConsoleThatActivationHid) {
   game.Activate();
   EXPECT_TRUE(game.client->console.Allocated());
   EXPECT_FALSE(console.Visible()) << "the first activation hides the console";
-  play::OnKeyPressed(game.window().Controls(), kT);
+  play::OnKeyPressed(game.Window().Controls(), kT);
   EXPECT_TRUE(console.Visible());
   game.client->console.SetWindow(nullptr);
 }
@@ -112,18 +112,18 @@ TEST(Keyboard, EveryReleaseClearsItsFlagStopsTheReportsAndSendsOneAtOnce) {
     HeadlessClient game;
     game.Activate();
     ASSERT_TRUE(game.AcceptConnection());
-    SetAllFlags(game.state().movement);
-    game.window().reportTimer->SetEnabled(true);
+    SetAllFlags(game.State().movement);
+    game.Window().reportTimer->SetEnabled(true);
 
-    game.window().KeyUp(test.release);
+    game.Window().KeyUp(test.release);
 
-    EXPECT_EQ(FlagsOf(game.state().movement), test.flags);
-    EXPECT_FALSE(game.window().reportTimer->Enabled());
+    EXPECT_EQ(FlagsOf(game.State().movement), test.flags);
+    EXPECT_FALSE(game.Window().reportTimer->Enabled());
     EXPECT_EQ(CountLogged(game, kReconnecting), 0u) << "E acts on its key-down only";
     std::string report;
     ASSERT_TRUE(game.server.ReadLine(report));
     // Nothing has moved the avatar: the report carries where the layout put it.
-    EXPECT_EQ(report, "{\"Type\": \"PlayerTick\", \"Username\": \"" + text::ToUtf8(game.state().username) +
+    EXPECT_EQ(report, "{\"Type\": \"PlayerTick\", \"Username\": \"" + text::ToUtf8(game.State().username) +
                           "\", \"X\": 56, \"Y\": 200}");
     EXPECT_FALSE(game.server.ReadLine(report, 0)) << "one report per release";
   }
@@ -134,12 +134,12 @@ TEST(Keyboard, PressingAndReleasingAKeyWithoutActionReportsTheUnchangedPosition)
   game.Activate();
   ASSERT_TRUE(game.AcceptConnection());
   game.RunForMs(100);
-  game.window().KeyDown(kQ);
+  game.Window().KeyDown(kQ);
   game.RunForMs(100);
-  game.window().KeyUp(kQ);
+  game.Window().KeyUp(kQ);
   std::string report;
   ASSERT_TRUE(game.server.ReadLine(report));
-  EXPECT_EQ(report, "{\"Type\": \"PlayerTick\", \"Username\": \"" + text::ToUtf8(game.state().username) +
+  EXPECT_EQ(report, "{\"Type\": \"PlayerTick\", \"Username\": \"" + text::ToUtf8(game.State().username) +
                         "\", \"X\": 56, \"Y\": 200}");
   EXPECT_FALSE(game.server.ReadLine(report, 0)) << "standing still, the release is the only report";
 }

@@ -24,19 +24,19 @@ struct Report {
 class PositionReports : public ::testing::Test {
  protected:
   void SetUp() override {
-    game.Activate();
-    ASSERT_TRUE(game.AcceptConnection());
-    game.state().username = u"xY1";
-    game.RunForMs(50);
+    game_.Activate();
+    ASSERT_TRUE(game_.AcceptConnection());
+    game_.State().username = u"xY1";
+    game_.RunForMs(50);
   }
 
   // The next report the server has read within `timeout_ms` of real time; pings are passed over.
   std::optional<Report> NextReport(int timeout_ms = 5000) {
-    static const std::regex report(R"re(\{"Type": "PlayerTick", "Username": "xY1", "X": (-?\d+), "Y": (-?\d+)\})re");
+    static const std::regex kReport(R"re(\{"Type": "PlayerTick", "Username": "xY1", "X": (-?\d+), "Y": (-?\d+)\})re");
     std::string line;
-    while (game.server.ReadLine(line, timeout_ms)) {
+    while (game_.server.ReadLine(line, timeout_ms)) {
       std::smatch m;
-      if (std::regex_match(line, m, report)) return Report{std::stoi(m[1]), std::stoi(m[2])};
+      if (std::regex_match(line, m, kReport)) return Report{std::stoi(m[1]), std::stoi(m[2])};
       EXPECT_TRUE(line.starts_with("{\"Type\":\"Ping\"")) << line;
     }
     return std::nullopt;
@@ -45,25 +45,25 @@ class PositionReports : public ::testing::Test {
 
   // Runs frames until one has moved the local avatar; false when none did.
   bool UntilAFrameMoves() {
-    const int left = localAvatar().Left(), top = localAvatar().Top();
-    return MsUntil(game, [&] { return localAvatar().Left() != left || localAvatar().Top() != top; }, 50) >= 0;
+    const int left = LocalAvatar().Left(), top = LocalAvatar().Top();
+    return MsUntil(game_, [&] { return LocalAvatar().Left() != left || LocalAvatar().Top() != top; }, 50) >= 0;
   }
 
-  platform::Shape& localAvatar() { return *game.window().localAvatar; }
+  platform::Shape& LocalAvatar() { return *game_.Window().localAvatar; }
 
-  HeadlessClient game;
+  HeadlessClient game_;
 };
 
 TEST_F(PositionReports, WhileMovingEvery200MsAfterTheFirstMovingFrame) {
-  game.window().KeyDown(kD);
+  game_.Window().KeyDown(kD);
   ASSERT_TRUE(UntilAFrameMoves());
-  EXPECT_TRUE(game.window().reportTimer->Enabled());
+  EXPECT_TRUE(game_.Window().reportTimer->Enabled());
   int last_x = 56;
   for (int n = 1; n <= 3; ++n) {
     SCOPED_TRACE(n);
-    game.RunForMs(199);
+    game_.RunForMs(199);
     EXPECT_TRUE(NoReportYet());
-    game.RunForMs(1);
+    game_.RunForMs(1);
     const std::optional<Report> report = NextReport();
     ASSERT_TRUE(report);
     EXPECT_GT(report->x, last_x);
@@ -73,64 +73,64 @@ TEST_F(PositionReports, WhileMovingEvery200MsAfterTheFirstMovingFrame) {
 }
 
 TEST_F(PositionReports, AReleaseReportsAtOnceAndEndsTheSeriesUntilAFrameMovesAgain) {
-  game.window().KeyDown(kD);
+  game_.Window().KeyDown(kD);
   ASSERT_TRUE(UntilAFrameMoves());
-  game.RunForMs(150);
-  game.window().KeyUp(kD);
+  game_.RunForMs(150);
+  game_.Window().KeyUp(kD);
   std::optional<Report> report = NextReport();
   ASSERT_TRUE(report);
-  EXPECT_EQ(report->x, localAvatar().Left());
-  game.RunForMs(600);
+  EXPECT_EQ(report->x, LocalAvatar().Left());
+  game_.RunForMs(600);
   EXPECT_TRUE(NoReportYet()) << "standing still: no series";
 
-  game.window().KeyDown(kW);
-  game.window().KeyDown(kD);
+  game_.Window().KeyDown(kW);
+  game_.Window().KeyDown(kD);
   ASSERT_TRUE(UntilAFrameMoves());
-  game.RunForMs(199);
+  game_.RunForMs(199);
   EXPECT_TRUE(NoReportYet());
-  game.RunForMs(1);
+  game_.RunForMs(1);
   report = NextReport();
   ASSERT_TRUE(report);
   EXPECT_LT(report->y, 200);
 
   // Releasing W while D is held: a report at once, then a fresh series from the next frame.
-  game.RunForMs(50);
-  game.window().KeyUp(kW);
+  game_.RunForMs(50);
+  game_.Window().KeyUp(kW);
   report = NextReport();
   ASSERT_TRUE(report);
-  EXPECT_EQ(report->x, localAvatar().Left());
-  EXPECT_EQ(report->y, localAvatar().Top());
-  ASSERT_GE(MsUntil(game, [&] { return game.window().reportTimer->Enabled(); }, 50), 0);
-  game.RunForMs(199);
+  EXPECT_EQ(report->x, LocalAvatar().Left());
+  EXPECT_EQ(report->y, LocalAvatar().Top());
+  ASSERT_GE(MsUntil(game_, [&] { return game_.Window().reportTimer->Enabled(); }, 50), 0);
+  game_.RunForMs(199);
   EXPECT_TRUE(NoReportYet()) << "the old series' next tick, 150 ms after the release, is gone";
-  game.RunForMs(1);
+  game_.RunForMs(1);
   EXPECT_TRUE(NextReport());
 }
 
 TEST_F(PositionReports, AHiddenAvatarStillMovesAndIsStillReported) {
-  const int x = localAvatar().Left() + 30, y = localAvatar().Top() + 30;
-  game.window().RightClick(x, y);
-  EXPECT_FALSE(localAvatar().Visible());
-  game.window().RightClick(x, y);  // a hidden control gets no mouse input
-  EXPECT_FALSE(localAvatar().Visible());
+  const int x = LocalAvatar().Left() + 30, y = LocalAvatar().Top() + 30;
+  game_.Window().RightClick(x, y);
+  EXPECT_FALSE(LocalAvatar().Visible());
+  game_.Window().RightClick(x, y);  // a hidden control gets no mouse input
+  EXPECT_FALSE(LocalAvatar().Visible());
 
-  game.window().KeyDown(kD);
-  game.RunForMs(300);
-  EXPECT_GT(localAvatar().Left(), 56);
-  game.window().KeyUp(kD);
+  game_.Window().KeyDown(kD);
+  game_.RunForMs(300);
+  EXPECT_GT(LocalAvatar().Left(), 56);
+  game_.Window().KeyUp(kD);
   ASSERT_TRUE(NextReport()) << "the series' report at 200 ms";
   const std::optional<Report> report = NextReport();
   ASSERT_TRUE(report);
-  EXPECT_EQ(report->x, localAvatar().Left()) << "the release carries the hidden control's position";
+  EXPECT_EQ(report->x, LocalAvatar().Left()) << "the release carries the hidden control's position";
 }
 
 // An error escaping a handler goes to the error box, as the program wires it, and the game goes
 // on behind the box: frames run and reports go out while it is up.
 TEST_F(PositionReports, GoOnWhileAnErrorBoxShowsAnErrorThatEscapedAHandler) {
-  platform::ErrorBox box(game.loop);
-  game.loop.SetErrorReporter([&](const std::string& error) { box.Report(error); });
-  game.loop.PostInput([] { throw std::runtime_error("I/O error 105"); });
-  game.RunForMs(20);
+  platform::ErrorBox box(game_.loop);
+  game_.loop.SetErrorReporter([&](const std::string& error) { box.Report(error); });
+  game_.loop.PostInput([] { throw std::runtime_error("I/O error 105"); });
+  game_.RunForMs(20);
   ASSERT_TRUE(box.Visible());
   EXPECT_EQ(box.Rows(), std::vector<std::string>{"I/O error 105"});
   const platform::Canvas& shown = box.GetWindow().GetCanvas();
@@ -140,12 +140,12 @@ TEST_F(PositionReports, GoOnWhileAnErrorBoxShowsAnErrorThatEscapedAHandler) {
   }
   EXPECT_GT(text_pixels, 20) << "the message is drawn in the box";
 
-  const std::uint32_t frames = game.state().frameCount;
-  game.window().KeyDown(kD);
+  const std::uint32_t frames = game_.State().frameCount;
+  game_.Window().KeyDown(kD);
   ASSERT_TRUE(UntilAFrameMoves());
-  game.RunForMs(400);
+  game_.RunForMs(400);
   EXPECT_TRUE(box.Visible());
-  EXPECT_GT(game.state().frameCount, frames + 20);
+  EXPECT_GT(game_.State().frameCount, frames + 20);
   const std::optional<Report> first = NextReport();
   const std::optional<Report> second = NextReport();
   ASSERT_TRUE(first && second) << "reports every 200 ms";
@@ -155,8 +155,8 @@ TEST_F(PositionReports, GoOnWhileAnErrorBoxShowsAnErrorThatEscapedAHandler) {
   platform::Window& window = box.GetWindow();
   window.LeftClick(window.ClientWidth() - 40, window.ClientHeight() - 20);
   EXPECT_FALSE(box.Visible());
-  game.loop.PostInput([] { throw std::runtime_error("again"); });
-  game.RunForMs(20);
+  game_.loop.PostInput([] { throw std::runtime_error("again"); });
+  game_.RunForMs(20);
   EXPECT_TRUE(box.Visible());
   EXPECT_EQ(box.Rows(), std::vector<std::string>{"again"});
 }

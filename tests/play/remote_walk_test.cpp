@@ -24,24 +24,24 @@ constexpr std::uint32_t kYellowPixel = 0xFFFF00;
 // A remote player announced and moved by the server, its avatar put at (left, top).
 platform::Shape& AddPlayer(HeadlessClient& game, std::u16string_view name, int left, int top, int target_x,
                            int target_y) {
-  ui::WindowRoster& hooks = game.window().remoteAvatars;
-  EXPECT_EQ(protocol::AddRemotePlayer(name, game.state().connection.roster, hooks), protocol::RosterResult::kAdded);
-  platform::Shape* avatar = client::FindAvatar(game.window(), name);
+  ui::WindowRoster& hooks = game.Window().remoteAvatars;
+  EXPECT_EQ(protocol::AddRemotePlayer(name, game.State().connection.roster, hooks), protocol::RosterResult::kAdded);
+  platform::Shape* avatar = client::FindAvatar(game.Window(), name);
   EXPECT_NE(avatar, nullptr);
   avatar->SetLeft(left);
   avatar->SetTop(top);
-  EXPECT_EQ(protocol::RetargetRemotePlayer(name, target_x, target_y, game.state().connection.roster, hooks),
+  EXPECT_EQ(protocol::RetargetRemotePlayer(name, target_x, target_y, game.State().connection.roster, hooks),
             protocol::RosterResult::kRetargeted);
   return *avatar;
 }
 
 void RemovePlayer(HeadlessClient& game, std::u16string_view name) {
-  ui::WindowRoster& hooks = game.window().remoteAvatars;
-  EXPECT_EQ(protocol::RemoveRemotePlayer(name, game.state().connection.roster, hooks), protocol::RosterResult::kRemoved);
+  ui::WindowRoster& hooks = game.Window().remoteAvatars;
+  EXPECT_EQ(protocol::RemoveRemotePlayer(name, game.State().connection.roster, hooks), protocol::RosterResult::kRemoved);
 }
 
 std::uint32_t PixelAtCentre(HeadlessClient& game, int left, int top) {
-  return game.window().GetCanvas().PixelAt(left + 32, top + 32);
+  return game.Window().GetCanvas().PixelAt(left + 32, top + 32);
 }
 
 TEST(RemoteApproach, GlidesAnEighteenthOfTheGapAndRestsShortOfTheTarget) {
@@ -51,7 +51,7 @@ TEST(RemoteApproach, GlidesAnEighteenthOfTheGapAndRestsShortOfTheTarget) {
   int last_move = 0;
   for (int frame = 1; frame <= 80; ++frame) {
     const int before = avatar.Left();
-    play::RunFrame(game.window().Scene());
+    play::RunFrame(game.Window().Scene());
     if (avatar.Left() != before) last_move = frame;
     if (frame <= 9) steps.push_back(avatar.Left() - before);
   }
@@ -64,15 +64,15 @@ TEST(RemoteApproach, GlidesAnEighteenthOfTheGapAndRestsShortOfTheTarget) {
 TEST(RemoteApproach, ShiftHeldSlowsItToATwentyFourth) {
   HeadlessClient game;
   platform::Shape& avatar = AddPlayer(game, u"bob", 0, 0, 100, 0);
-  game.state().movement.sprintHeld = true;
-  for (int frame = 0; frame < 120; ++frame) play::RunFrame(game.window().Scene());
+  game.State().movement.sprintHeld = true;
+  for (int frame = 0; frame < 120; ++frame) play::RunFrame(game.Window().Scene());
   EXPECT_EQ(avatar.Left(), 88);
 }
 
 struct ApproachRow {
   const char* what;
   bool shift, space;
-  int from, target, after_one_frame;
+  int from, target, afterOneFrame;
 };
 
 // A gap above 3 * speed moves; exactly 3 * speed lands on a half, which goes to the even pixel.
@@ -96,10 +96,10 @@ TEST(RemoteApproach, OneFrameMovesOnlyWhatTheRoundingLets) {
     SCOPED_TRACE(row.what);
     HeadlessClient game;
     platform::Shape& avatar = AddPlayer(game, u"bob", row.from, 0, row.target, 0);
-    game.state().movement.sprintHeld = row.shift;
-    game.state().movement.dashPending = row.space;
-    play::RunFrame(game.window().Scene());
-    EXPECT_EQ(avatar.Left(), row.after_one_frame);
+    game.State().movement.sprintHeld = row.shift;
+    game.State().movement.dashPending = row.space;
+    play::RunFrame(game.Window().Scene());
+    EXPECT_EQ(avatar.Left(), row.afterOneFrame);
   }
 }
 
@@ -110,15 +110,15 @@ TEST(RosterWalk, AnEntryRemovedInsideTheWalkEndsItBeforeTheEntryThatMovedUp) {
   // Runs in the first avatar's ProcessMessages, as a dispatch tick with "PlayerRemove" would.
   game.loop.PostInput([&game] { RemovePlayer(game, u"first"); });
 
-  play::RunFrame(game.window().Scene());
+  play::RunFrame(game.Window().Scene());
 
-  EXPECT_EQ(Names(game.state().connection.roster), std::vector<std::u16string>{u"second"});
-  EXPECT_EQ(client::FindAvatar(game.window(), u"first"), nullptr);
+  EXPECT_EQ(Names(game.State().connection.roster), std::vector<std::u16string>{u"second"});
+  EXPECT_EQ(client::FindAvatar(game.Window(), u"first"), nullptr);
   EXPECT_EQ(second.Left(), 300) << "the entry that moved into index 0 waits for the next frame";
   EXPECT_EQ(PixelAtCentre(game, 300, 50), kBackground) << "and is not drawn in this one";
-  EXPECT_EQ(game.state().frameCount, 1);
+  EXPECT_EQ(game.State().frameCount, 1);
 
-  play::RunFrame(game.window().Scene());
+  play::RunFrame(game.Window().Scene());
   EXPECT_EQ(second.Left(), 306);
   EXPECT_EQ(PixelAtCentre(game, 306, 50), kYellowPixel);
 }
@@ -128,10 +128,10 @@ TEST(RosterWalk, AnEntryAddedInsideTheWalkWaitsForTheNextFrame) {
   AddPlayer(game, u"first", 0, 0, 100, 0);
   game.loop.PostInput([&game] { AddPlayer(game, u"late", 300, 50, 400, 50); });
 
-  play::RunFrame(game.window().Scene());
+  play::RunFrame(game.Window().Scene());
 
-  ASSERT_EQ(game.state().connection.roster.Size(), 2u);
-  EXPECT_EQ(client::FindAvatar(game.window(), u"late")->Left(), 300);
+  ASSERT_EQ(game.State().connection.roster.Size(), 2u);
+  EXPECT_EQ(client::FindAvatar(game.Window(), u"late")->Left(), 300);
   EXPECT_EQ(PixelAtCentre(game, 300, 50), kBackground);
 }
 
@@ -139,7 +139,7 @@ TEST(RosterWalk, AnEmptyRosterLetsNoEventRun) {
   HeadlessClient game;
   bool ran = false;
   game.loop.PostInput([&ran] { ran = true; });
-  play::RunFrame(game.window().Scene());
+  play::RunFrame(game.Window().Scene());
   EXPECT_FALSE(ran) << "events run only after a remote avatar is drawn";
   game.loop.ProcessMessages();
   EXPECT_TRUE(ran);
@@ -149,13 +149,13 @@ TEST(RosterWalk, AnEntryWithoutAnAvatarIsPassedOver) {
   HeadlessClient game;
   AddPlayer(game, u"ghost", 0, 0, 100, 0);
   platform::Shape& behind = AddPlayer(game, u"behind", 300, 50, 400, 50);
-  game.window().Destroy(*client::FindAvatar(game.window(), u"ghost"));
+  game.Window().Destroy(*client::FindAvatar(game.Window(), u"ghost"));
 
-  for (int frame = 0; frame < 3; ++frame) play::RunFrame(game.window().Scene());
+  for (int frame = 0; frame < 3; ++frame) play::RunFrame(game.Window().Scene());
 
   EXPECT_EQ(behind.Left(), 316) << "300 -> 306 -> 311 -> 316";
   EXPECT_EQ(PixelAtCentre(game, 316, 50), kYellowPixel);
-  EXPECT_EQ(game.state().frameCount, 3);
+  EXPECT_EQ(game.State().frameCount, 3);
 }
 
 TEST(RosterWalk, ANestedFrameRunsItsOwnWalkAndTheOuterWalkGoesOn) {
@@ -169,16 +169,16 @@ TEST(RosterWalk, ANestedFrameRunsItsOwnWalkAndTheOuterWalkGoesOn) {
   // ProcessMessages then runs a whole frame step nested in this one.
   game.loop.PostInput([&game] { game.clock.Advance(17'000); });
 
-  play::RunFrame(game.window().Scene());
+  play::RunFrame(game.Window().Scene());
 
   // Two frames, each moving every avatar once: 0 -> 6 -> 11.
   for (const platform::Shape* avatar : avatars) EXPECT_EQ(avatar->Left(), 11) << text::ToUtf8(avatar->Name());
-  EXPECT_EQ(game.state().frameCount, 2);
+  EXPECT_EQ(game.State().frameCount, 2);
 }
 
 TEST(FrameDrawing, ClearsTheWindowAndDrawsBothKindsOfAvatar) {
   HeadlessClient game;
-  app::GameWindow& window = game.window();
+  app::GameWindow& window = game.Window();
   platform::Shape& remote = AddPlayer(game, u"bob", 300, 50, 300, 50);
   play::RunFrame(window.Scene());
   const platform::Canvas& canvas = window.GetCanvas();

@@ -189,7 +189,7 @@ TEST(Dispatch, AConnectionLostDuringTheTickLeavesItsLinesLoggedAndUnacted) {
   // login came from the old connection: logged, but a player they announce would outlive it as
   // a ghost, and a second login reply would go to the next connection. The start of a line
   // must not run on into the first line of the next connection either.
-  f.hooks.on_send = [&f] {
+  f.hooks.onSend = [&f] {
     ++f.connectionsLost;
     protocol::DropReceivedLines(f.receiveBuffer, f.lastLineEndedWithCr, [&f](std::u16string_view line) { f.hooks.LogLine(line); });
   };

@@ -218,8 +218,8 @@ TEST(JsonReader, WritesTextThatReadsBackAlike) {
 
 struct MemberRow {
   std::u16string_view line;
-  std::int64_t as_integer;
-  std::u16string_view as_text;
+  std::int64_t asInteger;
+  std::u16string_view asText;
 };
 
 // Each line holds the member "V" (or lacks it); both conversions are checked.
@@ -230,8 +230,8 @@ void ExpectMemberReads(std::initializer_list<MemberRow> rows) {
     ASSERT_NE(root, nullptr);
     const JsonObject* object = AsObject(root);
     ASSERT_NE(object, nullptr);
-    EXPECT_EQ(MemberAsInteger(object, u"V"), row.as_integer);
-    EXPECT_EQ(Printable(MemberAsString(object, u"V")), Printable(row.as_text));
+    EXPECT_EQ(MemberAsInteger(object, u"V"), row.asInteger);
+    EXPECT_EQ(Printable(MemberAsString(object, u"V")), Printable(row.asText));
   }
 }
 

@@ -33,19 +33,19 @@ inline std::string Narrow(std::u16string_view text) {
 class RecordingHooks final : public protocol::ClientHooks, public protocol::RosterHooks {
  public:
   void LogLine(std::u16string_view line) override { logged.push_back(Narrow(line)); }
-  void RefreshStatusTitle() override { ++title_refreshes; }
+  void RefreshStatusTitle() override { ++titleRefreshes; }
   void SendLine(std::u16string_view line) override {
     sent.push_back(Narrow(line));
-    if (on_send) on_send();
+    if (onSend) onSend();
   }
   // Each pump brings the next piece, as that many bytes; an empty piece, or none, ends the pumps.
   std::size_t ReceiveWaitingLines(std::size_t budget) override {
     std::size_t moved = 0;
     while (moved < budget) {
       ++pumps;
-      if (receive_buffer == nullptr || arriving.empty()) break;
+      if (receiveBuffer == nullptr || arriving.empty()) break;
       const std::size_t size = arriving.front().size();
-      *receive_buffer += arriving.front();
+      *receiveBuffer += arriving.front();
       arriving.pop_front();
       if (size == 0) break;
       moved += size;
@@ -65,13 +65,13 @@ class RecordingHooks final : public protocol::ClientHooks, public protocol::Rost
   }
 
   std::vector<std::string> logged, sent;
-  int pumps = 0, pongs = 0, title_refreshes = 0;
+  int pumps = 0, pongs = 0, titleRefreshes = 0;
   // The avatars in the order they were made.
   std::vector<std::u16string> avatars;
-  std::u16string* receive_buffer = nullptr;
+  std::u16string* receiveBuffer = nullptr;
   std::deque<std::u16string> arriving;
   // What a send sets off, such as the loss of the connection when it fails.
-  std::function<void()> on_send;
+  std::function<void()> onSend;
 
  private:
   std::unordered_set<std::u16string, text::FoldedNameHash, text::FoldedNameEqual> existing_;
@@ -84,7 +84,7 @@ class RecordingHooks final : public protocol::ClientHooks, public protocol::Rost
 
 // The fields one dispatch tick works on, with the hooks above.
 struct DispatchFixture {
-  DispatchFixture() { hooks.receive_buffer = &receiveBuffer; }
+  DispatchFixture() { hooks.receiveBuffer = &receiveBuffer; }
   DispatchFixture(const DispatchFixture&) = delete;
 
   void Tick() {

@@ -165,7 +165,7 @@ TEST_F(GameServerProcessTest, ExitsWithAReasonWhenItCannotRun) {
 
   struct Case {
     std::vector<std::string> args;
-    int exit_code;
+    int exitCode;
   };
   const Case cases[] = {
       {{"--help"}, 0},
@@ -176,7 +176,7 @@ TEST_F(GameServerProcessTest, ExitsWithAReasonWhenItCannotRun) {
   };
   for (const Case& test : cases) {
     ServerProcess server(test.args);
-    EXPECT_EQ(server.WaitForExit(), test.exit_code) << test.args[0];
+    EXPECT_EQ(server.WaitForExit(), test.exitCode) << test.args[0];
   }
   ::close(holder);
 }

@@ -10,7 +10,7 @@ namespace {
 
 struct Reading {
   std::vector<std::string> lines;
-  bool too_long = false;
+  bool tooLong = false;
 };
 
 Reading Read(const std::vector<std::string>& chunks, std::size_t max_line_bytes = 64) {
@@ -22,7 +22,7 @@ Reading Read(const std::vector<std::string>& chunks, std::size_t max_line_bytes 
       reading.lines.emplace_back(*line);
     }
   }
-  reading.too_long = reader.TooLong();
+  reading.tooLong = reader.TooLong();
   return reading;
 }
 
@@ -47,14 +47,14 @@ TEST(LineReaderTest, CutsTheStreamIntoLinesHoweverItWasSplit) {
   for (const SplitCase& test : cases) {
     Reading reading = Read(test.chunks);
     EXPECT_EQ(reading.lines, test.lines) << test.what;
-    EXPECT_FALSE(reading.too_long) << test.what;
+    EXPECT_FALSE(reading.tooLong) << test.what;
   }
 }
 
 struct LimitCase {
   const char* what;
   std::vector<std::string> chunks;
-  bool too_long;
+  bool tooLong;
 };
 
 TEST(LineReaderTest, RefusesLinesOverTheLimit) {
@@ -70,13 +70,13 @@ TEST(LineReaderTest, RefusesLinesOverTheLimit) {
       {"after good lines", {"ok\r\n" + over_limit}, true},
   };
   for (const LimitCase& test : cases) {
-    EXPECT_EQ(Read(test.chunks, 8).too_long, test.too_long) << test.what;
+    EXPECT_EQ(Read(test.chunks, 8).tooLong, test.tooLong) << test.what;
   }
 }
 
 TEST(LineReaderTest, GivesNoMoreLinesOnceALineWasTooLong) {
   Reading reading = Read({std::string(9, 'x') + "\r\nlater\r\n"}, 8);
-  EXPECT_TRUE(reading.too_long);
+  EXPECT_TRUE(reading.tooLong);
   EXPECT_TRUE(reading.lines.empty());
 }
 

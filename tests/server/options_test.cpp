@@ -12,21 +12,21 @@ using Action = CommandLine::Action;
 TEST(OptionsTest, DefaultsServeTheClientOnThisMachine) {
   CommandLine command = ParseCommandLine({});
   ASSERT_EQ(command.action, Action::kRun);
-  EXPECT_EQ(command.options.bind_address.to_string(), "127.0.0.1");
+  EXPECT_EQ(command.options.bindAddress.to_string(), "127.0.0.1");
   EXPECT_EQ(command.options.port, 8080);
   EXPECT_EQ(command.options.bots, 0);
-  EXPECT_FALSE(command.options.log_received_lines);
+  EXPECT_FALSE(command.options.logReceivedLines);
 }
 
 TEST(OptionsTest, ReadsEveryOption) {
   CommandLine command =
       ParseCommandLine({"--bind", "0.0.0.0", "--port", "0", "--bots", "5", "--log"});
   ASSERT_EQ(command.action, Action::kRun) << command.error;
-  EXPECT_EQ(command.options.bind_address.to_string(), "0.0.0.0");
+  EXPECT_EQ(command.options.bindAddress.to_string(), "0.0.0.0");
   EXPECT_EQ(command.options.port, 0);
   EXPECT_EQ(command.options.bots, 5);
-  EXPECT_TRUE(command.options.log_received_lines);
-  EXPECT_EQ(ParseCommandLine({"--bind", "::1"}).options.bind_address.to_string(), "::1");
+  EXPECT_TRUE(command.options.logReceivedLines);
+  EXPECT_EQ(ParseCommandLine({"--bind", "::1"}).options.bindAddress.to_string(), "::1");
 }
 
 struct CommandCase {

@@ -219,7 +219,7 @@ TEST_F(RelayServerTest, NoNameCanBreakAnotherClientsLines) {
 
 TEST_F(RelayServerTest, CutsOffOnlyTheClientWhoseLineNeverEnds) {
   RelayConfig config;
-  config.limits.max_line_bytes = 1000;
+  config.limits.maxLineBytes = 1000;
   StartServer(config);
   auto a = Player("qH7");
   auto b = Player("aB1");
@@ -233,7 +233,7 @@ TEST_F(RelayServerTest, CutsOffOnlyTheClientWhoseLineNeverEnds) {
 
 TEST_F(RelayServerTest, TakesLinesUpToTheLimit) {
   RelayConfig config;
-  config.limits.max_line_bytes = 1000;
+  config.limits.maxLineBytes = 1000;
   StartServer(config);
   auto a = Player("qH7");
   std::string ping = R"({"Type":"Ping","epoc":"7"})";
@@ -243,7 +243,7 @@ TEST_F(RelayServerTest, TakesLinesUpToTheLimit) {
 
 TEST_F(RelayServerTest, CutsOffAClientThatStopsReading) {
   RelayConfig config;
-  config.limits.max_queued_bytes = 64 * 1024;
+  config.limits.maxQueuedBytes = 64 * 1024;
   StartServer(config);
   TestClient sleeper(port_, 4096);
   ASSERT_TRUE(sleeper.LogIn("zZ9"));
@@ -272,7 +272,7 @@ bool IsBotName(const std::string& name) {
 TEST_F(RelayServerTest, BotsAreIntroducedAndMoveInsideTheWindow) {
   RelayConfig config;
   config.bots = 3;
-  config.bot_report_interval = std::chrono::milliseconds(20);
+  config.botReportInterval = std::chrono::milliseconds(20);
   StartServer(config);
   TestClient client(port_);
   ASSERT_TRUE(client.LogIn("qH7"));

@@ -4,7 +4,7 @@ HeadlessClient::HeadlessClient() : HeadlessClient(app::ClientSettings{}) {}
 
 HeadlessClient::HeadlessClient(const app::ClientSettings& settings) {
   clock.Set(1'000'000'000);  // any start; timers only care about differences
-  loop.SetWindowSystem(&window_system);
+  loop.SetWindowSystem(&windowSystem);
   loop.SetErrorReporter([this](const std::string& error) { errors.push_back(error); });
   client = std::make_unique<app::GameClient>(
       loop, app::ClientSettings{.host = settings.host.value_or(u"127.0.0.1"),
@@ -17,13 +17,13 @@ HeadlessClient::HeadlessClient(const app::ClientSettings& settings) {
 HeadlessClient::~HeadlessClient() { client.reset(); }
 
 void HeadlessClient::Activate() {
-  window().Show();
-  window().Activate();
+  Window().Show();
+  Window().Activate();
 }
 
 void HeadlessClient::RunForMs(std::int64_t ms) { loop.RunUntil(clock, clock.Now() + ms * 1000); }
 
 void HeadlessClient::WaitForClientSocket(int timeout_ms) {
-  const platform::socket_calls::Socket socket = window().socket->Handle();
+  const platform::socket_calls::Socket socket = Window().socket->Handle();
   if (socket != platform::socket_calls::kNoSocket) WaitReadable(socket, timeout_ms);
 }

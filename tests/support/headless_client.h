@@ -26,8 +26,8 @@ class HeadlessClient {
   // Accepts the client's connection on the scripted server.
   bool AcceptConnection() { return server.Accept(); }
 
-  app::GameWindow& window() { return client->window; }
-  client::ClientState& state() { return client->state; }
+  app::GameWindow& Window() { return client->window; }
+  client::ClientState& State() { return client->state; }
   // Runs dispatch ticks until `predicate` holds or `max_ms` of virtual time went by; real
   // bytes travel over loopback meanwhile, so each step also waits briefly on the socket.
   template <typename Predicate>
@@ -44,7 +44,7 @@ class HeadlessClient {
   LoopbackServer server;
   platform::VirtualClock clock;
   platform::EventLoop loop{clock};
-  platform::HeadlessWindowSystem window_system{loop, &clock};
+  platform::HeadlessWindowSystem windowSystem{loop, &clock};
   std::vector<std::string> log;
   std::vector<std::string> errors;
   std::unique_ptr<app::GameClient> client;

@@ -47,6 +47,6 @@ inline constexpr std::u16string_view kDisconnected = net::kDisconnectedStatus;
 
 // The login reply this client sends, as the server reads it.
 inline std::string LoginReply(HeadlessClient& game) {
-  return "{\"Type\": \"PlayerConnect\", \"Username\": \"" + text::ToUtf8(game.state().username) + "\"}";
+  return "{\"Type\": \"PlayerConnect\", \"Username\": \"" + text::ToUtf8(game.State().username) + "\"}";
 }
 inline constexpr std::string_view kReconnecting = "Attempting to Reconnect!";

@@ -62,8 +62,8 @@ bool MovePrivate() {
 }  // namespace
 
 bool TakePrivateNetwork() {
-  static const bool moved = MovePrivate();
-  return moved;
+  static const bool kMoved = MovePrivate();
+  return kMoved;
 }
 
 bool PortIsFree(std::uint16_t port) {

@@ -79,8 +79,8 @@ TEST(StatusTitle, ConcatenatesTheTenPieces) {
 
 TEST(StatusTitle, ARefreshWithNothingChangedLeavesTheWindowUntouched) {
   HeadlessClient game;
-  app::GameWindow& window = game.window();
-  game.state().ping = 12;
+  app::GameWindow& window = game.Window();
+  game.State().ping = 12;
   window.RefreshStatusTitle();
   const std::uint64_t writes = window.CaptionWrites();
   window.RefreshStatusTitle();
@@ -100,11 +100,11 @@ TEST(FrameRateSampler, CountsTheFramesOfEachSecond) {
   for (int second = 1; second <= 3; ++second) {
     SCOPED_TRACE(second);
     game.RunForMs(999);
-    EXPECT_EQ(game.state().frameCount, 59) << "no sample before the second is full";
+    EXPECT_EQ(game.State().frameCount, 59) << "no sample before the second is full";
     game.RunForMs(1);
-    EXPECT_EQ(game.state().fps, 60);
-    EXPECT_EQ(game.state().frameCount, 0);
-    EXPECT_NE(game.window().Caption().find(u" | FPS: 60 | "), std::u16string::npos);
+    EXPECT_EQ(game.State().fps, 60);
+    EXPECT_EQ(game.State().frameCount, 0);
+    EXPECT_NE(game.Window().Caption().find(u" | FPS: 60 | "), std::u16string::npos);
   }
 }
 
@@ -115,31 +115,31 @@ TEST(FrameRateSampler, AfterAPauseTheFirstSampleIsATrueRate) {
   HeadlessClient game;
   ASSERT_TRUE(game.AcceptConnection());
   game.RunForMs(1000);
-  game.window().frameRateSampler->SetEnabled(false);
+  game.Window().frameRateSampler->SetEnabled(false);
   game.RunForMs(3000);
-  EXPECT_EQ(game.state().frameCount, 180) << "frames go on being counted while nothing samples them";
+  EXPECT_EQ(game.State().frameCount, 180) << "frames go on being counted while nothing samples them";
 
-  net::OnSocketError(game.window().Connection(), platform::wsa::kWouldBlock);  // an idle pump on the live connection
-  EXPECT_TRUE(game.window().frameRateSampler->Enabled());
+  net::OnSocketError(game.Window().Connection(), platform::wsa::kWouldBlock);  // an idle pump on the live connection
+  EXPECT_TRUE(game.Window().frameRateSampler->Enabled());
   game.RunForMs(999);
-  EXPECT_EQ(game.state().fps, 60) << "a restart starts a fresh full second";
+  EXPECT_EQ(game.State().fps, 60) << "a restart starts a fresh full second";
   game.RunForMs(1);
-  EXPECT_EQ(game.state().fps, 60);
+  EXPECT_EQ(game.State().fps, 60);
 
-  const int left = game.window().localAvatar->Left();
-  game.state().movement.moveRight = true;
-  play::RunFrame(game.window().Scene());
-  EXPECT_EQ(game.window().localAvatar->Left(), left + 3) << "the avatar keeps its full speed";
+  const int left = game.Window().localAvatar->Left();
+  game.State().movement.moveRight = true;
+  play::RunFrame(game.Window().Scene());
+  EXPECT_EQ(game.Window().localAvatar->Left(), left + 3) << "the avatar keeps its full speed";
 }
 
 TEST(FrameRateSampler, SwitchingItOnWhileItRunsDoesNotMoveItsSamples) {
   HeadlessClient game;
   game.RunForMs(500);
-  game.window().frameRateSampler->SetEnabled(true);
+  game.Window().frameRateSampler->SetEnabled(true);
   game.Activate();  // activation switches it on too
   game.RunForMs(500);
-  EXPECT_EQ(game.state().frameCount, 0) << "sampled on the original second";
-  EXPECT_EQ(game.state().fps, 60);
+  EXPECT_EQ(game.State().frameCount, 0) << "sampled on the original second";
+  EXPECT_EQ(game.State().fps, 60);
 }
 
 }  // namespace

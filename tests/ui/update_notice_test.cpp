@@ -24,7 +24,7 @@ class FrameOfWidth final : public platform::NativeWindow {
 };
 
 struct WidthRow {
-  int outer_width, button_width;
+  int outerWidth, buttonWidth;
 };
 
 // Halves go to the even neighbour: 175.5 and 176.5 both give 176.
@@ -32,14 +32,14 @@ const WidthRow kWidthRows[] = {{351, 176}, {353, 176}, {352, 176}, {355, 178}, {
 
 TEST(UpdateForm, EachButtonIsHalfTheOuterWidthRoundedToEven) {
   for (const WidthRow& row : kWidthRows) {
-    SCOPED_TRACE(row.outer_width);
+    SCOPED_TRACE(row.outerWidth);
     platform::VirtualClock clock;
     platform::EventLoop loop(clock);
     ui::UpdateNoticeWindow window(loop);
-    window.AttachNative(std::make_unique<FrameOfWidth>(row.outer_width));
+    window.AttachNative(std::make_unique<FrameOfWidth>(row.outerWidth));
     ui::LoadWindow(window, ui::UpdateNoticeLayout());
-    EXPECT_EQ(window.exitButton->Width(), row.button_width);
-    EXPECT_EQ(window.updateButton->Width(), row.button_width);
+    EXPECT_EQ(window.exitButton->Width(), row.buttonWidth);
+    EXPECT_EQ(window.updateButton->Width(), row.buttonWidth);
   }
 }
 

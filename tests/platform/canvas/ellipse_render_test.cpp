@@ -49,11 +49,11 @@ TEST(EllipseRender, SolidEllipseCoversExactlyItsArea) {
 TEST(EllipseRender, EverySmallLookGivesPremultipliedPixels) {
   for (int width = 1; width <= 24; ++width) {
     for (int height = 1; height <= 24; ++height) {
-      for (int penWidth = 1; 2 * penWidth <= std::min(width, height) + 1; ++penWidth) {
-        for (std::uint32_t pixel : RenderEllipse({width, height, penWidth, kRed, kYellow})) {
+      for (int pen_width = 1; 2 * pen_width <= std::min(width, height) + 1; ++pen_width) {
+        for (std::uint32_t pixel : RenderEllipse({width, height, pen_width, kRed, kYellow})) {
           const std::uint32_t alpha = pixel >> 24;
           ASSERT_TRUE(((pixel >> 16) & 0xFF) <= alpha && ((pixel >> 8) & 0xFF) <= alpha && (pixel & 0xFF) <= alpha)
-              << width << " x " << height << ", pen " << penWidth << ": " << std::hex << pixel;
+              << width << " x " << height << ", pen " << pen_width << ": " << std::hex << pixel;
         }
       }
     }

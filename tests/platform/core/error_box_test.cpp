@@ -49,10 +49,10 @@ TEST(ErrorBox, EnterEscapeAndTheCloseButtonHideIt) {
   VirtualClock clock;
   EventLoop loop(clock);
   ErrorBox box(loop);
-  const std::uint16_t kReturn = 0x0D, kEscape = 0x1B, kSpace = 0x20;
-  for (const std::uint16_t key : {kReturn, kEscape}) {
+  const std::uint16_t k_return = 0x0D, k_escape = 0x1B, k_space = 0x20;
+  for (const std::uint16_t key : {k_return, k_escape}) {
     box.Report("boom");
-    box.GetWindow().KeyDown(kSpace);
+    box.GetWindow().KeyDown(k_space);
     EXPECT_TRUE(box.Visible());
     box.GetWindow().KeyDown(key);
     EXPECT_FALSE(box.Visible()) << key;

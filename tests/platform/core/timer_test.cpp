@@ -32,7 +32,7 @@ class TimerTest : public testing::Test {
 TEST_F(TimerTest, IntervalsFallDueOnTheSixtyHertzGrid) {
   struct Case {
     std::uint32_t interval;
-    std::vector<Micros> first_ticks_ms;
+    std::vector<Micros> firstTicksMs;
   };
   const Case cases[] = {
       // Below the 10 ms minimum: one tick per grid step, 60 a second.
@@ -51,10 +51,10 @@ TEST_F(TimerTest, IntervalsFallDueOnTheSixtyHertzGrid) {
     auto& timer = owner.Create<Timer>(loop);
     timer.SetInterval(c.interval);
     timer.SetOnTimer([&] { fired.push_back((clock.Now() + kMs - 1) / kMs); });
-    loop.RunUntil(clock, c.first_ticks_ms.back() * kMs);
-    ASSERT_GE(fired.size(), c.first_ticks_ms.size());
-    fired.resize(c.first_ticks_ms.size());
-    EXPECT_EQ(fired, c.first_ticks_ms);
+    loop.RunUntil(clock, c.firstTicksMs.back() * kMs);
+    ASSERT_GE(fired.size(), c.firstTicksMs.size());
+    fired.resize(c.firstTicksMs.size());
+    EXPECT_EQ(fired, c.firstTicksMs);
   }
 }
 

@@ -18,11 +18,11 @@ namespace {
 
 class ConsoleWindowTest : public ::testing::Test {
  protected:
-  std::vector<std::string> Shown() const { return {console.Lines().begin(), console.Lines().end()}; }
+  std::vector<std::string> Shown() const { return {console_.Lines().begin(), console_.Lines().end()}; }
 
-  VirtualClock clock;
-  EventLoop loop{clock};
-  ConsoleWindow console{loop};
+  VirtualClock clock_;
+  EventLoop loop_{clock_};
+  ConsoleWindow console_{loop_};
 };
 
 struct LineRow {
@@ -49,7 +49,7 @@ TEST_F(ConsoleWindowTest, LinesShowAsTheConsoleWouldPrintThem) {
       {x80 + "yz", {x80, "yz"}},
   };
   for (const LineRow& row : rows) {
-    ConsoleWindow fresh(loop);
+    ConsoleWindow fresh(loop_);
     fresh.AppendLine(row.logged);
     EXPECT_EQ(std::vector<std::string>(fresh.Lines().begin(), fresh.Lines().end()), row.shown) << row.logged;
   }
@@ -57,27 +57,27 @@ TEST_F(ConsoleWindowTest, LinesShowAsTheConsoleWouldPrintThem) {
 
 TEST_F(ConsoleWindowTest, KeepsOnlyTheNewestLines) {
   const std::size_t logged = ConsoleWindow::kMaxLines + 5;
-  for (std::size_t i = 0; i < logged; ++i) console.AppendLine(std::to_string(i));
-  ASSERT_EQ(console.Lines().size(), ConsoleWindow::kMaxLines);
-  EXPECT_EQ(console.Lines().front(), "5");
-  EXPECT_EQ(console.Lines().back(), std::to_string(logged - 1));
+  for (std::size_t i = 0; i < logged; ++i) console_.AppendLine(std::to_string(i));
+  ASSERT_EQ(console_.Lines().size(), ConsoleWindow::kMaxLines);
+  EXPECT_EQ(console_.Lines().front(), "5");
+  EXPECT_EQ(console_.Lines().back(), std::to_string(logged - 1));
 }
 
 TEST_F(ConsoleWindowTest, OneHugeLineStaysBounded) {
-  console.AppendLine("first");
-  console.AppendLine(std::string(4 * ConsoleWindow::kMaxLines * ConsoleWindow::kColumns, 'h') + "end");
-  ASSERT_EQ(console.Lines().size(), ConsoleWindow::kMaxLines);
-  EXPECT_EQ(console.Lines().back(), "end");
-  EXPECT_EQ(console.Lines().front(), std::string(ConsoleWindow::kColumns, 'h'));
+  console_.AppendLine("first");
+  console_.AppendLine(std::string(4 * ConsoleWindow::kMaxLines * ConsoleWindow::kColumns, 'h') + "end");
+  ASSERT_EQ(console_.Lines().size(), ConsoleWindow::kMaxLines);
+  EXPECT_EQ(console_.Lines().back(), "end");
+  EXPECT_EQ(console_.Lines().front(), std::string(ConsoleWindow::kColumns, 'h'));
 }
 
 TEST_F(ConsoleWindowTest, StartsHiddenAndKeepsLinesWhileHidden) {
-  console.AppendLine("before");
-  EXPECT_FALSE(console.Visible());
-  console.Show();
-  EXPECT_TRUE(console.Visible());
-  console.Hide();
-  EXPECT_FALSE(console.Visible());
+  console_.AppendLine("before");
+  EXPECT_FALSE(console_.Visible());
+  console_.Show();
+  EXPECT_TRUE(console_.Visible());
+  console_.Hide();
+  EXPECT_FALSE(console_.Visible());
   EXPECT_EQ(Shown(), std::vector<std::string>{"before"});
 }
 
@@ -95,17 +95,17 @@ std::vector<std::uint32_t> Screen(ConsoleWindow& console) {
 }
 
 TEST_F(ConsoleWindowTest, ShowsLightGreyTextOnBlack) {
-  const std::vector<std::uint32_t> empty = Screen(console);
+  const std::vector<std::uint32_t> empty = Screen(console_);
   EXPECT_TRUE(std::all_of(empty.begin(), empty.end(), [](std::uint32_t p) { return p == 0; }));
 
-  console.AppendLine("HELLO WORLD");
-  const std::vector<std::uint32_t> text = Screen(console);
+  console_.AppendLine("HELLO WORLD");
+  const std::vector<std::uint32_t> text = Screen(console_);
   EXPECT_EQ(*std::max_element(text.begin(), text.end()), 0xCCCCCCu);
 }
 
 TEST_F(ConsoleWindowTest, FullConsoleShowsTheNewestLinesAtTheBottom) {
   auto logged = [this](int first, int last) {
-    auto shown = std::make_unique<ConsoleWindow>(loop);
+    auto shown = std::make_unique<ConsoleWindow>(loop_);
     for (int i = first; i <= last; ++i) shown->AppendLine("line " + std::to_string(i));
     return shown;
   };

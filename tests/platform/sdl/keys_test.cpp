@@ -8,7 +8,7 @@ namespace {
 struct KeyRow {
   SDL_Keycode key;
   SDL_Scancode place;
-  std::uint16_t virtual_key;
+  std::uint16_t virtualKey;
 };
 
 TEST(SdlKeys, KeysArriveWithTheirWindowsCodes) {
@@ -46,7 +46,7 @@ TEST(SdlKeys, KeysArriveWithTheirWindowsCodes) {
       {SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, 0},
   };
   for (const KeyRow& row : rows) {
-    EXPECT_EQ(VirtualKeyFromSdl(row.key, row.place), row.virtual_key) << SDL_GetScancodeName(row.place);
+    EXPECT_EQ(VirtualKeyFromSdl(row.key, row.place), row.virtualKey) << SDL_GetScancodeName(row.place);
   }
 }
 

@@ -25,35 +25,35 @@ using SdlWindowSystemTest = WindowSystemTest;
 TEST_F(SdlWindowSystemTest, AKeyWithoutAVirtualKeyIsDropped) {
   SDL_Event mute{};
   mute.type = SDL_KEYDOWN;
-  mute.key.windowID = SDL_GetWindowID(SdlWindowSystem::SdlWindowOf(*window));
+  mute.key.windowID = SDL_GetWindowID(SdlWindowSystem::SdlWindowOf(*window_));
   mute.key.keysym.sym = SDLK_MUTE;
   mute.key.keysym.scancode = SDL_SCANCODE_MUTE;
   ASSERT_EQ(SDL_PushEvent(&mute), 1) << SDL_GetError();
-  driver->Key(*window, DesktopDriver::Stroke::kDown, 'W');
+  driver_->Key(*window_, DesktopDriver::Stroke::kDown, 'W');
   Deliver();
-  EXPECT_EQ(keys, std::vector<int>{'W'});
+  EXPECT_EQ(keys_, std::vector<int>{'W'});
 }
 
 TEST_F(SdlWindowSystemTest, ConsoleShowsLinesLoggedBeforeItHadAWindow) {
-  ConsoleWindow console(loop);
+  ConsoleWindow console(loop_);
   console.AppendLine("HELLO WORLD");
-  desktop->AttachTo(console.GetWindow(), /*is_form=*/false);
+  desktop_->AttachTo(console.GetWindow(), /*is_form=*/false);
   console.Show();
-  desktop->PaintAndPresent();
+  desktop_->PaintAndPresent();
   int lit = 0;
   for (int y = 0; y < 20; ++y) {
-    for (int x = 0; x < 200; ++x) lit += driver->ScreenPixel(console.GetWindow(), x, y) != 0;
+    for (int x = 0; x < 200; ++x) lit += driver_->ScreenPixel(console.GetWindow(), x, y) != 0;
   }
   EXPECT_GT(lit, 20);
 }
 
 TEST_F(SdlWindowSystemTest, ShowingTheConsoleAgainRaisesItAboveTheGameWindow) {
-  ConsoleWindow console(loop);
-  desktop->AttachTo(console.GetWindow(), /*is_form=*/false);
+  ConsoleWindow console(loop_);
+  desktop_->AttachTo(console.GetWindow(), /*is_form=*/false);
   SDL_Window* console_sdl = SdlWindowSystem::SdlWindowOf(console.GetWindow());
-  SDL_Window* game_sdl = SdlWindowSystem::SdlWindowOf(*window);
+  SDL_Window* game_sdl = SdlWindowSystem::SdlWindowOf(*window_);
   console.Show();
-  window->Show();  // the game window comes up over the open console
+  window_->Show();  // the game window comes up over the open console
   ASSERT_TRUE(IsAbove(game_sdl, console_sdl));
   console.Show();
   EXPECT_TRUE(console.Visible());

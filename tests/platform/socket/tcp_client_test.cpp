@@ -104,55 +104,55 @@ class TcpClientTest : public testing::Test {
  protected:
   // Connects, lets the server accept and waits until the client's connect has completed.
   void ConnectToServer() {
-    client.Connect();
-    EXPECT_TRUE(server.Accept());
-    EXPECT_TRUE(WaitConnectDone(client.Handle(), kWaitMs));
-    errors.clear();
+    client_.Connect();
+    EXPECT_TRUE(server_.Accept());
+    EXPECT_TRUE(WaitConnectDone(client_.Handle(), kWaitMs));
+    errors_.clear();
   }
 
   void ClearEvents() {
-    chunks.clear();
-    errors.clear();
+    chunks_.clear();
+    errors_.clear();
   }
 
-  LoopbackServer server;
-  RecordedClient recorded{u"127.0.0.1", server.PortText()};
-  TcpClient& client = recorded.client;
-  int& connects = recorded.connects;
-  Chunks& chunks = recorded.chunks;
-  Codes& errors = recorded.errors;
+  LoopbackServer server_;
+  RecordedClient recorded_{u"127.0.0.1", server_.PortText()};
+  TcpClient& client_ = recorded_.client;
+  int& connects_ = recorded_.connects;
+  Chunks& chunks_ = recorded_.chunks;
+  Codes& errors_ = recorded_.errors;
 };
 
 TEST_F(TcpClientTest, ConnectStartsInTheBackgroundAndLinesThenFlowBothWays) {
-  EXPECT_FALSE(client.Connect());
-  EXPECT_EQ(errors, Codes{wsa::kWouldBlock});
-  EXPECT_EQ(connects, 0);
-  EXPECT_TRUE(client.Active());
+  EXPECT_FALSE(client_.Connect());
+  EXPECT_EQ(errors_, Codes{wsa::kWouldBlock});
+  EXPECT_EQ(connects_, 0);
+  EXPECT_TRUE(client_.Active());
 
-  ASSERT_TRUE(server.Accept());
-  ASSERT_TRUE(WaitConnectDone(client.Handle(), kWaitMs));
-  EXPECT_TRUE(client.ConnectionUp());
-  EXPECT_EQ(client.Sendln("hello"), 7);
-  ASSERT_TRUE(WaitBytesWaiting(server.PeerSocket(), 7, kWaitMs));
-  EXPECT_EQ(server.ReadAvailable(), "hello\r\n");
+  ASSERT_TRUE(server_.Accept());
+  ASSERT_TRUE(WaitConnectDone(client_.Handle(), kWaitMs));
+  EXPECT_TRUE(client_.ConnectionUp());
+  EXPECT_EQ(client_.Sendln("hello"), 7);
+  ASSERT_TRUE(WaitBytesWaiting(server_.PeerSocket(), 7, kWaitMs));
+  EXPECT_EQ(server_.ReadAvailable(), "hello\r\n");
 
-  ASSERT_TRUE(server.Send("welcome\r\nnext"));
-  ASSERT_TRUE(WaitBytesWaiting(client.Handle(), 13, kWaitMs));
-  errors.clear();
-  EXPECT_EQ(client.Receiveln(), "welcome");
-  EXPECT_TRUE(errors.empty());
-  EXPECT_EQ(client.Receiveln(), "next");
-  EXPECT_EQ(chunks, (Chunks{"welcome\r\n", "next"}));
-  EXPECT_EQ(errors, Codes{wsa::kWouldBlock}) << "the second pump drained the socket";
+  ASSERT_TRUE(server_.Send("welcome\r\nnext"));
+  ASSERT_TRUE(WaitBytesWaiting(client_.Handle(), 13, kWaitMs));
+  errors_.clear();
+  EXPECT_EQ(client_.Receiveln(), "welcome");
+  EXPECT_TRUE(errors_.empty());
+  EXPECT_EQ(client_.Receiveln(), "next");
+  EXPECT_EQ(chunks_, (Chunks{"welcome\r\n", "next"}));
+  EXPECT_EQ(errors_, Codes{wsa::kWouldBlock}) << "the second pump drained the socket";
 }
 
 TEST_F(TcpClientTest, RepeatedConnectOnAnEstablishedSocketReportsIsConnected) {
   ConnectToServer();
   for (int attempt = 0; attempt < 2; ++attempt) {
-    EXPECT_FALSE(client.Connect());
+    EXPECT_FALSE(client_.Connect());
   }
-  EXPECT_EQ(errors, (Codes{wsa::kIsConnected, wsa::kIsConnected}));
-  EXPECT_EQ(connects, 0);
+  EXPECT_EQ(errors_, (Codes{wsa::kIsConnected, wsa::kIsConnected}));
+  EXPECT_EQ(connects_, 0);
 }
 
 TEST(TcpClientPendingConnect, PeeksWouldBlockAndARepeatedConnectReportsAlready) {
@@ -194,7 +194,7 @@ TEST(TcpClientImmediateConnect, ABlockingConnectSucceedsAtOnceAndFiresOnConnect)
 
 // One pump after each step: what the server sends, then what the pump hands on.
 struct PumpStep {
-  std::string server_sends;
+  std::string serverSends;
   Chunks chunks;
   Codes errors;
   std::string returned;
@@ -239,25 +239,25 @@ TEST_F(TcpClientTest, APumpMovesOneLineInLookAheadWindowsOf511Bytes) {
   for (const PumpCase& c : cases) {
     SCOPED_TRACE(c.name);
     LoopbackServer own_server;
-    client.Close();
-    client.remotePort = own_server.PortText();
-    client.Connect();
+    client_.Close();
+    client_.remotePort = own_server.PortText();
+    client_.Connect();
     ASSERT_TRUE(own_server.Accept());
-    ASSERT_TRUE(WaitConnectDone(client.Handle(), kWaitMs));
+    ASSERT_TRUE(WaitConnectDone(client_.Handle(), kWaitMs));
     std::size_t unread = 0;
     for (const PumpStep& step : c.steps) {
       ClearEvents();
-      if (!step.server_sends.empty()) {
-        ASSERT_TRUE(own_server.Send(step.server_sends));
+      if (!step.serverSends.empty()) {
+        ASSERT_TRUE(own_server.Send(step.serverSends));
       }
-      unread += step.server_sends.size();
+      unread += step.serverSends.size();
       if (unread > 0) {
-        ASSERT_TRUE(WaitBytesWaiting(client.Handle(), static_cast<int>(unread), kWaitMs));
+        ASSERT_TRUE(WaitBytesWaiting(client_.Handle(), static_cast<int>(unread), kWaitMs));
       }
-      EXPECT_EQ(client.Receiveln(), step.returned);
-      EXPECT_EQ(chunks, step.chunks);
-      EXPECT_EQ(errors, step.errors);
-      for (const std::string& chunk : chunks) unread -= chunk.size();
+      EXPECT_EQ(client_.Receiveln(), step.returned);
+      EXPECT_EQ(chunks_, step.chunks);
+      EXPECT_EQ(errors_, step.errors);
+      for (const std::string& chunk : chunks_) unread -= chunk.size();
     }
   }
 }
@@ -269,44 +269,44 @@ TEST_F(TcpClientTest, PumpsInARowMoveWhatPumpsOneAtATimeWouldAndNoMore) {
   const Chunks one_at_a_time = {"first\r\n", k1200.substr(0, 511), k1200.substr(511, 511), k1200.substr(1022) + "\r\n",
                                 k510 + "\r", "\nnext\r\n", std::string("a\0b\r\npar", 8)};
   ConnectToServer();
-  ASSERT_TRUE(server.Send(stream));
-  ASSERT_TRUE(WaitBytesWaiting(client.Handle(), static_cast<int>(stream.size()), kWaitMs));
+  ASSERT_TRUE(server_.Send(stream));
+  ASSERT_TRUE(WaitBytesWaiting(client_.Handle(), static_cast<int>(stream.size()), kWaitMs));
 
-  EXPECT_EQ(client.ReceiveWaitingLines("\r\n", 1 << 20), stream.size());
-  EXPECT_EQ(chunks, one_at_a_time);
-  EXPECT_EQ(errors, Codes{wsa::kWouldBlock}) << "the last pump found nothing waiting";
-  EXPECT_EQ(BytesWaiting(client.Handle()), 0u) << "every byte handed on was taken out of the socket";
+  EXPECT_EQ(client_.ReceiveWaitingLines("\r\n", 1 << 20), stream.size());
+  EXPECT_EQ(chunks_, one_at_a_time);
+  EXPECT_EQ(errors_, Codes{wsa::kWouldBlock}) << "the last pump found nothing waiting";
+  EXPECT_EQ(BytesWaiting(client_.Handle()), 0u) << "every byte handed on was taken out of the socket";
 
   ClearEvents();
-  ASSERT_TRUE(server.Send("one\r\ntwo\r\n"));
-  ASSERT_TRUE(WaitBytesWaiting(client.Handle(), 10, kWaitMs));
-  EXPECT_EQ(client.ReceiveWaitingLines("\r\n", 1), 5u) << "a pump that reaches the budget is the last";
-  EXPECT_EQ(chunks, Chunks{"one\r\n"});
-  EXPECT_EQ(BytesWaiting(client.Handle()), 5u) << "the rest waits in the socket";
+  ASSERT_TRUE(server_.Send("one\r\ntwo\r\n"));
+  ASSERT_TRUE(WaitBytesWaiting(client_.Handle(), 10, kWaitMs));
+  EXPECT_EQ(client_.ReceiveWaitingLines("\r\n", 1), 5u) << "a pump that reaches the budget is the last";
+  EXPECT_EQ(chunks_, Chunks{"one\r\n"});
+  EXPECT_EQ(BytesWaiting(client_.Handle()), 5u) << "the rest waits in the socket";
 }
 
 TEST_F(TcpClientTest, APumpMovesAtMost64KiBOfAnEndlessLine) {
   ConnectToServer();
   // The server sends as much as the connection takes without waiting.
   socket_calls::CallError error;
-  ASSERT_TRUE(socket_calls::SetNonBlocking(server.PeerSocket(), error));
+  ASSERT_TRUE(socket_calls::SetNonBlocking(server_.PeerSocket(), error));
   const std::string stream(200 * 1024, 'x');
   std::size_t sent = 0;
   for (std::ptrdiff_t n = 0; sent < stream.size(); sent += static_cast<std::size_t>(n)) {
-    n = socket_calls::Send(server.PeerSocket(), stream.data() + sent, stream.size() - sent, error);
+    n = socket_calls::Send(server_.PeerSocket(), stream.data() + sent, stream.size() - sent, error);
     if (n <= 0) break;
   }
   ASSERT_GT(sent, TcpClient::kMaxPumpBytes);
-  ASSERT_TRUE(WaitBytesWaiting(client.Handle(), TcpClient::kMaxPumpBytes + 1, kWaitMs));
+  ASSERT_TRUE(WaitBytesWaiting(client_.Handle(), TcpClient::kMaxPumpBytes + 1, kWaitMs));
 
-  EXPECT_EQ(client.Receiveln().size(), TcpClient::kMaxPumpBytes);
+  EXPECT_EQ(client_.Receiveln().size(), TcpClient::kMaxPumpBytes);
   std::size_t moved = 0;
-  for (const std::string& chunk : chunks) moved += chunk.size();
+  for (const std::string& chunk : chunks_) moved += chunk.size();
   EXPECT_EQ(moved, TcpClient::kMaxPumpBytes);
-  EXPECT_TRUE(errors.empty()) << "the pump stopped at its bound, not for want of bytes";
+  EXPECT_TRUE(errors_.empty()) << "the pump stopped at its bound, not for want of bytes";
 
   ClearEvents();
-  EXPECT_FALSE(client.Receiveln().empty()) << "the next pump goes on with the rest";
+  EXPECT_FALSE(client_.Receiveln().empty()) << "the next pump goes on with the rest";
 }
 
 enum class Call { kPump, kSend };
@@ -335,23 +335,23 @@ TEST_F(TcpClientTest, AResetByTheServerIsReportedAsConnResetByEveryLaterCall) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     LoopbackServer own_server;
-    client.Close();
-    client.remotePort = own_server.PortText();
-    client.Connect();
+    client_.Close();
+    client_.remotePort = own_server.PortText();
+    client_.Connect();
     ASSERT_TRUE(own_server.Accept());
-    ASSERT_TRUE(WaitConnectDone(client.Handle(), kWaitMs));
+    ASSERT_TRUE(WaitConnectDone(client_.Handle(), kWaitMs));
     if (!c.line.empty()) {
       ASSERT_TRUE(own_server.Send(c.line + "\r\n"));
-      ASSERT_TRUE(WaitBytesWaiting(client.Handle(), static_cast<int>(c.line.size() + 2), kWaitMs));
+      ASSERT_TRUE(WaitBytesWaiting(client_.Handle(), static_cast<int>(c.line.size() + 2), kWaitMs));
     }
-    EXPECT_EQ(client.Receiveln(), c.line);
+    EXPECT_EQ(client_.Receiveln(), c.line);
 
     own_server.Reset();
-    ASSERT_TRUE(WaitReadable(client.Handle(), kWaitMs));
+    ASSERT_TRUE(WaitReadable(client_.Handle(), kWaitMs));
     const Call second = c.first == Call::kPump ? Call::kSend : Call::kPump;
-    EXPECT_EQ(ReportedCode(client, errors, c.first), wsa::kConnReset);
-    EXPECT_EQ(ReportedCode(client, errors, second), wsa::kConnReset);
-    EXPECT_EQ(ReportedCode(client, errors, c.first), wsa::kConnReset);
+    EXPECT_EQ(ReportedCode(client_, errors_, c.first), wsa::kConnReset);
+    EXPECT_EQ(ReportedCode(client_, errors_, second), wsa::kConnReset);
+    EXPECT_EQ(ReportedCode(client_, errors_, c.first), wsa::kConnReset);
   }
 }
 
@@ -359,15 +359,15 @@ TEST_F(TcpClientTest, AResetByTheServerIsReportedAsConnResetByEveryLaterCall) {
 // pump after the last line reports the connection lost.
 TEST_F(TcpClientTest, AfterAnOrderlyCloseThePumpReportsAReset) {
   ConnectToServer();
-  ASSERT_TRUE(server.Send("bye\r\n"));
-  server.ShutdownSending();
-  ASSERT_TRUE(WaitBytesWaiting(client.Handle(), 5, kWaitMs));
-  EXPECT_EQ(client.Receiveln(), "bye");
-  EXPECT_TRUE(errors.empty()) << "the line before the end comes first";
+  ASSERT_TRUE(server_.Send("bye\r\n"));
+  server_.ShutdownSending();
+  ASSERT_TRUE(WaitBytesWaiting(client_.Handle(), 5, kWaitMs));
+  EXPECT_EQ(client_.Receiveln(), "bye");
+  EXPECT_TRUE(errors_.empty()) << "the line before the end comes first";
   ClearEvents();
-  EXPECT_EQ(client.Receiveln(), "");
-  EXPECT_TRUE(chunks.empty());
-  EXPECT_EQ(errors, Codes{wsa::kConnReset});
+  EXPECT_EQ(client_.Receiveln(), "");
+  EXPECT_TRUE(chunks_.empty());
+  EXPECT_EQ(errors_, Codes{wsa::kConnReset});
 }
 
 TEST(TcpClientRefusedConnect, EveryLaterCallReportsNotConnected) {
@@ -491,49 +491,49 @@ TEST(TcpClientLookUp, AnAnswerThatComesAfterTheClientIsGoneTouchesNothing) {
 
 TEST_F(TcpClientTest, AnErrorHandlerThatClosesOnResetLeavesAClosedClient) {
   ConnectToServer();
-  client.Receiveln();
-  client.onError = [&](std::int32_t code) {
-    errors.push_back(code);
-    if (code == wsa::kConnReset || code == wsa::kNotConnected) client.Close();
+  client_.Receiveln();
+  client_.onError = [&](std::int32_t code) {
+    errors_.push_back(code);
+    if (code == wsa::kConnReset || code == wsa::kNotConnected) client_.Close();
   };
-  server.Reset();
-  ASSERT_TRUE(WaitReadable(client.Handle(), kWaitMs));
-  errors.clear();
+  server_.Reset();
+  ASSERT_TRUE(WaitReadable(client_.Handle(), kWaitMs));
+  errors_.clear();
 
-  client.Receiveln();
-  EXPECT_FALSE(client.Active());
-  EXPECT_EQ(client.Sendln("ping"), -1);
-  client.Receiveln();
-  EXPECT_EQ(errors, (Codes{wsa::kConnReset, wsa::kNotSocket, wsa::kNotSocket}));
+  client_.Receiveln();
+  EXPECT_FALSE(client_.Active());
+  EXPECT_EQ(client_.Sendln("ping"), -1);
+  client_.Receiveln();
+  EXPECT_EQ(errors_, (Codes{wsa::kConnReset, wsa::kNotSocket, wsa::kNotSocket}));
 }
 
 TEST_F(TcpClientTest, ActiveOpensWhenClosedAndClosesWhenCleared) {
-  client.SetActive(true);
-  EXPECT_TRUE(client.Active());
-  client.SetActive(true);  // already open: no second connect
-  EXPECT_EQ(errors, Codes{wsa::kWouldBlock});
-  client.SetActive(false);
-  EXPECT_FALSE(client.Active());
+  client_.SetActive(true);
+  EXPECT_TRUE(client_.Active());
+  client_.SetActive(true);  // already open: no second connect
+  EXPECT_EQ(errors_, Codes{wsa::kWouldBlock});
+  client_.SetActive(false);
+  EXPECT_FALSE(client_.Active());
 }
 
 TEST_F(TcpClientTest, LoadingOpensOnlyWhenTheStoredActiveIsSet) {
-  client.Loaded();
-  EXPECT_FALSE(client.Active());
-  client.SetStoredActive(true);
-  client.Loaded();
-  EXPECT_TRUE(client.Active());
-  EXPECT_EQ(errors, Codes{wsa::kWouldBlock});
+  client_.Loaded();
+  EXPECT_FALSE(client_.Active());
+  client_.SetStoredActive(true);
+  client_.Loaded();
+  EXPECT_TRUE(client_.Active());
+  EXPECT_EQ(errors_, Codes{wsa::kWouldBlock});
 }
 
 TEST_F(TcpClientTest, DestroyingTheClientClosesItsSocket) {
   auto owned = std::make_unique<TcpClient>(nullptr);
   owned->remoteHost = u"127.0.0.1";
-  owned->remotePort = server.PortText();
+  owned->remotePort = server_.PortText();
   owned->Connect();
-  ASSERT_TRUE(server.Accept());
+  ASSERT_TRUE(server_.Accept());
   ASSERT_TRUE(WaitConnectDone(owned->Handle(), kWaitMs));
   owned.reset();
-  EXPECT_TRUE(server.EndedInOrder());
+  EXPECT_TRUE(server_.EndedInOrder());
 }
 
 #ifdef _WIN32
@@ -607,16 +607,16 @@ class SomeoneElse {
 TEST_F(TcpClientTest, AClosedClientAnswersNotSocketWithoutTouchingItsOldDescriptor) {
   ConnectToServer();
   SomeoneElse someone_else;
-  const int old_number = static_cast<int>(client.Handle());
-  client.Close();
-  EXPECT_FALSE(client.Active());
+  const int old_number = static_cast<int>(client_.Handle());
+  client_.Close();
+  EXPECT_FALSE(client_.Active());
 
   // Someone else now holds the number the client had, with a byte waiting to be read.
   someone_else.TakeNumber(old_number);
   someone_else.Send("z");
 
-  EXPECT_EQ(ReportedCode(client, errors, Call::kSend), wsa::kNotSocket);
-  EXPECT_EQ(ReportedCode(client, errors, Call::kPump), wsa::kNotSocket);
+  EXPECT_EQ(ReportedCode(client_, errors_, Call::kSend), wsa::kNotSocket);
+  EXPECT_EQ(ReportedCode(client_, errors_, Call::kPump), wsa::kNotSocket);
   EXPECT_EQ(someone_else.WaitingAtTheOtherEnd(), "") << "nothing was sent on the reused number";
   EXPECT_EQ(someone_else.WaitingOnTheNumber(), "z") << "nothing was taken from it";
 }
@@ -624,20 +624,20 @@ TEST_F(TcpClientTest, AClosedClientAnswersNotSocketWithoutTouchingItsOldDescript
 TEST_F(TcpClientTest, AReceiveHandlerThatClosesTheClientEndsThePumpWithNotSocket) {
   ConnectToServer();
   SomeoneElse someone_else;
-  client.onReceive = [&](const char* buf, std::int32_t len) {
-    chunks.emplace_back(buf, static_cast<std::size_t>(len));
-    const int old_number = static_cast<int>(client.Handle());
-    client.Close();
+  client_.onReceive = [&](const char* buf, std::int32_t len) {
+    chunks_.emplace_back(buf, static_cast<std::size_t>(len));
+    const int old_number = static_cast<int>(client_.Handle());
+    client_.Close();
     // The number is taken again at once, with bytes waiting.
     someone_else.TakeNumber(old_number);
     someone_else.Send("stale\r\n");
   };
-  ASSERT_TRUE(server.Send("no line end yet"));
-  ASSERT_TRUE(WaitBytesWaiting(client.Handle(), 15, kWaitMs));
+  ASSERT_TRUE(server_.Send("no line end yet"));
+  ASSERT_TRUE(WaitBytesWaiting(client_.Handle(), 15, kWaitMs));
 
-  EXPECT_EQ(client.Receiveln(), "no line end yet");
-  EXPECT_EQ(chunks, Chunks{"no line end yet"});
-  EXPECT_EQ(errors, Codes{wsa::kNotSocket});
+  EXPECT_EQ(client_.Receiveln(), "no line end yet");
+  EXPECT_EQ(chunks_, Chunks{"no line end yet"});
+  EXPECT_EQ(errors_, Codes{wsa::kNotSocket});
   EXPECT_EQ(someone_else.WaitingOnTheNumber(), "stale\r\n");
 }
 

@@ -11,8 +11,8 @@ namespace {
 
 TEST(WinsockCodeFromErrno, MapsEachFailureOntoItsWinsockName) {
   const struct {
-    int posix_errno;
-    int winsock_code;
+    int posixErrno;
+    int winsockCode;
   } rows[] = {
       {EINPROGRESS, 10035},
       {EAGAIN, 10035},
@@ -45,8 +45,8 @@ TEST(WinsockCodeFromErrno, MapsEachFailureOntoItsWinsockName) {
       {0, wsa::kSysCallFailure},
   };
   for (const auto& row : rows) {
-    EXPECT_EQ(WinsockCodeFromErrno(row.posix_errno), row.winsock_code)
-        << "errno " << row.posix_errno;
+    EXPECT_EQ(WinsockCodeFromErrno(row.posixErrno), row.winsockCode)
+        << "errno " << row.posixErrno;
   }
 }
 

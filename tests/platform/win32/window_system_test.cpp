@@ -21,7 +21,7 @@ TEST(Win32WindowPlacementTest, FrameAtTheWindowsPlaceClientAreaAtItsSize) {
     int left, top;
     BorderStyle border;
     double scale;
-    int frame_left, frame_top, client_width, client_height;  // in screen pixels
+    int frameLeft, frameTop, clientWidth, clientHeight;  // in screen pixels
   };
   const Case cases[] = {
       {0, 0, BorderStyle::kSizeable, 1, 0, 0, 635, 299},
@@ -52,10 +52,10 @@ TEST(Win32WindowPlacementTest, FrameAtTheWindowsPlaceClientAreaAtItsSize) {
     RECT frame{}, client{};
     GetWindowRect(handle, &frame);
     GetClientRect(handle, &client);
-    EXPECT_EQ(frame.left, c.frame_left) << where;
-    EXPECT_EQ(frame.top, c.frame_top) << where;
-    EXPECT_EQ(client.right, c.client_width) << where;
-    EXPECT_EQ(client.bottom, c.client_height) << where;
+    EXPECT_EQ(frame.left, c.frameLeft) << where;
+    EXPECT_EQ(frame.top, c.frameTop) << where;
+    EXPECT_EQ(client.right, c.clientWidth) << where;
+    EXPECT_EQ(client.bottom, c.clientHeight) << where;
     // The title bar lies above the client area, inside the frame.
     POINT origin{0, 0};
     ClientToScreen(handle, &origin);
@@ -64,11 +64,11 @@ TEST(Win32WindowPlacementTest, FrameAtTheWindowsPlaceClientAreaAtItsSize) {
 }
 
 TEST_F(Win32WindowSystemTest, AMinimisedWindowKeepsItsPicturesSize) {
-  const HWND handle = dynamic_cast<Win32NativeWindow*>(window->Native())->Handle();
+  const HWND handle = dynamic_cast<Win32NativeWindow*>(window_->Native())->Handle();
   SendMessageW(handle, WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(0, 0));
-  loop.ProcessMessages();
-  EXPECT_EQ(window->ClientWidth(), 635);
-  EXPECT_EQ(window->GetCanvas().Height(), 299);
+  loop_.ProcessMessages();
+  EXPECT_EQ(window_->ClientWidth(), 635);
+  EXPECT_EQ(window_->GetCanvas().Height(), 299);
 }
 
 }  // namespace
