@@ -19,7 +19,8 @@ std::string UsageText() {
          "The desktop client of a small real-time multiplayer game.\n"
          "\n"
          "  --server HOST[:PORT]  the game server: a host name or IPv4 address, and a port\n"
-         "                        (default " GAME_SERVER_HOST ":8080)\n"
+         "                        (default " GAME_SERVER_HOST
+         ":8080)\n"
          "  --scale N             enlarge the window and its picture N times, 1 to 8 (1.5 is fine);\n"
          "                        default: the desktop's scale\n"
          "  --help                show this text\n"
@@ -32,7 +33,8 @@ std::string UsageText() {
 // A value as the error line shows it: control characters would break the one line.
 std::string Shown(std::string_view value) {
   std::string shown(value);
-  std::replace_if(shown.begin(), shown.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; }, '?');
+  std::replace_if(
+      shown.begin(), shown.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; }, '?');
   return "'" + shown + "'";
 }
 
@@ -58,8 +60,8 @@ bool IsHostName(std::string_view name) {
       continue;
     }
     const unsigned char c = static_cast<unsigned char>(name[i]);
-    const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                         c == '_' || (c == '-' && label > 0);
+    const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                         (c == '-' && label > 0);
     if (!allowed) return false;
     ++label;
   }
@@ -149,8 +151,8 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
       name = name.substr(0, equals);
     }
     if (name != "--server" && name != "--scale") {
-      command.exit = Refusal(name.starts_with('-') ? "unknown option " + Shown(name)
-                                                   : "unexpected argument " + Shown(name));
+      command.exit =
+          Refusal(name.starts_with('-') ? "unknown option " + Shown(name) : "unexpected argument " + Shown(name));
       return command;
     }
     if (!value) {

@@ -15,7 +15,7 @@
 namespace platform {
 class EventLoop;
 class HostResolver;
-}
+}  // namespace platform
 
 namespace app {
 

@@ -17,7 +17,9 @@ std::uint32_t Unpremultiplied(std::uint32_t pixel) {
   const std::uint32_t alpha = pixel >> 24;
   if (alpha == 0) return 0;
   if (alpha == 0xFF) return pixel;
-  auto whole = [&](int shift) { return std::min<std::uint32_t>(((pixel >> shift) & 0xFF) * 255 / alpha, 255) << shift; };
+  auto whole = [&](int shift) {
+    return std::min<std::uint32_t>(((pixel >> shift) & 0xFF) * 255 / alpha, 255) << shift;
+  };
   return (alpha << 24) | whole(16) | whole(8) | whole(0);
 }
 
@@ -33,7 +35,8 @@ std::vector<std::uint32_t> DrawGameIcon(int size) {
   for (int y = 0; y < circle; ++y) {
     for (int x = 0; x < circle; ++x) {
       argb[static_cast<std::size_t>(y + 1) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x + 1)] =
-          Unpremultiplied(sprite[static_cast<std::size_t>(y) * static_cast<std::size_t>(circle) + static_cast<std::size_t>(x)]);
+          Unpremultiplied(
+              sprite[static_cast<std::size_t>(y) * static_cast<std::size_t>(circle) + static_cast<std::size_t>(x)]);
     }
   }
   return argb;

@@ -46,7 +46,9 @@ std::uint32_t PictureBytes(int size) {
 void WritePicture(LittleEndian& out, int size) {
   const std::vector<std::uint32_t> argb = app::DrawGameIcon(size);
   const auto side = static_cast<std::size_t>(size);
-  const auto pixel = [&](int x, int y) { return argb[static_cast<std::size_t>(y) * side + static_cast<std::size_t>(x)]; };
+  const auto pixel = [&](int x, int y) {
+    return argb[static_cast<std::size_t>(y) * side + static_cast<std::size_t>(x)];
+  };
   out.U32(kBitmapHeaderSize);
   out.U32(static_cast<std::uint32_t>(size));
   out.U32(static_cast<std::uint32_t>(2 * size));

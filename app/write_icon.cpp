@@ -20,8 +20,8 @@ bool WritePng(const std::vector<std::uint32_t>& argb, int size, const char* path
     auto part = [&](int shift) { return (((pixel >> shift) & 0xFF) * alpha / 255) << shift; };
     premultiplied[i] = (alpha << 24) | part(16) | part(8) | part(0);
   }
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(premultiplied.data()), CAIRO_FORMAT_ARGB32, size, size, size * 4);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(premultiplied.data()),
+                                                                 CAIRO_FORMAT_ARGB32, size, size, size * 4);
   const bool written = cairo_surface_write_to_png(surface, path) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(surface);
   return written;

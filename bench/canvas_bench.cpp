@@ -28,7 +28,8 @@ std::vector<Point> ScatteredPositions(int count) {
     return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(range));
   };
   for (int i = 0; i < count; ++i) {
-    points.push_back({next(kWindowWidth + kAvatarSize) - kAvatarSize / 2, next(kWindowHeight + kAvatarSize) - kAvatarSize / 2});
+    points.push_back(
+        {next(kWindowWidth + kAvatarSize) - kAvatarSize / 2, next(kWindowHeight + kAvatarSize) - kAvatarSize / 2});
   }
   return points;
 }

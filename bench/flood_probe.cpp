@@ -83,7 +83,9 @@ class Flooder {
     if (complete_lines_) {
       std::string introductions;
       for (int i = 0; i < 10; ++i) {
-        introductions.append("{\"Type\":\"PlayerConnect\",\"Username\":\"f").append(std::to_string(i)).append("\"}\r\n");
+        introductions.append("{\"Type\":\"PlayerConnect\",\"Username\":\"f")
+            .append(std::to_string(i))
+            .append("\"}\r\n");
       }
       send(server_.PeerSocket(), introductions.data(), introductions.size(), MSG_NOSIGNAL);
       for (int n = 0; chunk.size() < 60'000; ++n) {
@@ -152,10 +154,10 @@ int main(int argc, char** argv) {
   platform::EventLoop loop(clock);
   platform::HeadlessWindowSystem window_system(loop);
   loop.SetWindowSystem(&window_system);
-  app::GameClient client(loop, app::ClientSettings{.host = u"127.0.0.1",
-                                                   .port = server.PortText(),
-                                                   .logSink = count_logged,
-                                                   .logToStandardOutput = false});
+  app::GameClient client(
+      loop,
+      app::ClientSettings{
+          .host = u"127.0.0.1", .port = server.PortText(), .logSink = count_logged, .logToStandardOutput = false});
   client.window.Show();
   client.window.Activate();
   if (!server.Accept()) {

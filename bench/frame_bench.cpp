@@ -99,8 +99,9 @@ void BM_IdleProcessMessagesSdl(benchmark::State& state) {
       window_system.PaintAndPresent();
       window_system.WaitForInput(10'000);
     }
-    for (platform::Timer* timer : {client.window.dispatchTimer, client.window.reconnectTimer, client.window.pingTimer,
-                                   client.window.frameTimer, client.window.frameRateSampler, client.window.reportTimer}) {
+    for (platform::Timer* timer :
+         {client.window.dispatchTimer, client.window.reconnectTimer, client.window.pingTimer, client.window.frameTimer,
+          client.window.frameRateSampler, client.window.reportTimer}) {
       timer->SetEnabled(false);
     }
     for (auto _ : state) loop.ProcessMessages();
@@ -144,7 +145,10 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   if (std::getenv("DISPLAY") != nullptr) {
     benchmark::RegisterBenchmark("BM_IdleProcessMessagesSdl", BM_IdleProcessMessagesSdl);
-    benchmark::RegisterBenchmark("BM_PresentFrameSdl", BM_PresentFrameSdl)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_PresentFrameSdl", BM_PresentFrameSdl)
+        ->Arg(1)
+        ->Arg(2)
+        ->Unit(benchmark::kMicrosecond);
   } else {
     std::fprintf(stderr, "no DISPLAY: BM_IdleProcessMessagesSdl skipped\n");
   }

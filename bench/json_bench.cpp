@@ -20,9 +20,7 @@ constexpr std::array<const char*, 5> kLines = {
     R"({"Type":"PlayerConnect","Username":"zK4"})",
 };
 
-std::u16string Widen(const char* ascii) {
-  return std::u16string(ascii, ascii + std::char_traits<char>::length(ascii));
-}
+std::u16string Widen(const char* ascii) { return std::u16string(ascii, ascii + std::char_traits<char>::length(ascii)); }
 
 void LenientReader(benchmark::State& state) {
   std::array<std::u16string, kLines.size()> lines;

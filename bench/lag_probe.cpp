@@ -153,7 +153,8 @@ class Observer {
     const protocol::JsonObject* object = protocol::AsObject(message);
     const std::u16string kind = protocol::MemberAsString(object, u"Type");
     if (kind == u"Login") {
-      const std::string reply = std::string("{\"Type\": \"PlayerConnect\", \"Username\": \"") + kObserverName + "\"}\r\n";
+      const std::string reply =
+          std::string("{\"Type\": \"PlayerConnect\", \"Username\": \"") + kObserverName + "\"}\r\n";
       send(fd_, reply.data(), reply.size(), MSG_NOSIGNAL);
       std::lock_guard lock(mutex_);
       logged_in_ = true;
@@ -286,7 +287,8 @@ int main(int argc, char** argv) {
   const SteadyClock::time_point start = SteadyClock::now();
   const auto window_start = start + std::chrono::duration_cast<SteadyClock::duration>(
                                         std::chrono::duration<double>(options.seconds - options.window));
-  const auto end = start + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(options.seconds));
+  const auto end =
+      start + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(options.seconds));
 
   LagSampler lag(observer, client.state);
   // Figures of the period since `period_start`.
@@ -306,7 +308,8 @@ int main(int argc, char** argv) {
     const double cpu_percent = (ThreadCpuMillis() - cpu_at_start) / 10 / seconds;
     const Spread age = lag.Age(), behind = lag.Behind(), fps = lag.FrameRate();
     std::printf(
-        "avatars %zu  age median %.0f ms worst %.0f ms  behind median %.0f ms worst %.0f ms  fps median %.0f lowest %.0f  "
+        "avatars %zu  age median %.0f ms worst %.0f ms  behind median %.0f ms worst %.0f ms  fps median %.0f lowest "
+        "%.0f  "
         "dispatched %.0f lines/s  relayed %.0f reports/s  reconnect attempts %zu  samples %zu  cpu %.1f %%\n",
         lag.Avatars(), age.median, age.worst, behind.median, behind.worst, fps.median, fps.worst,
         static_cast<double>(dispatched - dispatched_at_start) / seconds,

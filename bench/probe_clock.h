@@ -15,7 +15,9 @@ inline double Millis(SteadyClock::duration d) { return std::chrono::duration<dou
 inline double ThreadCpuMillis() {
   rusage usage{};
   getrusage(RUSAGE_THREAD, &usage);
-  const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_usec) / 1000; };
+  const auto ms = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_usec) / 1000;
+  };
   return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 

@@ -83,8 +83,8 @@ std::string PlayerName(int i) {
 std::string PositionBatch(int players, int& next) {
   std::string batch;
   for (int i = 0; i < kLinesPerBatch; ++i, ++next) {
-    batch += "{\"Type\":\"PlayerTick\",\"Username\":\"" + PlayerName(next % players) + "\",\"X\":" +
-             std::to_string(100 + next % 400) + ",\"Y\":" + std::to_string(50 + next % 200) + "}\r\n";
+    batch += "{\"Type\":\"PlayerTick\",\"Username\":\"" + PlayerName(next % players) +
+             "\",\"X\":" + std::to_string(100 + next % 400) + ",\"Y\":" + std::to_string(50 + next % 200) + "}\r\n";
   }
   return batch;
 }
@@ -128,7 +128,8 @@ void BM_WholeReceivePath(benchmark::State& state) {
   const int fd = client.window.socket->Handle();
 
   std::string connects;
-  for (int i = 0; i < players; ++i) connects += "{\"Type\":\"PlayerConnect\",\"Username\":\"" + PlayerName(i) + "\"}\r\n";
+  for (int i = 0; i < players; ++i)
+    connects += "{\"Type\":\"PlayerConnect\",\"Username\":\"" + PlayerName(i) + "\"}\r\n";
   for (std::size_t at = 0; at < connects.size(); at += 60'000) {
     SendBatch(server, connects.substr(at, 60'000), fd);
     while (BytesWaiting(fd) > 0) app::RunDispatchTick(client.window);

@@ -120,8 +120,9 @@ int main(int argc, char** argv) {
   loop.SetWindowSystem(&window_system);
   const SteadyClock::time_point start = SteadyClock::now();
   auto game = std::make_unique<app::GameClient>(
-      loop, app::ClientSettings{
-                .host = text::FromUtf8(host), .port = u"8080", .logSink = count_attempts, .logToStandardOutput = false});
+      loop,
+      app::ClientSettings{
+          .host = text::FromUtf8(host), .port = u"8080", .logSink = count_attempts, .logToStandardOutput = false});
   const double built_ms = Millis(SteadyClock::now() - start);
   game->window.Show();
   game->window.Activate();

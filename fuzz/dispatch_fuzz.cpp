@@ -48,9 +48,8 @@ std::u16string Fold(std::u16string_view name) {
 bool IsComponentName(std::u16string_view name) {
   if (name.empty() || name.size() > 255) return false;
   if (name[0] != u'_' && !text::IsLetterUnit(name[0])) return false;
-  return std::all_of(name.begin() + 1, name.end(), [](char16_t c) {
-    return c == u'_' || text::IsLetterUnit(c) || text::IsDecimalDigitUnit(c);
-  });
+  return std::all_of(name.begin() + 1, name.end(),
+                     [](char16_t c) { return c == u'_' || text::IsLetterUnit(c) || text::IsDecimalDigitUnit(c); });
 }
 
 class FakeWindow final : public protocol::ClientHooks, public protocol::RosterHooks {
@@ -109,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::size_t next = 0;
   while (offset < size) {
-    const std::size_t chunk = chunk_sizes.empty() ? size - offset : std::min(chunk_sizes[next++ % chunk_sizes.size()], size - offset);
+    const std::size_t chunk =
+        chunk_sizes.empty() ? size - offset : std::min(chunk_sizes[next++ % chunk_sizes.size()], size - offset);
     for (std::size_t i = 0; i < chunk; ++i) receiveBuffer += Widen(data[offset + i], cp1252);
     offset += chunk;
 

@@ -18,10 +18,7 @@ std::u16string DecodeLoosely(const std::uint8_t* data, std::size_t size) {
   std::size_t i = 0;
   while (i < size) {
     const std::uint8_t lead = data[i];
-    const std::size_t length = (lead & 0xE0) == 0xC0   ? 2
-                               : (lead & 0xF0) == 0xE0 ? 3
-                               : (lead & 0xF8) == 0xF0 ? 4
-                                                       : 1;
+    const std::size_t length = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 1;
     bool sequence = length > 1 && i + length <= size;
     for (std::size_t k = 1; sequence && k < length; ++k) sequence = (data[i + k] & 0xC0) == 0x80;
     if (!sequence) {
@@ -59,8 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::u16string text = protocol::AsString(*root);
   (void)protocol::AsInteger(*root);
-  if (root->GetKind() == protocol::JsonValue::Kind::kArray ||
-      root->GetKind() == protocol::JsonValue::Kind::kObject) {
+  if (root->GetKind() == protocol::JsonValue::Kind::kArray || root->GetKind() == protocol::JsonValue::Kind::kObject) {
     const protocol::JsonRef again = protocol::ParseJson(text);
     if (again == nullptr || protocol::AsString(*again) != text) __builtin_trap();
   }

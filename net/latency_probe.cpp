@@ -36,7 +36,9 @@ bool IsWholeNumber(std::u16string_view text) {
 }  // namespace
 
 std::int64_t EpochMillisAt(const UtcTime& t) {
-  const double days = static_cast<double>(DaysFromEpoch(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day))) + kUnixDay;
+  const double days =
+      static_cast<double>(DaysFromEpoch(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day))) +
+      kUnixDay;
   const double fraction =
       static_cast<double>(t.hour * 3'600'000 + t.minute * 60'000 + t.second * 1'000 + t.millisecond) / kMillisPerDay;
   const double day_number = days + fraction;

@@ -29,7 +29,8 @@ void MoveLocalAvatar(const Scene& scene) {
   if (move.anyDirection) scene.reportTimer.SetEnabled(true);
 }
 
-void DrawAvatar(platform::Canvas& canvas, const platform::Shape& avatar, platform::Color outline, platform::Color fill) {
+void DrawAvatar(platform::Canvas& canvas, const platform::Shape& avatar, platform::Color outline,
+                platform::Color fill) {
   canvas.pen.width = kAvatarPenWidth;
   canvas.pen.color = outline;
   canvas.brush.color = fill;

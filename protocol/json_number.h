@@ -11,8 +11,7 @@ namespace protocol {
 // A number token is the longest run of these characters from a minus sign or a digit on; what
 // the run spells decides between a number and a bare word.
 inline bool IsNumberChar(char16_t c) {
-  return (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'+' || c == u'e' ||
-         c == u'E';
+  return (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'+' || c == u'e' || c == u'E';
 }
 
 // The number a token spells, or nullopt when the token is to be read as a bare word instead.

@@ -101,9 +101,7 @@ class JsonParser {
   }
   // The scanner said why it refused.
   Step ScannerFailed() { return Failed(scanner_.Refusal()); }
-  JsonContext Context() const {
-    return frames_.empty() ? JsonContext::kTopLevel : frames_.back().context;
-  }
+  JsonContext Context() const { return frames_.empty() ? JsonContext::kTopLevel : frames_.back().context; }
 
   JsonScanner scanner_;
   JsonArena& arena_;
@@ -145,12 +143,8 @@ JsonParser::Step JsonParser::BeginValue(JsonValue& value) {
     return Step::kValue;
   }
   switch (scanner_.Peek()) {
-    case u'[':
-      scanner_.Advance();
-      return Open(JsonContext::kArray, value);
-    case u'{':
-      scanner_.Advance();
-      return Open(JsonContext::kObject, value);
+    case u'[': scanner_.Advance(); return Open(JsonContext::kArray, value);
+    case u'{': scanner_.Advance(); return Open(JsonContext::kObject, value);
     case u'"':
     case u'\'': {
       std::u16string_view text;
@@ -158,11 +152,18 @@ JsonParser::Step JsonParser::BeginValue(JsonValue& value) {
       value = JsonValue::String(text);
       return Step::kValue;
     }
-    case u'-': case u'0': case u'1': case u'2': case u'3': case u'4':
-    case u'5': case u'6': case u'7': case u'8': case u'9':
-      return scanner_.ReadNumberOrWord(Context(), value) ? Step::kValue : ScannerFailed();
-    default:
-      return scanner_.ReadWord(Context(), value) ? Step::kValue : ScannerFailed();
+    case u'-':
+    case u'0':
+    case u'1':
+    case u'2':
+    case u'3':
+    case u'4':
+    case u'5':
+    case u'6':
+    case u'7':
+    case u'8':
+    case u'9': return scanner_.ReadNumberOrWord(Context(), value) ? Step::kValue : ScannerFailed();
+    default: return scanner_.ReadWord(Context(), value) ? Step::kValue : ScannerFailed();
   }
 }
 

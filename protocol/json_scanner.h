@@ -59,26 +59,36 @@ class JsonScanner {
 namespace json_scanner_detail {
 
 inline bool IsSpace(char16_t c) {
-  constexpr std::uint64_t kSpaces = (1ull << u' ') | (1ull << u'\t') | (1ull << u'\r') |
-                                    (1ull << u'\n') | (1ull << u'\f') | (1ull << u'\b');
+  constexpr std::uint64_t kSpaces =
+      (1ull << u' ') | (1ull << u'\t') | (1ull << u'\r') | (1ull << u'\n') | (1ull << u'\f') | (1ull << u'\b');
   return c <= u' ' && ((kSpaces >> c) & 1) != 0;
 }
 
 // null, true and false count only as whole words: "nullable" is a bare word.
-inline bool EndsLiteral(char16_t c) {
-  return IsSpace(c) || c == u',' || c == u']' || c == u'}' || c == u'/';
-}
+inline bool EndsLiteral(char16_t c) { return IsSpace(c) || c == u',' || c == u']' || c == u'}' || c == u'/'; }
 
 // An unquoted member name may not begin with these (whitespace is skipped before a name, and a
 // quote begins a quoted one, so only the punctuation is ever seen here).
 inline bool ForbidsNameStart(char16_t c) {
   switch (c) {
-    case u'\0': case u'\b': case u'\t': case u'\n': case u'\f': case u'\r': case u' ':
-    case u'"': case u'(': case u')': case u',': case u'.': case u':':
-    case u'[': case u']': case u'{': case u'}':
-      return true;
-    default:
-      return false;
+    case u'\0':
+    case u'\b':
+    case u'\t':
+    case u'\n':
+    case u'\f':
+    case u'\r':
+    case u' ':
+    case u'"':
+    case u'(':
+    case u')':
+    case u',':
+    case u'.':
+    case u':':
+    case u'[':
+    case u']':
+    case u'{':
+    case u'}': return true;
+    default: return false;
   }
 }
 
@@ -163,8 +173,12 @@ inline bool JsonScanner::ReadQuoted(std::u16string_view& text) {
       case u'r': unit = u'\r'; break;
       case u't': unit = u'\t'; break;
       // \u gives the UTF-16 unit as written; surrogates are not paired or checked.
-      case u'u': if (!ReadHex(4, unit)) return Refuse(JsonRefusal::kBadEscape); break;
-      case u'x': if (!ReadHex(2, unit)) return Refuse(JsonRefusal::kBadEscape); break;
+      case u'u':
+        if (!ReadHex(4, unit)) return Refuse(JsonRefusal::kBadEscape);
+        break;
+      case u'x':
+        if (!ReadHex(2, unit)) return Refuse(JsonRefusal::kBadEscape);
+        break;
       default: break;  // a backslash before any other character stands for that character
     }
     *out++ = unit;

@@ -8,9 +8,7 @@
 namespace protocol {
 namespace {
 
-void AppendAscii(std::u16string& out, const char* begin, const char* end) {
-  out.append(begin, end);
-}
+void AppendAscii(std::u16string& out, const char* begin, const char* end) { out.append(begin, end); }
 
 void AppendUnsigned(std::u16string& out, std::uint64_t value) {
   char digits[24];
@@ -42,8 +40,7 @@ void AppendDouble(std::u16string& out, double value) {
   // Plain digits beyond the int64 range would read back as a bare word, so such values keep
   // their exponent (the shortest form already does this for all but a few of them).
   const auto written = std::fabs(value) >= 0x1p63
-                           ? std::to_chars(digits, digits + sizeof digits, value,
-                                           std::chars_format::scientific)
+                           ? std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific)
                            : std::to_chars(digits, digits + sizeof digits, value);
   AppendAscii(out, digits, written.ptr);
 }

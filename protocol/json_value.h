@@ -84,9 +84,7 @@ class JsonValue {
   std::int64_t AsInteger() const { return payload_.integer; }
   std::int64_t AsTenThousandths() const { return payload_.integer; }
   double AsNumber() const { return payload_.real; }
-  std::u16string_view AsText() const {
-    return {static_cast<const char16_t*>(payload_.span.data), payload_.span.size};
-  }
+  std::u16string_view AsText() const { return {static_cast<const char16_t*>(payload_.span.data), payload_.span.size}; }
   std::span<const JsonValue> AsElements() const {
     return {static_cast<const JsonValue*>(payload_.span.data), payload_.span.size};
   }

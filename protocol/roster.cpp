@@ -9,7 +9,9 @@ namespace protocol {
 
 namespace {
 
-std::u16string ConnectedLine(std::u16string_view name) { return u"PLAYER HAS CONNECTED: Player_" + std::u16string(name); }
+std::u16string ConnectedLine(std::u16string_view name) {
+  return u"PLAYER HAS CONNECTED: Player_" + std::u16string(name);
+}
 
 std::u16string DisconnectedLine(std::u16string_view name) {
   return u"PLAYER HAS DISCONNECTED: Player_" + std::u16string(name);

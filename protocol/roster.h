@@ -27,11 +27,11 @@ inline constexpr std::size_t kMaxRemotePlayers = 10'000;
 enum class RosterResult {
   kAdded,
   kRemoved,
-  kRetargeted,    // including a position for a name whose avatar differs only in A-Z case
-  kExists,        // refused: an avatar for the name (in any case of A-Z) exists already
-  kMissing,       // refused: no avatar for the name
-  kInvalidName,   // refused: the name makes no component name
-  kFull,          // refused: kMaxRemotePlayers are in
+  kRetargeted,   // including a position for a name whose avatar differs only in A-Z case
+  kExists,       // refused: an avatar for the name (in any case of A-Z) exists already
+  kMissing,      // refused: no avatar for the name
+  kInvalidName,  // refused: the name makes no component name
+  kFull,         // refused: kMaxRemotePlayers are in
 };
 
 // The remote players in the order they arrived. Every player has an avatar of its own (a connect

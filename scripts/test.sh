@@ -6,6 +6,7 @@
 # (scripts/package.sh) through lintian, and the version every package and program states
 # (scripts/check-version.sh). Every build here but the package's treats warnings as errors
 # (GAME_WERROR), which the project's default leaves off; the package is built as a user builds it.
+# Last, the style check (scripts/check-style.sh): clang-format's layout and the naming rule.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
@@ -81,6 +82,12 @@ else
   status=1
 fi
 echo "debian package: $((SECONDS - started)) s"
+
+# The style, checked by the machine: the layout clang-format writes, and the naming rule over
+# every file either build compiles.
+started=$SECONDS
+scripts/check-style.sh "$build" build-windows || status=1
+echo "style check: $((SECONDS - started)) s"
 
 # The tests' tally last, where a reader of the log looks for it.
 echo "tests: $((total - failed - skipped)) passed, $failed failed, $skipped skipped"

@@ -19,10 +19,8 @@ bool IsLetter(UChar32 unit) {
     case U_LOWERCASE_LETTER:
     case U_TITLECASE_LETTER:
     case U_MODIFIER_LETTER:
-    case U_OTHER_LETTER:
-      return true;
-    default:
-      return false;
+    case U_OTHER_LETTER: return true;
+    default: return false;
   }
 }
 

@@ -17,8 +17,7 @@ std::string DescribePeer(const asio::ip::tcp::socket& socket) {
 
 }  // namespace
 
-ClientSession::ClientSession(asio::ip::tcp::socket socket, std::uint64_t id, Owner& owner,
-                             SessionLimits limits)
+ClientSession::ClientSession(asio::ip::tcp::socket socket, std::uint64_t id, Owner& owner, SessionLimits limits)
     : socket_(std::move(socket)),
       id_(id),
       owner_(owner),
@@ -35,8 +34,7 @@ void ClientSession::Send(std::string_view text) {
   if (pending_.size() + in_flight_.size() > limits_.maxQueuedBytes) {
     closing_ = true;
     asio::post(socket_.get_executor(), [self = shared_from_this()] {
-      self->Close("it stopped reading: more than " +
-                  std::to_string(self->limits_.maxQueuedBytes) + " bytes queued");
+      self->Close("it stopped reading: more than " + std::to_string(self->limits_.maxQueuedBytes) + " bytes queued");
     });
     return;
   }
@@ -54,11 +52,9 @@ void ClientSession::Close(std::string_view reason) {
 }
 
 void ClientSession::Read() {
-  socket_.async_read_some(asio::buffer(read_buffer_),
-                          [self = shared_from_this()](const std::error_code& error,
-                                                      std::size_t count) {
-                            self->OnRead(error, count);
-                          });
+  socket_.async_read_some(
+      asio::buffer(read_buffer_),
+      [self = shared_from_this()](const std::error_code& error, std::size_t count) { self->OnRead(error, count); });
 }
 
 void ClientSession::OnRead(const std::error_code& error, std::size_t count) {
@@ -73,8 +69,7 @@ void ClientSession::OnRead(const std::error_code& error, std::size_t count) {
   }
   if (closed_) return;
   if (reader_.TooLong()) {
-    return Close("it sent a line longer than " + std::to_string(limits_.maxLineBytes) +
-                 " bytes");
+    return Close("it sent a line longer than " + std::to_string(limits_.maxLineBytes) + " bytes");
   }
   Read();
 }
@@ -82,9 +77,7 @@ void ClientSession::OnRead(const std::error_code& error, std::size_t count) {
 void ClientSession::Write() {
   in_flight_.swap(pending_);
   asio::async_write(socket_, asio::buffer(in_flight_),
-                    [self = shared_from_this()](const std::error_code& error, std::size_t) {
-                      self->OnWritten(error);
-                    });
+                    [self = shared_from_this()](const std::error_code& error, std::size_t) { self->OnWritten(error); });
 }
 
 void ClientSession::OnWritten(const std::error_code& error) {

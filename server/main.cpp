@@ -38,8 +38,7 @@ int main(int argc, char** argv) {
   try {
     relay.emplace(io, config);
   } catch (const std::system_error& error) {
-    std::cerr << "game-server: cannot listen on " << config.endpoint << ": "
-              << error.code().message() << "\n";
+    std::cerr << "game-server: cannot listen on " << config.endpoint << ": " << error.code().message() << "\n";
     return 1;
   }
   // Tests start the server on port 0 and read this line to learn the port.

@@ -57,8 +57,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     } else {
       std::optional<long> bots = ParseWholeNumber(value, 0, kMaxBots);
       if (!bots) {
-        return Refuse("--bots: " + std::string(value) + " is not a count from 0 to " +
-                      std::to_string(kMaxBots));
+        return Refuse("--bots: " + std::string(value) + " is not a count from 0 to " + std::to_string(kMaxBots));
       }
       command.options.bots = static_cast<int>(*bots);
     }

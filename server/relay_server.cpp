@@ -26,11 +26,7 @@ std::string DescribeClient(std::uint64_t id, const std::optional<Player>& player
 }  // namespace
 
 RelayServer::RelayServer(asio::io_context& io, RelayConfig config)
-    : io_(io),
-      config_(std::move(config)),
-      acceptor_(io, config_.endpoint),
-      accept_retry_timer_(io),
-      bot_timer_(io) {
+    : io_(io), config_(std::move(config)), acceptor_(io, config_.endpoint), accept_retry_timer_(io), bot_timer_(io) {
   bots_started_ = std::chrono::steady_clock::now();
   for (int index = 0; index < config_.bots; ++index) {
     bots_.push_back(Player{BotName(index), BotPositionAt(index, std::chrono::milliseconds(0))});
@@ -91,18 +87,13 @@ void RelayServer::OnSessionLine(ClientSession& session, std::string_view line) {
   Connection& connection = found->second;
   wire::ClientMessage message = wire::ReadClientLine(line);
   switch (message.kind) {
-    case wire::ClientMessageKind::kPlayerConnect:
-      return OnPlayerConnect(connection, std::move(message.username));
-    case wire::ClientMessageKind::kPlayerTick:
-      return OnPlayerTick(connection, Position{message.x, message.y});
-    case wire::ClientMessageKind::kPing:
-      return session.Send(wire::FormatPong(message.epoc));
-    case wire::ClientMessageKind::kOther:
-      return;  // kinds a later client may send; nothing to do
+    case wire::ClientMessageKind::kPlayerConnect: return OnPlayerConnect(connection, std::move(message.username));
+    case wire::ClientMessageKind::kPlayerTick: return OnPlayerTick(connection, Position{message.x, message.y});
+    case wire::ClientMessageKind::kPing: return session.Send(wire::FormatPong(message.epoc));
+    case wire::ClientMessageKind::kOther: return;  // kinds a later client may send; nothing to do
     case wire::ClientMessageKind::kUnreadable:
       if (!line.empty()) {
-        LogEvent(DescribeClient(session.Id(), connection.player) +
-                 ": skipped a line that is not a JSON object");
+        LogEvent(DescribeClient(session.Id(), connection.player) + ": skipped a line that is not a JSON object");
       }
       return;
   }
@@ -122,13 +113,11 @@ void RelayServer::OnSessionClosed(ClientSession& session, std::string_view reaso
 void RelayServer::OnPlayerConnect(Connection& connection, std::u16string name) {
   std::uint64_t id = connection.session->Id();
   if (connection.player) {
-    LogEvent(DescribeClient(id, connection.player) + ": ignored a second name " +
-             wire::QuoteJsonString(name));
+    LogEvent(DescribeClient(id, connection.player) + ": ignored a second name " + wire::QuoteJsonString(name));
     return;
   }
   connection.player = Player{std::move(name), std::nullopt};
-  LogEvent(DescribeClient(id, std::nullopt) + " plays as " +
-           wire::QuoteJsonString(connection.player->name));
+  LogEvent(DescribeClient(id, std::nullopt) + " plays as " + wire::QuoteJsonString(connection.player->name));
   IntroduceOthersTo(connection);
   SendToPlayers(wire::FormatPlayerConnect(connection.player->name), id);
 }
@@ -137,21 +126,18 @@ void RelayServer::OnPlayerConnect(Connection& connection, std::u16string name) {
 // so no client can move somebody else's avatar.
 void RelayServer::OnPlayerTick(Connection& connection, Position position) {
   if (!connection.player) {
-    LogEvent(DescribeClient(connection.session->Id(), std::nullopt) +
-             ": skipped a position report sent before a name");
+    LogEvent(DescribeClient(connection.session->Id(), std::nullopt) + ": skipped a position report sent before a name");
     return;
   }
   connection.player->position = position;
-  SendToPlayers(wire::FormatPlayerTick(connection.player->name, position.x, position.y),
-                connection.session->Id());
+  SendToPlayers(wire::FormatPlayerTick(connection.player->name, position.x, position.y), connection.session->Id());
 }
 
 void RelayServer::IntroduceOthersTo(const Connection& newcomer) {
   auto introduce = [&](const Player& other) {
     newcomer.session->Send(wire::FormatPlayerConnect(other.name));
     if (other.position) {
-      newcomer.session->Send(
-          wire::FormatPlayerTick(other.name, other.position->x, other.position->y));
+      newcomer.session->Send(wire::FormatPlayerTick(other.name, other.position->x, other.position->y));
     }
   };
   for (const Player& bot : bots_) introduce(bot);
@@ -179,8 +165,7 @@ void RelayServer::OnBotReport() {
   for (std::size_t index = 0; index < bots_.size(); ++index) {
     Player& bot = bots_[index];
     bot.position = BotPositionAt(static_cast<int>(index), elapsed);
-    SendToPlayers(wire::FormatPlayerTick(bot.name, bot.position->x, bot.position->y),
-                  std::nullopt);
+    SendToPlayers(wire::FormatPlayerTick(bot.name, bot.position->x, bot.position->y), std::nullopt);
   }
   // Keep to the grid of the first report; after a stall, restart from now instead of sending a
   // burst of reports to catch up.

@@ -24,7 +24,7 @@ struct RelayConfig {
   std::chrono::milliseconds botReportInterval{200};
   SessionLimits limits;
   std::ostream* receivedLines = nullptr;  // every line a client sends, as it came, when set
-  std::ostream* events = nullptr;          // connections, names and refusals, when set
+  std::ostream* events = nullptr;         // connections, names and refusals, when set
 };
 
 class RelayServer final : private ClientSession::Owner {

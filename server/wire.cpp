@@ -29,20 +29,15 @@ ClientMessage ReadClientLine(std::string_view line) {
   if (object == nullptr) return message;
   message.kind = KindOf(protocol::MemberAsString(object, u"Type"));
   switch (message.kind) {
-    case ClientMessageKind::kPlayerConnect:
-      message.username = protocol::MemberAsString(object, u"Username");
-      break;
+    case ClientMessageKind::kPlayerConnect: message.username = protocol::MemberAsString(object, u"Username"); break;
     case ClientMessageKind::kPlayerTick:
       message.username = protocol::MemberAsString(object, u"Username");
       message.x = protocol::Low32(protocol::MemberAsInteger(object, u"X"));
       message.y = protocol::Low32(protocol::MemberAsInteger(object, u"Y"));
       break;
-    case ClientMessageKind::kPing:
-      message.epoc = protocol::MemberAsInteger(object, u"epoc");
-      break;
+    case ClientMessageKind::kPing: message.epoc = protocol::MemberAsInteger(object, u"epoc"); break;
     case ClientMessageKind::kUnreadable:
-    case ClientMessageKind::kOther:
-      break;
+    case ClientMessageKind::kOther: break;
   }
   return message;
 }
@@ -72,16 +67,14 @@ std::string FormatPlayerConnect(std::u16string_view name) {
 }
 
 std::string FormatPlayerTick(std::u16string_view name, std::int32_t x, std::int32_t y) {
-  return R"({"Type":"PlayerTick","Username":)" + QuoteJsonString(name) +
-         R"(,"X":)" + std::to_string(x) + R"(,"Y":)" + std::to_string(y) + "}";
+  return R"({"Type":"PlayerTick","Username":)" + QuoteJsonString(name) + R"(,"X":)" + std::to_string(x) + R"(,"Y":)" +
+         std::to_string(y) + "}";
 }
 
 std::string FormatPlayerRemove(std::u16string_view name) {
   return R"({"Type":"PlayerRemove","Username":)" + QuoteJsonString(name) + "}";
 }
 
-std::string FormatPong(std::int64_t epoc) {
-  return R"({"Type":"Pong","epoc":")" + std::to_string(epoc) + "\"}";
-}
+std::string FormatPong(std::int64_t epoc) { return R"({"Type":"Pong","epoc":")" + std::to_string(epoc) + "\"}"; }
 
 }  // namespace server::wire

@@ -28,10 +28,10 @@ enum class ClientMessageKind {
 
 struct ClientMessage {
   ClientMessageKind kind = ClientMessageKind::kUnreadable;
-  std::u16string username;                // "PlayerConnect" and "PlayerTick"
-  std::int32_t x = 0;                     // "PlayerTick": the low 32 bits, as clients keep them
+  std::u16string username;  // "PlayerConnect" and "PlayerTick"
+  std::int32_t x = 0;       // "PlayerTick": the low 32 bits, as clients keep them
   std::int32_t y = 0;
-  std::int64_t epoc = 0;                  // "Ping"
+  std::int64_t epoc = 0;  // "Ping"
 };
 
 // Reads one line, without its end, with the same lenient reader the client uses.

@@ -53,16 +53,10 @@ WindowLayout<GameWindowForm> GameWindowLayout() {
                         .enabled = false,
                         .onTimer = &Form::OnReconnectTimer},
       // These two keep the timer's own defaults, 1000 ms and on.
-      TimerLayout<Form>{.name = u"pingTimer",
-                        .slot = &Form::pingTimer,
-                        .interval = {},
-                        .enabled = {},
-                        .onTimer = &Form::SendPing},
-      TimerLayout<Form>{.name = u"frameTimer",
-                        .slot = &Form::frameTimer,
-                        .interval = 1,
-                        .enabled = true,
-                        .onTimer = &Form::RunFrame},
+      TimerLayout<Form>{
+          .name = u"pingTimer", .slot = &Form::pingTimer, .interval = {}, .enabled = {}, .onTimer = &Form::SendPing},
+      TimerLayout<Form>{
+          .name = u"frameTimer", .slot = &Form::frameTimer, .interval = 1, .enabled = true, .onTimer = &Form::RunFrame},
       TimerLayout<Form>{.name = u"frameRateSampler",
                         .slot = &Form::frameRateSampler,
                         .interval = {},

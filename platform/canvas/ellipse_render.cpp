@@ -94,7 +94,8 @@ std::vector<Point> GrownQuarterEllipse(Point centre, double rx, double ry, doubl
   add(left_of_centre);
   std::vector<Point> polygon;
   polygon.reserve(boundary.size());
-  for (std::size_t i = 0; i < boundary.size(); ++i) polygon.push_back(Corner(boundary[i], boundary[(i + 1) % boundary.size()]));
+  for (std::size_t i = 0; i < boundary.size(); ++i)
+    polygon.push_back(Corner(boundary[i], boundary[(i + 1) % boundary.size()]));
   return polygon;
 }
 
@@ -110,7 +111,8 @@ std::uint32_t Compose(const EllipseLook& look, float pen_area, float brush_area)
   if (pen_area == 0 && brush_area == 1) return 0xFF000000u | look.brush;
   const double pen = pen_area, brush = brush_area * (1.0 - pen_area);
   std::uint32_t pixel = ToByte(255 * (pen + brush)) << 24;
-  for (int shift : {0, 8, 16}) pixel |= ToByte(Channel(look.pen, shift) * pen + Channel(look.brush, shift) * brush) << shift;
+  for (int shift : {0, 8, 16})
+    pixel |= ToByte(Channel(look.pen, shift) * pen + Channel(look.brush, shift) * brush) << shift;
   return pixel;
 }
 

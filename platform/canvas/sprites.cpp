@@ -81,8 +81,8 @@ void Blit(const Sprite& sprite, const raster::Target& target, const raster::Boun
 
 }  // namespace
 
-void EllipseSpriteCache::DrawEllipse(const raster::Target& target, const raster::Bounds& bounds,
-                                      std::int64_t pen_width, std::uint32_t pen, std::uint32_t brush) {
+void EllipseSpriteCache::DrawEllipse(const raster::Target& target, const raster::Bounds& bounds, std::int64_t pen_width,
+                                     std::uint32_t pen, std::uint32_t brush) {
   EllipseLook key{static_cast<int>(bounds.Width()), static_cast<int>(bounds.Height()), 0, pen, brush};
   // Every pen at least half the smaller side wide draws the same solid ellipse: one sprite.
   const int solid_width = (std::min(key.width, key.height) + 1) / 2;

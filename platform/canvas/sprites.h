@@ -20,9 +20,7 @@ class EllipseSpriteCache {
   static constexpr std::size_t kMaxEntries = 64;
   static constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
 
-  static bool Fits(const raster::Bounds& bounds) {
-    return bounds.Width() <= kMaxSide && bounds.Height() <= kMaxSide;
-  }
+  static bool Fits(const raster::Bounds& bounds) { return bounds.Width() <= kMaxSide && bounds.Height() <= kMaxSide; }
 
   // The ellipse inscribed in `bounds` (which must fit), its outline `penWidth` wide.
   void DrawEllipse(const raster::Target& target, const raster::Bounds& bounds, std::int64_t pen_width,

@@ -58,7 +58,6 @@ class Component {
   void DestroyComponents();
 
  private:
-
   Component* owner_;
   std::u16string name_;
   std::vector<std::unique_ptr<Component>> owned_;

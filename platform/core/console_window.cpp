@@ -40,7 +40,8 @@ void ConsoleWindow::AppendLine(std::string_view cp1252_bytes) {
     } else if (c == '\r') {
       // Lines end at line feeds; a carriage return before one adds nothing.
     } else if (c == '\t') {
-      do put(' '); while (row.size() % kTabWidth != 0);
+      do put(' ');
+      while (row.size() % kTabWidth != 0);
     } else {
       put(c);
     }

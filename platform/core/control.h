@@ -44,7 +44,9 @@ class Control : public Component {
   void Invalidate() const;
 
   Window* parent_ = nullptr;
-  struct { int left = 0, top = 0; } bounds_;
+  struct {
+    int left = 0, top = 0;
+  } bounds_;
   int width_ = 65, height_ = 65;
   bool visible_ = true;
 };

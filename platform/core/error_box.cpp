@@ -62,7 +62,8 @@ std::vector<std::string> RowsOf(std::string_view utf8_message) {
 
 class ErrorBox::Message final : public Control {
  public:
-  Message(Component* owner, Window* parent, const std::vector<std::string>& rows) : Control(owner, parent), rows_(rows) {}
+  Message(Component* owner, Window* parent, const std::vector<std::string>& rows)
+      : Control(owner, parent), rows_(rows) {}
 
   void Paint(Canvas& canvas) const override {
     int y = Top();

@@ -42,9 +42,15 @@ void EventLoop::Dispatch(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::exception& e) {
-    if (report_error_) report_error_(e.what()); else std::fprintf(stderr, "%s\n", e.what());
+    if (report_error_)
+      report_error_(e.what());
+    else
+      std::fprintf(stderr, "%s\n", e.what());
   } catch (...) {
-    if (report_error_) report_error_("unknown exception"); else std::fprintf(stderr, "unknown exception\n");
+    if (report_error_)
+      report_error_("unknown exception");
+    else
+      std::fprintf(stderr, "unknown exception\n");
   }
 }
 

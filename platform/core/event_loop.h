@@ -59,9 +59,7 @@ class EventLoop {
   void RunUntil(VirtualClock& clock, Micros until);
 
   // An exception escaping a handler is caught at dispatch and reported here; the loop goes on.
-  void SetErrorReporter(std::function<void(const std::string&)> reporter) {
-    report_error_ = std::move(reporter);
-  }
+  void SetErrorReporter(std::function<void(const std::string&)> reporter) { report_error_ = std::move(reporter); }
 
   // Top-level windows, for the window system to paint and show.
   const std::vector<Window*>& Windows() const { return windows_; }

@@ -62,8 +62,7 @@ void Canvas::DrawText(int x, int y, std::string_view utf8, Color color, double p
   cairo->clip(cr.get());
   cairo->selectFontFace(cr.get(), "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo->setFontSize(cr.get(), pixel_size);
-  cairo->setSourceRgb(cr.get(), (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
-                      ((color >> 16) & 0xFF) / 255.0);
+  cairo->setSourceRgb(cr.get(), (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, ((color >> 16) & 0xFF) / 255.0);
   cairo_font_extents_t extents;
   cairo->fontExtents(cr.get(), &extents);
   // (x, y) is the top-left corner of the line, so the baseline sits one ascent below it.

@@ -28,7 +28,8 @@ constexpr int kTop = 360;
 // Draws the newest lines that fit, bottom line newest once the window is full.
 class ConsoleWindow::Text final : public Control {
  public:
-  Text(Component* owner, Window* parent, const std::deque<std::string>& lines) : Control(owner, parent), lines_(lines) {}
+  Text(Component* owner, Window* parent, const std::deque<std::string>& lines)
+      : Control(owner, parent), lines_(lines) {}
 
   void Paint(Canvas& canvas) const override {
     const std::size_t fit = static_cast<std::size_t>(std::max(0, (Height() - 2 * kMargin) / kLineHeight));

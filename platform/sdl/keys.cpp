@@ -8,12 +8,12 @@ constexpr std::uint16_t kVkOemPlus = 0xBB;
 constexpr std::uint16_t kVkOemComma = 0xBC;
 constexpr std::uint16_t kVkOemMinus = 0xBD;
 constexpr std::uint16_t kVkOemPeriod = 0xBE;
-constexpr std::uint16_t kVkOem2 = 0xBF;  // /
-constexpr std::uint16_t kVkOem3 = 0xC0;  // `
-constexpr std::uint16_t kVkOem4 = 0xDB;  // [
-constexpr std::uint16_t kVkOem5 = 0xDC;  // backslash
-constexpr std::uint16_t kVkOem6 = 0xDD;  // ]
-constexpr std::uint16_t kVkOem7 = 0xDE;  // '
+constexpr std::uint16_t kVkOem2 = 0xBF;    // /
+constexpr std::uint16_t kVkOem3 = 0xC0;    // `
+constexpr std::uint16_t kVkOem4 = 0xDB;    // [
+constexpr std::uint16_t kVkOem5 = 0xDC;    // backslash
+constexpr std::uint16_t kVkOem6 = 0xDD;    // ]
+constexpr std::uint16_t kVkOem7 = 0xDE;    // '
 constexpr std::uint16_t kVkOem102 = 0xE2;  // the extra key of ISO keyboards
 
 std::uint16_t FromCharacter(SDL_Keycode key) {
@@ -111,8 +111,7 @@ std::uint16_t FromPlace(SDL_Scancode scancode) {
 
 bool IsCharacterKeyPlace(SDL_Scancode scancode) {
   return (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_0) ||
-         (scancode >= SDL_SCANCODE_MINUS && scancode <= SDL_SCANCODE_SLASH) ||
-         scancode == SDL_SCANCODE_NONUSBACKSLASH;
+         (scancode >= SDL_SCANCODE_MINUS && scancode <= SDL_SCANCODE_SLASH) || scancode == SDL_SCANCODE_NONUSBACKSLASH;
 }
 
 }  // namespace

@@ -33,8 +33,8 @@ void CopyPixels(const Canvas& canvas, SDL_Surface* surface, int width, int heigh
                   source + static_cast<std::ptrdiff_t>(y) * canvas.StrideBytes(), row_bytes);
     }
   } else {
-    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_XRGB8888, source, canvas.StrideBytes(),
-                      surface->format->format, target, surface->pitch);
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_XRGB8888, source, canvas.StrideBytes(), surface->format->format,
+                      target, surface->pitch);
   }
 }
 
@@ -43,9 +43,9 @@ void CopyPixels(const Canvas& canvas, SDL_Surface* surface, int width, int heigh
 // the surface; nothing is covered when SDL fails.
 SDL_Rect StretchPixels(const Canvas& canvas, SDL_Surface* surface, double scale) {
   // SDL only reads the canvas here, but takes a mutable pointer.
-  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(canvas.Pixels()), canvas.Width(),
-                                                           canvas.Height(), 32, canvas.StrideBytes(),
-                                                           SDL_PIXELFORMAT_XRGB8888);
+  SDL_Surface* source =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(canvas.Pixels()), canvas.Width(), canvas.Height(),
+                                         32, canvas.StrideBytes(), SDL_PIXELFORMAT_XRGB8888);
   if (source == nullptr) return {};
   const int width = ToScreen(canvas.Width(), scale);
   const int height = ToScreen(canvas.Height(), scale);
@@ -57,8 +57,8 @@ SDL_Rect StretchPixels(const Canvas& canvas, SDL_Surface* surface, double scale)
 }
 
 void FillOutside(SDL_Surface* surface, int width, int height, Color background) {
-  const Uint32 pixel = SDL_MapRGB(surface->format, background & 0xFF, (background >> 8) & 0xFF,
-                                  (background >> 16) & 0xFF);
+  const Uint32 pixel =
+      SDL_MapRGB(surface->format, background & 0xFF, (background >> 8) & 0xFF, (background >> 16) & 0xFF);
   if (surface->w > width) {
     const SDL_Rect right{width, 0, surface->w - width, surface->h};
     SDL_FillRect(surface, &right, pixel);

@@ -26,7 +26,7 @@ namespace {
 std::runtime_error SdlError(const char* what) { return std::runtime_error(std::string(what) + ": " + SDL_GetError()); }
 
 // Events the client never looks at: ignored ones do not even enter SDL's queue.
-constexpr Uint32 kUnusedEvents[] = {SDL_MOUSEMOTION, SDL_MOUSEWHEEL, SDL_TEXTINPUT,  SDL_TEXTEDITING,
+constexpr Uint32 kUnusedEvents[] = {SDL_MOUSEMOTION, SDL_MOUSEWHEEL, SDL_TEXTINPUT,   SDL_TEXTEDITING,
                                     SDL_FINGERDOWN,  SDL_FINGERUP,   SDL_FINGERMOTION};
 
 void InitVideo() {
@@ -148,14 +148,9 @@ void SdlWindowSystem::Translate(const SDL_Event& event) {
       }
       return;
     }
-    case SDL_WINDOWEVENT:
-      TranslateWindowEvent(event.window);
-      return;
-    case SDL_QUIT:
-      loop_.PostInput([&loop = loop_] { loop.Quit(); });
-      return;
-    default:
-      return;
+    case SDL_WINDOWEVENT: TranslateWindowEvent(event.window); return;
+    case SDL_QUIT: loop_.PostInput([&loop = loop_] { loop.Quit(); }); return;
+    default: return;
   }
 }
 
@@ -193,8 +188,7 @@ void SdlWindowSystem::TranslateWindowEvent(const SDL_WindowEvent& event) {
       entry->window->Invalidate({0, 0, entry->window->ClientWidth(), entry->window->ClientHeight()});
       entry->native->MarkDamaged();
       return;
-    default:
-      return;
+    default: return;
   }
 }
 

@@ -31,8 +31,8 @@ bool SetNonBlocking(Socket socket, CallError& error);
 // Sends each small line at once instead of waiting to merge it with the next; best effort.
 void SetNoDelay(Socket socket);
 
-// `address` in network byte order (as inet_addr gives it), `port` in host byte order. False with `error` set when the connect did not
-// complete at once (would-block for one under way).
+// `address` in network byte order (as inet_addr gives it), `port` in host byte order. False with `error` set when the
+// connect did not complete at once (would-block for one under way).
 bool Connect(Socket socket, std::uint32_t address, std::uint16_t port, CallError& error);
 // Shuts both directions, then releases the socket.
 void ShutdownBoth(Socket socket);

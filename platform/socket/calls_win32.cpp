@@ -10,10 +10,10 @@
 namespace platform::socket_calls {
 namespace {
 
-static_assert(wsa::kWouldBlock == WSAEWOULDBLOCK && wsa::kAlready == WSAEALREADY &&
-              wsa::kNotSocket == WSAENOTSOCK && wsa::kConnAborted == WSAECONNABORTED &&
-              wsa::kConnReset == WSAECONNRESET && wsa::kIsConnected == WSAEISCONN &&
-              wsa::kNotConnected == WSAENOTCONN && wsa::kSysCallFailure == WSASYSCALLFAILURE);
+static_assert(wsa::kWouldBlock == WSAEWOULDBLOCK && wsa::kAlready == WSAEALREADY && wsa::kNotSocket == WSAENOTSOCK &&
+              wsa::kConnAborted == WSAECONNABORTED && wsa::kConnReset == WSAECONNRESET &&
+              wsa::kIsConnected == WSAEISCONN && wsa::kNotConnected == WSAENOTCONN &&
+              wsa::kSysCallFailure == WSASYSCALLFAILURE);
 
 // Winsock is started at the first socket call of the process and cleaned up when the process
 // ends, after every client has gone.

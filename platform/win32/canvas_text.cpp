@@ -82,9 +82,9 @@ void Canvas::DrawText(int x, int y, std::string_view utf8, Color color, double p
     std::copy_n(&pixels_[static_cast<std::size_t>(top + row) * width_ + left], band_width,
                 band.Bits() + static_cast<std::ptrdiff_t>(row) * band_width);
   }
-  HFONT font = CreateFontW(-static_cast<int>(std::lround(pixel_size)), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
-                           FIXED_PITCH | FF_MODERN, L"Consolas");
+  HFONT font =
+      CreateFontW(-static_cast<int>(std::lround(pixel_size)), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, FIXED_PITCH | FF_MODERN, L"Consolas");
   const HGDIOBJ old_font = SelectObject(band.Dc(), font);
   SetBkMode(band.Dc(), TRANSPARENT);
   SetTextColor(band.Dc(), color);  // Color is 0x00BBGGRR, as a COLORREF

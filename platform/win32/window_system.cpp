@@ -87,7 +87,8 @@ void Win32WindowSystem::SetWindowIcon(const Window& window, const std::uint32_t*
   header.bV5AlphaMask = 0xFF000000;
   void* bits = nullptr;
   HDC screen = GetDC(nullptr);
-  HBITMAP color = CreateDIBSection(screen, reinterpret_cast<const BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP color =
+      CreateDIBSection(screen, reinterpret_cast<const BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
   ReleaseDC(nullptr, screen);
   if (color == nullptr) return;
   std::copy_n(argb, static_cast<std::size_t>(size) * static_cast<std::size_t>(size), static_cast<std::uint32_t*>(bits));
@@ -147,8 +148,7 @@ void Win32WindowSystem::WaitForInput(Micros timeout) {
     }
   }
   // Whole milliseconds, rounded up: waking before the timer is due would spin.
-  MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>((timeout + 999) / 1000), QS_ALLINPUT,
-                              MWMO_INPUTAVAILABLE);
+  MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>((timeout + 999) / 1000), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
 
 void Win32WindowSystem::PaintAndPresent() {
@@ -237,17 +237,14 @@ bool Win32WindowSystem::Translate(HWND handle, UINT message, WPARAM wparam, LPAR
       // DispatchMessage and ours waits: a system timer keeps the game's timers and frames going.
       SetTimer(handle, kModalLoopTimer, USER_TIMER_MINIMUM, nullptr);
       return true;
-    case WM_EXITSIZEMOVE:
-      KillTimer(handle, kModalLoopTimer);
-      return true;
+    case WM_EXITSIZEMOVE: KillTimer(handle, kModalLoopTimer); return true;
     case WM_TIMER:
       if (wparam == kModalLoopTimer) {
         loop_.ProcessMessages();
         PaintAndPresent();
       }
       return true;
-    case WM_ERASEBKGND:
-      return true;  // the picture covers the whole client area
+    case WM_ERASEBKGND: return true;  // the picture covers the whole client area
     case WM_PAINT: {
       // The canvas keeps the last picture: the exposed part is shown again from it at once.
       PAINTSTRUCT paint;
@@ -256,8 +253,7 @@ bool Win32WindowSystem::Translate(HWND handle, UINT message, WPARAM wparam, LPAR
       EndPaint(handle, &paint);
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -23,8 +23,8 @@
 namespace {
 
 using real_programs::ChildProcess;
-using real_programs::WaitFor;
 using real_programs::OutputOf;
+using real_programs::WaitFor;
 using Clock = std::chrono::steady_clock;
 
 struct Box {
@@ -119,8 +119,9 @@ TEST_F(RealClient, ResizedWindowDrawsAPlayerFarBeyondTheFirstSize) {
   ASSERT_TRUE(WaitFor([&] { return Geometry(window_).find("Geometry: 1000x700") != std::string::npos; }, 10'000))
       << Geometry(window_);
 
-  ASSERT_TRUE(server_->Send("{\"Type\":\"PlayerConnect\",\"Username\":\"zK4\"}\r\n"
-                           "{\"Type\":\"PlayerTick\",\"Username\":\"zK4\",\"X\":850,\"Y\":560}\r\n"));
+  ASSERT_TRUE(
+      server_->Send("{\"Type\":\"PlayerConnect\",\"Username\":\"zK4\"}\r\n"
+                    "{\"Type\":\"PlayerTick\",\"Username\":\"zK4\",\"X\":850,\"Y\":560}\r\n"));
   // It glides there and rests a few pixels short of the target.
   Box yellow;
   const bool arrived = WaitFor(
@@ -186,7 +187,8 @@ TEST_F(RealClient, KeyHeldWhenAnotherWindowTakesTheFocusCountsAsReleased) {
   ASSERT_FALSE(after.empty()) << "no report for the release";
   const auto quiet_since = std::chrono::duration_cast<std::chrono::milliseconds>(after.back().arrived - focus_moved);
   EXPECT_LT(quiet_since.count(), 1000) << after.size() << " reports after the focus left";
-  EXPECT_EQ(after.back().x, std::max_element(after.begin(), after.end(), [](auto& a, auto& b) { return a.x < b.x; })->x);
+  EXPECT_EQ(after.back().x,
+            std::max_element(after.begin(), after.end(), [](auto& a, auto& b) { return a.x < b.x; })->x);
 }
 
 // The game window shows no text, so cairo and the fonts wait for the console's first lines.
@@ -198,8 +200,8 @@ TEST_F(RealClient, TextLibrariesLoadOnlyWhenTheConsoleFirstDrawsItsLines) {
   OutputOf("xdotool windowfocus --sync " + window_);
   ASSERT_TRUE(WaitFor([&] { return OutputOf("xdotool getwindowfocus").starts_with(window_); }, 10'000));
   OutputOf("xdotool key t");
-  const std::string search = "xdotool search --onlyvisible --pid " + std::to_string(client_->Pid()) +
-                             " --name '^Debug console$' 2>/dev/null";
+  const std::string search =
+      "xdotool search --onlyvisible --pid " + std::to_string(client_->Pid()) + " --name '^Debug console$' 2>/dev/null";
   std::string console;
   ASSERT_TRUE(WaitFor([&] { return !(console = OutputOf(search)).empty(); }, 10'000)) << "T showed no console";
   console = console.substr(0, console.find('\n'));

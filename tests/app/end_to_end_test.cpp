@@ -105,7 +105,8 @@ TEST(EndToEnd, HoldingDMovesThePlayerOnTheServerAndOnTheOtherPlayersScreen) {
 
   // The focus as a desktop gives it, then D held down as a keyboard would.
   real_programs::OutputOf("xdotool windowfocus --sync " + mover_window);
-  ASSERT_TRUE(WaitFor([&] { return real_programs::OutputOf("xdotool getwindowfocus").starts_with(mover_window); }, 10'000));
+  ASSERT_TRUE(
+      WaitFor([&] { return real_programs::OutputOf("xdotool getwindowfocus").starts_with(mover_window); }, 10'000));
   while (server.ReadLine(line, 0)) {
   }
   std::vector<Report> reports;
@@ -120,7 +121,8 @@ TEST(EndToEnd, HoldingDMovesThePlayerOnTheServerAndOnTheOtherPlayersScreen) {
   for (std::size_t i = 1; i < held; ++i) {
     EXPECT_GT(reports[i].x, reports[i - 1].x) << "report " << i;
     EXPECT_EQ(reports[i].y, reports[0].y) << "report " << i;
-    gaps.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(reports[i].arrived - reports[i - 1].arrived).count());
+    gaps.push_back(
+        std::chrono::duration_cast<std::chrono::milliseconds>(reports[i].arrived - reports[i - 1].arrived).count());
   }
   std::sort(gaps.begin(), gaps.end());
   const long median_gap = gaps[gaps.size() / 2];
@@ -136,7 +138,8 @@ TEST(EndToEnd, HoldingDMovesThePlayerOnTheServerAndOnTheOtherPlayersScreen) {
   const bool arrived = WaitFor(
       [&] {
         const auto shot = real_programs::TakeScreenshot(watcher_window, scratch);
-        return shot && FindYellow(*shot, seen_x, seen_y) && std::abs(seen_x - want_x) <= 12 && std::abs(seen_y - want_y) <= 12;
+        return shot && FindYellow(*shot, seen_x, seen_y) && std::abs(seen_x - want_x) <= 12 &&
+               std::abs(seen_y - want_y) <= 12;
       },
       20'000);
   EXPECT_TRUE(arrived) << "yellow circle centred at " << seen_x << "," << seen_y << ", report says " << want_x << ","

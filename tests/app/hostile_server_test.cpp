@@ -135,7 +135,8 @@ void ExpectUnbroken(HeadlessClient& game, std::size_t layout_components, Loopbac
   EXPECT_TRUE(game.errors.empty()) << game.errors.front();
   EXPECT_LE(state.connection.receiveBuffer.size(), protocol::kMaxUnfinishedLine + platform::TcpClient::kMaxPumpBytes);
   EXPECT_LE(state.connection.roster.Size(), protocol::kMaxRemotePlayers);
-  EXPECT_LE(game.Window().ComponentCount(), layout_components + state.connection.roster.Size()) << "avatars without a player";
+  EXPECT_LE(game.Window().ComponentCount(), layout_components + state.connection.roster.Size())
+      << "avatars without a player";
 
   EXPECT_TRUE(AnswersLogin(game, 30'000, server)) << "a plain login went unanswered";
   EXPECT_TRUE(FramesRun(game)) << "the frame step stopped";
@@ -207,17 +208,21 @@ const GarbageCase kGarbage[] = {
             "{\"Type\":\"PlayerTick\",\"Username\":\"zK4\",\"X\":1000000000000000.5,\"Y\":\"99999999999999999999\"}",
             "{\"Type\":\"PlayerTick\",\"Username\":\"zK4\",\"X\":-9223372036854775808,\"Y\":9223372036854775807}",
             "{\"Type\":\"Pong\",\"epoc\":-9223372036854775808}", "{\"Type\":\"Pong\",\"epoc\":1e300}",
-            "{\"Type\":\"Pong\",\"epoc\":\"0x7FFFFFFFFFFFFFFF\"}", std::string(5000, '9')}), 1},
+            "{\"Type\":\"Pong\",\"epoc\":\"0x7FFFFFFFFFFFFFFF\"}", std::string(5000, '9')}),
+     1},
     {"NulBytes", Lines({std::string("{\"Type\":\"Log\0in\"}", 17), std::string("\0\0\0", 3),
                         std::string("{\"Type\":\"PlayerConnect\",\"Username\":\"a\0b\"}", 41)})},
-    {"HighBytes", Lines({AllHighBytes(), "{\"Type\":\"PlayerConnect\",\"Username\":\"\xC0\xE9\xFF\"}",
-                         "{\"Type\":\"PlayerConnect\",\"Username\":\"\x81\x8D\x8F\x90\x9D\"}",
-                         "{\"Type\":\"PlayerConnect\",\"Username\":\"" + AllHighBytes() + "\"}"}), 1},
+    {"HighBytes",
+     Lines({AllHighBytes(), "{\"Type\":\"PlayerConnect\",\"Username\":\"\xC0\xE9\xFF\"}",
+            "{\"Type\":\"PlayerConnect\",\"Username\":\"\x81\x8D\x8F\x90\x9D\"}",
+            "{\"Type\":\"PlayerConnect\",\"Username\":\"" + AllHighBytes() + "\"}"}),
+     1},
     {"InvalidUsernames",
      Lines({"{\"Type\":\"PlayerConnect\",\"Username\":\" a b\"}", "{\"Type\":\"PlayerConnect\",\"Username\":\"x-y\"}",
             "{\"Type\":\"PlayerConnect\",\"Username\":\"\\\"\"}", "{\"Type\":\"PlayerConnect\",\"Username\":{}}",
             "{\"Type\":\"PlayerConnect\",\"Username\":\"" + std::string(249, 'a') + "\"}",
-            "{\"Type\":\"PlayerConnect\",\"Username\":\"" + std::string(248, 'b') + "\"}"}), 1},
+            "{\"Type\":\"PlayerConnect\",\"Username\":\"" + std::string(248, 'b') + "\"}"}),
+     1},
     {"EnormousUsernames", Lines({"{\"Type\":\"PlayerConnect\",\"Username\":\"" + std::string(1'000'000, 'n') + "\"}",
                                  "{\"Type\":\"PlayerRemove\",\"Username\":\"" + std::string(300'000, 'r') + "\"}",
                                  "{\"Type\":\"PlayerTick\",\"Username\":\"" + std::string(300'000, 't') + "\"}"})},
@@ -228,7 +233,8 @@ const GarbageCase kGarbage[] = {
      Lines({"{\"Type\": \"PlayerTick\", \"Username\": \"$me\", \"X\": 56, \"Y\": 200}",
             "{\"Type\":\"Ping\", \"epoc\":\"1700000000000\"}", "{\"Type\": \"PlayerConnect\", \"Username\": \"$me\"}",
             "{\"Type\": \"PlayerTick\", \"Username\": \"$me\", \"X\": 57, \"Y\": 200}",
-            "{\"Type\": \"PlayerConnect\", \"Username\": \"$me\"}"}), 1},
+            "{\"Type\": \"PlayerConnect\", \"Username\": \"$me\"}"}),
+     1},
 };
 
 void PrintTo(const GarbageCase& garbage, std::ostream* out) { *out << garbage.name; }
@@ -240,13 +246,16 @@ TEST_P(Garbage, IsSkippedOrRefusedAndTheClientGoesOn) {
   ASSERT_TRUE(session.connected);
   HeadlessClient& game = session.game;
   const std::string bytes = WithOwnName(GetParam().bytes, text::ToUtf8(game.State().username));
-  ASSERT_TRUE(Stream(game, {bytes}, [] {}, 600'000));
+  ASSERT_TRUE(Stream(
+      game, {bytes}, [] {}, 600'000));
   EXPECT_EQ(game.State().connection.roster.Size(), GetParam().players);
   ExpectUnbroken(game, session.layoutComponents);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, Garbage, testing::ValuesIn(kGarbage),
-                         [](const testing::TestParamInfo<GarbageCase>& param_info) { return std::string(param_info.param.name); });
+                         [](const testing::TestParamInfo<GarbageCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
 
 // --- What hostile bytes leave on screen, in the roster and on the wire -------------------------
 
@@ -270,14 +279,21 @@ std::string Connect(std::string_view name) {
 
 const TruthCase kTruths[] = {
     {"AZeroByteEndsOnlyItsOwnLine",
-     {std::string("{\"Type\":\"Pong\",\"epoc\":\"1\"}\0junk\r\n", 33) + Connect("Zed")}, {u"Zed"}, 0, true},
+     {std::string("{\"Type\":\"Pong\",\"epoc\":\"1\"}\0junk\r\n", 33) + Connect("Zed")},
+     {u"Zed"},
+     0,
+     true},
     {"AUtf16LineLeavesTheNextLoginAnswered", {Utf16("{\"Type\":\"Login\"}\r\n") + std::string(kLogin)}, {}, 1, false},
     {"AnAvatarNearTheCoordinateLimitIsNotSeen",
      {Connect("Edge") + "{\"Type\":\"PlayerTick\",\"Username\":\"Edge\",\"X\":2147483647,\"Y\":2147483647}\r\n"},
-     {u"Edge"}, 0, false},
+     {u"Edge"},
+     0,
+     false},
     {"AnAvatarFarToTheRightDrawsNoBand",
      {Connect("Edge") + "{\"Type\":\"PlayerTick\",\"Username\":\"Edge\",\"X\":2147483647,\"Y\":100}\r\n"},
-     {u"Edge"}, 0, false},
+     {u"Edge"},
+     0,
+     false},
 };
 
 void PrintTo(const TruthCase& truth, std::ostream* out) { *out << truth.name; }
@@ -297,20 +313,23 @@ TEST_P(HostileBytes, LeaveTheRosterTitleWireAndPictureTrue) {
   Session session;
   ASSERT_TRUE(session.connected);
   HeadlessClient& game = session.game;
-  ASSERT_TRUE(Stream(game, GetParam().sends, [] {}, 10'000));
+  ASSERT_TRUE(Stream(
+      game, GetParam().sends, [] {}, 10'000));
   // Long enough for an avatar to glide from the corner to within a pixel of its far target.
   game.RunForMs(8000);
 
   EXPECT_EQ(Names(game.State().connection.roster), GetParam().players);
-  EXPECT_TRUE(game.Window().Caption().ends_with(u"Players: " + protocol::DecimalText(
-                                                                 static_cast<std::int64_t>(GetParam().players.size()) + 1)));
+  EXPECT_TRUE(game.Window().Caption().ends_with(
+      u"Players: " + protocol::DecimalText(static_cast<std::int64_t>(GetParam().players.size()) + 1)));
   EXPECT_EQ(ReadLoginReplies(game), GetParam().loginReplies);
   EXPECT_EQ(AnyYellow(game.Window().GetCanvas()), GetParam().avatarsSeen);
   ExpectUnbroken(game, session.layoutComponents);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, HostileBytes, testing::ValuesIn(kTruths),
-                         [](const testing::TestParamInfo<TruthCase>& param_info) { return std::string(param_info.param.name); });
+                         [](const testing::TestParamInfo<TruthCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
 
 TEST(Flood, ThousandsOfPlayersAreHeldAndAFrameStillWalksThemAll) {
   Session session;
@@ -324,7 +343,8 @@ TEST(Flood, ThousandsOfPlayersAreHeldAndAFrameStillWalksThemAll) {
   // The flood arrives one line per dispatch tick. Frames would walk the growing roster at every
   // tick, which is the frame benchmark's business; here they wait until the flood is in.
   game.Window().frameTimer->SetEnabled(false);
-  ASSERT_TRUE(Stream(game, {announcements}, [] {}, 600'000));
+  ASSERT_TRUE(Stream(
+      game, {announcements}, [] {}, 600'000));
   game.Window().frameTimer->SetEnabled(true);
 
   EXPECT_EQ(game.State().connection.roster.Size(), static_cast<std::size_t>(kPlayers));
@@ -367,9 +387,10 @@ TEST(Flood, TheRosterRefusesPlayersBeyondItsCap) {
   EXPECT_EQ(roster.Players()[0].targetLeft, 5) << "the line after the refused one is handled";
 
   // Players already in still move and can leave, which makes room again.
-  buffer = u"{\"Type\":\"PlayerTick\",\"Username\":\"p0\",\"X\":7,\"Y\":8}\r\n"
-           u"{\"Type\":\"PlayerRemove\",\"Username\":\"p1\"}\r\n"
-           u"{\"Type\":\"PlayerConnect\",\"Username\":\"late\"}\r\n";
+  buffer =
+      u"{\"Type\":\"PlayerTick\",\"Username\":\"p0\",\"X\":7,\"Y\":8}\r\n"
+      u"{\"Type\":\"PlayerRemove\",\"Username\":\"p1\"}\r\n"
+      u"{\"Type\":\"PlayerConnect\",\"Username\":\"late\"}\r\n";
   protocol::DispatchReceivedLines({buffer, ended_with_cr, last, username, roster, connections_lost}, hooks, hooks);
   EXPECT_EQ(roster.Players()[0].targetLeft, 7);
   EXPECT_EQ(roster.Size(), protocol::kMaxRemotePlayers);
@@ -402,7 +423,8 @@ TEST(Framing, ATenMegabyteLineIsDroppedPieceByPieceAndTheNextLineIsHandled) {
   std::vector<std::string> chunks = Endless(10 << 20, 1 << 20);
   chunks.push_back("\"}\r\n");
   std::size_t peak = 0;
-  ASSERT_TRUE(Stream(game, chunks, [&] { peak = std::max(peak, game.State().connection.receiveBuffer.size()); }, 600'000));
+  ASSERT_TRUE(Stream(
+      game, chunks, [&] { peak = std::max(peak, game.State().connection.receiveBuffer.size()); }, 600'000));
 
   EXPECT_LE(peak, protocol::kMaxUnfinishedLine + platform::TcpClient::kMaxPumpBytes);
   EXPECT_GE(CountStartingWith(game.log, "Dropped an unfinished line of "), 9u);
@@ -426,8 +448,9 @@ TEST(Framing, AnEndlessLineKeepsTheBufferBoundedAndTheClientKeepingUp) {
   ASSERT_TRUE(session.connected);
   HeadlessClient& game = session.game;
   std::size_t peak = 0;
-  ASSERT_TRUE(Stream(game, Endless(kEndlessBytes, 1 << 20),
-                     [&] { peak = std::max(peak, game.State().connection.receiveBuffer.size()); }, 6'000'000));
+  ASSERT_TRUE(Stream(
+      game, Endless(kEndlessBytes, 1 << 20),
+      [&] { peak = std::max(peak, game.State().connection.receiveBuffer.size()); }, 6'000'000));
 
   EXPECT_LE(peak, protocol::kMaxUnfinishedLine + platform::TcpClient::kMaxPumpBytes);
   EXPECT_GE(CountStartingWith(game.log, "Dropped an unfinished line of "), kEndlessBytes / (2 << 20));
@@ -502,13 +525,17 @@ struct LossCase {
 constexpr std::string_view kHalfALine = "{\"Type\":\"Lo";
 
 const LossCase kLosses[] = {
-    {"ResetMidLine", {}, true,
+    {"ResetMidLine",
+     {},
+     true,
      [](HeadlessClient& game) {
        ASSERT_TRUE(SendAndTake(game, kHalfALine));
        game.server.Reset();
      },
      {}},
-    {"OrderlyCloseMidLine", {}, true,
+    {"OrderlyCloseMidLine",
+     {},
+     true,
      [](HeadlessClient& game) {
        ASSERT_TRUE(SendAndTake(game, kHalfALine));
        game.server.CloseConnection();
@@ -516,13 +543,18 @@ const LossCase kLosses[] = {
      {}},
     // The server ends its sending side and goes on reading, so no send of ours ever fails.
     {"HalfCloseWhileIdle", {}, true, [](HeadlessClient& game) { game.server.ShutdownSending(); }, {}},
-    {"RefusedPort", {}, true,
+    {"RefusedPort",
+     {},
+     true,
      [](HeadlessClient& game) {
        game.server.Reset();
        game.server.StopListening();
      },
      [](HeadlessClient& game) { ASSERT_TRUE(game.server.ListenAgain()); }},
-    {"UnresolvableHost", {.host = u"nonexistent.invalid", .port = {}}, false, [](HeadlessClient&) {},
+    {"UnresolvableHost",
+     {.host = u"nonexistent.invalid", .port = {}},
+     false,
+     [](HeadlessClient&) {},
      // The name cannot come to resolve inside a test; the setting changing is the nearest thing.
      [](HeadlessClient& game) { game.Window().socket->remoteHost = u"127.0.0.1"; }},
 };
@@ -563,7 +595,9 @@ TEST_P(ConnectionLoss, ShowsDisconnectedRetriesEveryThreeSecondsAndRecoversOnceT
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ConnectionLoss, testing::ValuesIn(kLosses),
-                         [](const testing::TestParamInfo<LossCase>& param_info) { return std::string(param_info.param.name); });
+                         [](const testing::TestParamInfo<LossCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
 
 // Wraps the socket client's error event to see every code while the client still handles it.
 std::shared_ptr<std::vector<int>> RecordSocketErrors(HeadlessClient& game) {
@@ -605,10 +639,12 @@ TEST(ConnectionFaults, AServerThatNeverReadsGetsOnlyWholeLinesAndBlocksNothing) 
   // The server reads at last: whatever the socket did not take went out later, after the part
   // that did, and what did not fit the queue was dropped in whole lines, with a console line.
   std::string arrived;
-  game.RunUntil([&] {
-    arrived += game.server.ReadAvailable();
-    return false;
-  }, 2000);
+  game.RunUntil(
+      [&] {
+        arrived += game.server.ReadAvailable();
+        return false;
+      },
+      2000);
   EXPECT_LT(arrived.size(), static_cast<std::size_t>(kLines) * (long_line.size() + 2));
   const std::string whole_long_line(long_line.size(), 'z');
   std::size_t start = 0;
@@ -622,7 +658,8 @@ TEST(ConnectionFaults, AServerThatNeverReadsGetsOnlyWholeLinesAndBlocksNothing) 
   EXPECT_EQ(start, arrived.size()) << "everything that was queued has gone out";
   EXPECT_GE(std::count_if(game.log.begin(), game.log.end(),
                           [](const std::string& line) {
-                            return std::regex_match(line, std::regex("Dropped [0-9]+ outgoing lines the server did not take"));
+                            return std::regex_match(
+                                line, std::regex("Dropped [0-9]+ outgoing lines the server did not take"));
                           }),
             1);
   ExpectUnbroken(game, session.layoutComponents);
@@ -676,10 +713,12 @@ TEST(ConnectionFaults, AServerThatNeverAcceptsLeavesTheConnectPendingAndBlocksNo
   // What the socket refused while the connect was pending (five pings, some twenty-five
   // reports) is gone: it would reach the server as one burst of stale positions and clocks.
   std::string arrived;
-  game.RunUntil([&] {
-    arrived += stalled.ReadAvailable();
-    return false;
-  }, 300);
+  game.RunUntil(
+      [&] {
+        arrived += stalled.ReadAvailable();
+        return false;
+      },
+      300);
   EXPECT_EQ(arrived.find("PlayerTick"), std::string::npos) << arrived;
   EXPECT_LE(std::count(arrived.begin(), arrived.end(), '\n'), 1) << "at most one fresh ping: " << arrived;
   ExpectUnbroken(game, layout_components, &stalled);
@@ -701,14 +740,13 @@ TEST(RealProgram, SurvivesGarbageUnderXvfbAndStillAnswersTheLogin) {
   const std::string window = real_programs::FindGameWindow(client.Pid(), 30'000);
   ASSERT_FALSE(window.empty()) << "the game window never appeared";
 
-  std::string garbage = Lines({"hello", "[1,2]", "\"Login\"", "Login", "", std::string(100'000, '['),
-                               std::string("{\"Type\":\"Log\0in\"}", 17), AllHighBytes(),
-                               "{\"Type\":\"PlayerTick\",\"Username\":\"zK4\",\"X\":1e400}",
-                               "{\"Type\":\"PlayerConnect\",\"Username\":\"a b\"}",
-                               "{\"Type\":\"PlayerConnect\",\"Username\":\"" + std::string(300, 'n') + "\"}",
-                               "{\"Type\":\"PlayerRemove\",\"Username\":\"gH1\"}",
-                               "{\"Type\":\"PlayerConnect\",\"Username\":\"zK4\"}",
-                               "{\"Type\":\"PlayerTick\",\"Username\":\"zK4\",\"X\":300,\"Y\":100}"});
+  std::string garbage = Lines(
+      {"hello", "[1,2]", "\"Login\"", "Login", "", std::string(100'000, '['), std::string("{\"Type\":\"Log\0in\"}", 17),
+       AllHighBytes(), "{\"Type\":\"PlayerTick\",\"Username\":\"zK4\",\"X\":1e400}",
+       "{\"Type\":\"PlayerConnect\",\"Username\":\"a b\"}",
+       "{\"Type\":\"PlayerConnect\",\"Username\":\"" + std::string(300, 'n') + "\"}",
+       "{\"Type\":\"PlayerRemove\",\"Username\":\"gH1\"}", "{\"Type\":\"PlayerConnect\",\"Username\":\"zK4\"}",
+       "{\"Type\":\"PlayerTick\",\"Username\":\"zK4\",\"X\":300,\"Y\":100}"});
   garbage += std::string(3 << 20, 'x') + "\r\n";
   ASSERT_TRUE(server.Send(garbage));
   ASSERT_TRUE(server.Send(std::string(kLogin)));
@@ -809,7 +847,9 @@ struct OutputRow {
 // from: a terminal shows it as text, a pipe or a file gets it byte for byte, as it came.
 TEST(RealProgram, AHostileLineReachesATerminalAsTextAndAFileOrPipeAsReceived) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY: start an Xvfb and export DISPLAY";
-  const std::string hostile = "{\"Type\":\"Hello\x1b]0;pwned\x07\x1b[31m\x9b" "2J\"}";
+  const std::string hostile =
+      "{\"Type\":\"Hello\x1b]0;pwned\x07\x1b[31m\x9b"
+      "2J\"}";
   const OutputRow rows[] = {
       {"terminal", Output::kTerminal, R"({"Type":"Hello\x1b]0;pwned\x07\x1b[31m\x9b2J"})"},
       {"pipe", Output::kPipe, hostile},

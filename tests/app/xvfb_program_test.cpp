@@ -89,9 +89,10 @@ TEST(Program, AServerNameWhoseLookUpHangsHoldsNeitherTheWindowNorTheKeysNorTheEx
   if (geteuid() != 0 || !TakePrivateNetwork()) GTEST_SKIP() << "needs root, for namespaces of its own";
   SilentNameServer name_server;
   ASSERT_TRUE(name_server.Listening());
-  ChildProcess client("/usr/bin/unshare", {"--mount", "sh", "-c",
-                                           "mount --bind \"$0\" /etc/resolv.conf && exec \"$1\" --server slow.example:8080",
-                                           name_server.ResolvConf(), ProgramPath("game-client")});
+  ChildProcess client(
+      "/usr/bin/unshare",
+      {"--mount", "sh", "-c", "mount --bind \"$0\" /etc/resolv.conf && exec \"$1\" --server slow.example:8080",
+       name_server.ResolvConf(), ProgramPath("game-client")});
   ASSERT_TRUE(client.Started());
 
   // Every deadline here is far below the look-up's 30 s, which a client that waits for it would need.

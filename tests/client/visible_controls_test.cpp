@@ -26,7 +26,10 @@ TEST(VisibleControls, ControlBytesBecomeHexTextAndEveryOtherByteStays) {
       {std::string("a\0b", 3), R"(a\x00b)"},
       {"\x01\x08\t\n\r\x1f\x7f", R"(\x01\x08\x09\x0a\x0d\x1f\x7f)"},
       // 0x80-0x9F, C1 to terminals that take 8-bit controls: NEL, CSI, OSC, the range's ends.
-      {"\x85\x9b" "31m\x9d" "0;x\x80\x9f", R"(\x85\x9b31m\x9d0;x\x80\x9f)"},
+      {"\x85\x9b"
+       "31m\x9d"
+       "0;x\x80\x9f",
+       R"(\x85\x9b31m\x9d0;x\x80\x9f)"},
       // Printable ASCII to its last, '~', and from 0xA0 on Windows-1252 letters and signs: kept.
       {" ~\xa0\xe9\xff caf\xe9", " ~\xa0\xe9\xff caf\xe9"},
   };

@@ -36,8 +36,9 @@ TEST(Connection, AResetMetByTheNextPumpOrSendClosesTheSocketForgetsThePlayersAnd
     ASSERT_TRUE(game.AcceptConnection());
     ASSERT_EQ(game.State().statusText, kConnected);
     ASSERT_TRUE(game.Window().frameRateSampler->Enabled());
-    game.State().connection.receiveBuffer = u"{\"Type\":\"PlayerConnect\",\"Username\":\"aA1\"}\r\n"
-                                 u"{\"Type\":\"PlayerConnect\",\"Username\":\"bB2\"}\r\n";
+    game.State().connection.receiveBuffer =
+        u"{\"Type\":\"PlayerConnect\",\"Username\":\"aA1\"}\r\n"
+        u"{\"Type\":\"PlayerConnect\",\"Username\":\"bB2\"}\r\n";
     app::RunDispatchTick(game.Window());
     ASSERT_EQ(game.State().connection.roster.Size(), 2u);
     const std::size_t components = game.Window().ComponentCount();
@@ -97,7 +98,9 @@ TEST(Connection, RetriesEveryThreeSecondsAndKeepsRetryingHarmlesslyOnceBack) {
   game.Activate();
   ASSERT_TRUE(game.AcceptConnection());
   ResetFromServer(game);
-  ASSERT_GE(MsUntil(game, [&] { return !game.Window().socket->Active(); }, 100), 0);
+  ASSERT_GE(MsUntil(
+                game, [&] { return !game.Window().socket->Active(); }, 100),
+            0);
   EXPECT_EQ(game.State().statusText, kDisconnected);
 
   auto attempts_reach = [&](std::size_t n) { return [&game, n] { return CountLogged(game, kReconnecting) >= n; }; };
@@ -137,7 +140,9 @@ TEST(Connection, WhileNobodyListensEachAttemptStartsAConnectThatEndsDisconnected
   ASSERT_GE(MsUntil(game, closed, 100), 0);
   for (std::size_t attempt = 1; attempt <= 3; ++attempt) {
     SCOPED_TRACE(attempt);
-    ASSERT_GE(MsUntil(game, [&] { return CountLogged(game, kReconnecting) == attempt; }, 3100), 0);
+    ASSERT_GE(MsUntil(
+                  game, [&] { return CountLogged(game, kReconnecting) == attempt; }, 3100),
+              0);
     // The refused connect shows in the attempt's own pump or in the next tick's.
     EXPECT_LE(MsUntil(game, closed, 100), 17);
     EXPECT_FALSE(game.Window().frameRateSampler->Enabled());
@@ -149,7 +154,9 @@ TEST(Connection, TheEKeyMakesOneAttemptAtOnce) {
   game.Activate();
   ASSERT_TRUE(game.AcceptConnection());
   ResetFromServer(game);
-  ASSERT_GE(MsUntil(game, [&] { return !game.Window().socket->Active(); }, 100), 0);
+  ASSERT_GE(MsUntil(
+                game, [&] { return !game.Window().socket->Active(); }, 100),
+            0);
 
   std::uint16_t e = 0x45;
   play::OnKeyPressed(game.Window().Controls(), e);

@@ -26,9 +26,9 @@ TEST(EpochMillis, CountsFrom1970OneBelowAtWorstAndNeverAbove) {
       {{1970, 1, 1, 0, 0, 0, 0}, 0},
       {{1970, 1, 1, 0, 0, 0, 1}, 1},
       {{2000, 1, 1, 0, 0, 0, 1}, 946'684'800'001},
-      {{2024, 2, 29, 12, 0, 0, 0}, 1'709'208'000'000},           // a leap day
-      {{2038, 1, 19, 3, 14, 8, 0}, 2'147'483'648'000},           // past 2^31 seconds
-      {{2100, 3, 1, 0, 0, 0, 0}, 4'107'542'400'000},             // 2100 is no leap year
+      {{2024, 2, 29, 12, 0, 0, 0}, 1'709'208'000'000},  // a leap day
+      {{2038, 1, 19, 3, 14, 8, 0}, 2'147'483'648'000},  // past 2^31 seconds
+      {{2100, 3, 1, 0, 0, 0, 0}, 4'107'542'400'000},    // 2100 is no leap year
       // Before 1970 the count is the distance to 1970, so it stays positive.
       {{1969, 12, 31, 23, 59, 59, 0}, 1'000},
       {{1900, 1, 1, 0, 0, 0, 0}, 2'208'988'800'000},
@@ -110,10 +110,12 @@ TEST(Pong, TheLatencyIsTheDistanceToOurOwnClockEitherWayAndAnythingElseIsIgnored
   constexpr std::int64_t kDay = 86'400'000;
   const auto ignored = [](std::int64_t) { return kIgnored; };
   const PongCase cases[] = {
-      {"sent 40 ms ago", [](std::int64_t now) { return Pong(now - 40); }, [](std::int64_t) -> std::int64_t { return 40; }},
+      {"sent 40 ms ago", [](std::int64_t now) { return Pong(now - 40); },
+       [](std::int64_t) -> std::int64_t { return 40; }},
       {"ahead of our clock", [](std::int64_t now) { return Pong(now + 100'000); },
        [](std::int64_t) -> std::int64_t { return 100'000; }},
-      {"epoc as a JSON number", [](std::int64_t now) { return "{\"Type\":\"Pong\",\"epoc\":" + std::to_string(now - 7) + "}"; },
+      {"epoc as a JSON number",
+       [](std::int64_t now) { return "{\"Type\":\"Pong\",\"epoc\":" + std::to_string(now - 7) + "}"; },
        [](std::int64_t) -> std::int64_t { return 7; }},
       {"almost a day behind", [](std::int64_t now) { return Pong(now - kDay + 5000); },
        [](std::int64_t) -> std::int64_t { return kDay - 5000; }},
@@ -123,8 +125,10 @@ TEST(Pong, TheLatencyIsTheDistanceToOurOwnClockEitherWayAndAnythingElseIsIgnored
       {"words", [](std::int64_t) { return PongWith(",\"epoc\":\"soon\""); }, ignored},
       {"a fraction", [](std::int64_t now) { return PongWith((",\"epoc\":\"" + std::to_string(now) + ".5\"").c_str()); },
        ignored},
-      {"the largest 64-bit number", [](std::int64_t) { return PongWith(",\"epoc\":\"9223372036854775807\""); }, ignored},
-      {"the smallest 64-bit number", [](std::int64_t) { return PongWith(",\"epoc\":\"-9223372036854775808\""); }, ignored},
+      {"the largest 64-bit number", [](std::int64_t) { return PongWith(",\"epoc\":\"9223372036854775807\""); },
+       ignored},
+      {"the smallest 64-bit number", [](std::int64_t) { return PongWith(",\"epoc\":\"-9223372036854775808\""); },
+       ignored},
       {"over a day behind", [](std::int64_t now) { return Pong(now - kDay - 5000); }, ignored},
       {"over a day ahead", [](std::int64_t now) { return Pong(now + kDay + 5000); }, ignored},
   };

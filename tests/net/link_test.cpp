@@ -37,7 +37,9 @@ class BareConnection : public ::testing::Test {
   void SetUp() override {
     socket_.remoteHost = u"127.0.0.1";
     socket_.remotePort = server_.PortText();
-    socket_.onReceive = [this](const char* buf, std::int32_t len) { net::OnSocketReceive(state_.connection, buf, len); };
+    socket_.onReceive = [this](const char* buf, std::int32_t len) {
+      net::OnSocketReceive(state_.connection, buf, len);
+    };
     socket_.onError = [this](std::int32_t code) { net::OnSocketError(connection_, code); };
     socket_.SetActive(true);
     ASSERT_TRUE(server_.Accept());
@@ -80,7 +82,8 @@ TEST_F(BareConnection, EachPumpMovesOneWaitingLineAndAnIdlePumpSaysConnected) {
 // never acted on), the line still arriving, the lines waiting to go out and every remote player.
 TEST_F(BareConnection, ALossForgetsWhatBelongedToTheConnectionAndStartsTheRetries) {
   for (const char* name : {"aA1", "bB2"}) {
-    ASSERT_EQ(protocol::AddRemotePlayer(Widen(name), state_.connection.roster, avatars_), protocol::RosterResult::kAdded);
+    ASSERT_EQ(protocol::AddRemotePlayer(Widen(name), state_.connection.roster, avatars_),
+              protocol::RosterResult::kAdded);
   }
   state_.connection.receiveBuffer = u"{\"Type\":\"Login\"}\r\n{\"Type\":\"Pl";
   state_.connection.unsentBytes = "{\"Type\":\"Ping\", \"epoc\":\"1\"}\r\n";
@@ -101,7 +104,8 @@ TEST_F(BareConnection, ALossForgetsWhatBelongedToTheConnectionAndStartsTheRetrie
   EXPECT_TRUE(state_.connection.unsentBytes.empty());
   EXPECT_EQ(state_.connection.roster.Size(), 0u);
   EXPECT_TRUE(avatars_.avatars.empty());
-  EXPECT_EQ(logged_, (std::vector<std::string>{"{\"Type\":\"Login\"}", "Dropped 3 outgoing lines the server did not take"}));
+  EXPECT_EQ(logged_,
+            (std::vector<std::string>{"{\"Type\":\"Login\"}", "Dropped 3 outgoing lines the server did not take"}));
   EXPECT_EQ(avatars_.logged,
             (std::vector<std::string>{"PLAYER HAS DISCONNECTED: Player_aA1", "PLAYER HAS DISCONNECTED: Player_bB2"}));
   EXPECT_TRUE(reconnect_timer_.Enabled());

@@ -76,7 +76,9 @@ TEST(NameLookUpAnswer, ReachesTheConnectAtTheLoopsNextPassBeforeAndAfterActivati
     game.RunForMs(1000);
     // The answer as a worker thread gives it: posted to the loop's inbox.
     game.loop.Inbox()->Post([&resolver] { resolver.AnswerNext(LoopbackAddress()); });
-    EXPECT_LE(MsUntil(game, [&resolver] { return resolver.OpenLookUps() == 0; }, 100), 17);
+    EXPECT_LE(MsUntil(
+                  game, [&resolver] { return resolver.OpenLookUps() == 0; }, 100),
+              17);
     ASSERT_TRUE(game.AcceptConnection());
     if (!activated) game.Activate();
     ASSERT_TRUE(game.server.Send("{\"Type\":\"Login\"}\r\n"));
@@ -91,10 +93,15 @@ TEST_F(NameLookUp, ALookUpThatFindsNothingIsAFailedAttemptAndTheRetryLooksUpAgai
   game_.Activate();
   game_.RunForMs(500);
   ASSERT_TRUE(resolver_.AnswerNext(std::nullopt));
-  EXPECT_LE(MsUntil(game_, [&] { return Closed(); }, 100), 17) << "the next pump finds no connection";
+  EXPECT_LE(MsUntil(
+                game_, [&] { return Closed(); }, 100),
+            17)
+      << "the next pump finds no connection";
   EXPECT_TRUE(game_.Window().reconnectTimer->Enabled());
 
-  EXPECT_NEAR(MsUntil(game_, [&] { return CountLogged(game_, kReconnecting) == 1; }, 3100), 3000, 17);
+  EXPECT_NEAR(MsUntil(
+                  game_, [&] { return CountLogged(game_, kReconnecting) == 1; }, 3100),
+              3000, 17);
   EXPECT_EQ(resolver_.asked.size(), 2u) << "a new socket, a new look-up";
   ASSERT_TRUE(resolver_.AnswerNext(LoopbackAddress()));
   EXPECT_TRUE(game_.AcceptConnection());
@@ -105,7 +112,9 @@ TEST_F(NameLookUp, RetriesAfterALossWhileTheNewLookUpHangsStartNoSecondOne) {
   ASSERT_TRUE(resolver_.AnswerNext(LoopbackAddress()));
   ASSERT_TRUE(game_.AcceptConnection());
   game_.server.Reset();
-  ASSERT_GE(MsUntil(game_, [&] { return Closed(); }, 5000), 0);
+  ASSERT_GE(MsUntil(
+                game_, [&] { return Closed(); }, 5000),
+            0);
 
   // The first retry opens a socket whose look-up never answers; the ticks and E after it only
   // log and pump.

@@ -37,7 +37,8 @@ platform::Shape& AddPlayer(HeadlessClient& game, std::u16string_view name, int l
 
 void RemovePlayer(HeadlessClient& game, std::u16string_view name) {
   ui::WindowRoster& hooks = game.Window().remoteAvatars;
-  EXPECT_EQ(protocol::RemoveRemotePlayer(name, game.State().connection.roster, hooks), protocol::RosterResult::kRemoved);
+  EXPECT_EQ(protocol::RemoveRemotePlayer(name, game.State().connection.roster, hooks),
+            protocol::RosterResult::kRemoved);
 }
 
 std::uint32_t PixelAtCentre(HeadlessClient& game, int left, int top) {
@@ -188,7 +189,8 @@ TEST(FrameDrawing, ClearsTheWindowAndDrawsBothKindsOfAvatar) {
   EXPECT_EQ(canvas.PixelAt(0, 0), kBackground);
 
   window.localAvatar->SetLeft(450);
-  play::OnLocalAvatarContextPopup(*window.localAvatar);  // hides the control; the frame step draws the avatar all the same
+  play::OnLocalAvatarContextPopup(
+      *window.localAvatar);  // hides the control; the frame step draws the avatar all the same
   play::RunFrame(window.Scene());
   EXPECT_EQ(PixelAtCentre(game, 56, 200), kBackground) << "the previous frame is cleared";
   EXPECT_EQ(PixelAtCentre(game, 450, 200), kGreenPixel);

@@ -22,8 +22,8 @@ TEST(Dispatch, ARefusedLineCostsOnlyItself) {
   const std::string refused = "{\"Type\":\"PlayerTick\",\"Username\":\"nobody\",\"X\":1,\"Y\":2}";
   const std::string echo = "{\"Type\": \"PlayerTick\", \"Username\": \"xY1\", \"X\": 56, \"Y\": 200}";
   const std::string connect = "{\"Type\":\"PlayerConnect\",\"Username\":\"aA1\"}";
-  d.receiveBuffer = Text(kLogin + "\r\n" + refused + "\r\n" + echo + "\r\n" + connect + "\r\n" + connect + "\r\n" +
-                         kLogin + "\r\n");
+  d.receiveBuffer =
+      Text(kLogin + "\r\n" + refused + "\r\n" + echo + "\r\n" + connect + "\r\n" + connect + "\r\n" + kLogin + "\r\n");
   d.Tick();
   EXPECT_EQ(d.hooks.logged,
             (Lines{kLogin, refused, echo, connect, "PLAYER HAS CONNECTED: Player_aA1", connect, kLogin}));
@@ -191,7 +191,8 @@ TEST(Dispatch, AConnectionLostDuringTheTickLeavesItsLinesLoggedAndUnacted) {
   // must not run on into the first line of the next connection either.
   f.hooks.onSend = [&f] {
     ++f.connectionsLost;
-    protocol::DropReceivedLines(f.receiveBuffer, f.lastLineEndedWithCr, [&f](std::u16string_view line) { f.hooks.LogLine(line); });
+    protocol::DropReceivedLines(f.receiveBuffer, f.lastLineEndedWithCr,
+                                [&f](std::u16string_view line) { f.hooks.LogLine(line); });
   };
   const std::string ghost = "{\"Type\":\"PlayerConnect\",\"Username\":\"Ghost\"}";
   f.receiveBuffer = Text(kLogin + "\r\n" + ghost + "\r\n" + kLogin + "\r\n{\"Type\":\"Pi");

@@ -165,21 +165,16 @@ TEST(JsonReader, DecodesEscapesAsUtf16Units) {
 
 TEST(JsonReader, ReadsNumbersByTheirShape) {
   ExpectOutcomes({
-      {u"[0, -0, 007, 9223372036854775807, -9223372036854775808]",
-       u"[0,0,7,9223372036854775807,-9223372036854775808]"},
+      {u"[0, -0, 007, 9223372036854775807, -9223372036854775808]", u"[0,0,7,9223372036854775807,-9223372036854775808]"},
       // up to four decimals: fixed point, printed in its shortest form
-      {u"[12.5, -0.25, 3.0, 0.0001, 922337203685477.5807]",
-       u"[12.5,-0.25,3,0.0001,922337203685477.5807]"},
+      {u"[12.5, -0.25, 3.0, 0.0001, 922337203685477.5807]", u"[12.5,-0.25,3,0.0001,922337203685477.5807]"},
       // more decimals or an exponent: a double, printed in its shortest form
       {u"[12.50000, 1e2, 1E20, 1.5e-7, -0.0e0]", u"[12.5,100,1e+20,1.5e-07,0]"},
       // fixed point beyond its range becomes a double
-      {u"[1000000000000000.5, -1000000000000000.5]",
-       u"[1000000000000000.5,-1000000000000000.5]"},
+      {u"[1000000000000000.5, -1000000000000000.5]", u"[1000000000000000.5,-1000000000000000.5]"},
       // what spells no valid number, or one out of range, is a bare word
-      {u"[1-2, +1, .5, 1., 1e, --1, -]",
-       u"[\"1-2\",\"+1\",\".5\",\"1.\",\"1e\",\"--1\",\"-\"]"},
-      {u"[9223372036854775808, -9223372036854775809]",
-       u"[\"9223372036854775808\",\"-9223372036854775809\"]"},
+      {u"[1-2, +1, .5, 1., 1e, --1, -]", u"[\"1-2\",\"+1\",\".5\",\"1.\",\"1e\",\"--1\",\"-\"]"},
+      {u"[9223372036854775808, -9223372036854775809]", u"[\"9223372036854775808\",\"-9223372036854775809\"]"},
       {u"[1e400, -1e400, 1e-400]", u"[\"1e400\",\"-1e400\",\"1e-400\"]"},
       {u"1-2 at the top level", u"\"1-2 at the top level\""},
   });
@@ -193,7 +188,7 @@ TEST(JsonReader, NestsAsDeepAsTheLineGoesWithoutRecursion) {
   EXPECT_EQ(AsString(*root), closed);
 
   EXPECT_EQ(ParseJson(std::u16string(kDepth, u'[')), nullptr);
-  EXPECT_EQ(ParseJson(std::u16string(kDepth, u'{') ), nullptr);
+  EXPECT_EQ(ParseJson(std::u16string(kDepth, u'{')), nullptr);
   std::u16string objects;
   for (std::size_t i = 0; i < kDepth; ++i) objects += u"{\"\":[";
   EXPECT_EQ(ParseJson(objects), nullptr);
@@ -315,8 +310,7 @@ TEST(JsonMemberReads, GiveEmptyResultsWithoutAnObject) {
 }
 
 TEST(JsonMemberReads, PlayerTickWithTextAndFractionPositions) {
-  const JsonRef root =
-      ParseJson(u"{\"Type\":\"PlayerTick\",\"Username\":\"zK4\",\"X\":\"120\",\"Y\":80.5}");
+  const JsonRef root = ParseJson(u"{\"Type\":\"PlayerTick\",\"Username\":\"zK4\",\"X\":\"120\",\"Y\":80.5}");
   const JsonObject* object = AsObject(root);
   EXPECT_EQ(MemberAsString(object, u"Type"), u"PlayerTick");
   EXPECT_EQ(MemberAsString(object, u"Username"), u"zK4");

@@ -52,8 +52,10 @@ TEST(Roster, EachOperationSaysWhatItDid) {
   };
   const Row rows[] = {
       {"a new name", [&] { return protocol::AddRemotePlayer(u"aA1", d.roster, d.hooks); }, RosterResult::kAdded},
-      {"the same name again", [&] { return protocol::AddRemotePlayer(u"aA1", d.roster, d.hooks); }, RosterResult::kExists},
-      {"the name in other case", [&] { return protocol::AddRemotePlayer(u"AA1", d.roster, d.hooks); }, RosterResult::kExists},
+      {"the same name again", [&] { return protocol::AddRemotePlayer(u"aA1", d.roster, d.hooks); },
+       RosterResult::kExists},
+      {"the name in other case", [&] { return protocol::AddRemotePlayer(u"AA1", d.roster, d.hooks); },
+       RosterResult::kExists},
       {"a position for it", [&] { return protocol::RetargetRemotePlayer(u"aA1", 1, 2, d.roster, d.hooks); },
        RosterResult::kRetargeted},
       {"a position for nobody", [&] { return protocol::RetargetRemotePlayer(u"nO0", 1, 2, d.roster, d.hooks); },

@@ -11,8 +11,8 @@ namespace {
 using std::chrono::milliseconds;
 
 bool LooksLikeAClientName(const std::u16string& name) {
-  return name.size() == 3 && name[0] >= u'a' && name[0] <= u'z' && name[1] >= u'A' &&
-         name[1] <= u'Z' && name[2] >= u'0' && name[2] <= u'9';
+  return name.size() == 3 && name[0] >= u'a' && name[0] <= u'z' && name[1] >= u'A' && name[1] <= u'Z' &&
+         name[2] >= u'0' && name[2] <= u'9';
 }
 
 TEST(BotsTest, EveryBotHasItsOwnClientStyleName) {

@@ -168,11 +168,7 @@ TEST_F(GameServerProcessTest, ExitsWithAReasonWhenItCannotRun) {
     int exitCode;
   };
   const Case cases[] = {
-      {{"--help"}, 0},
-      {{"--version"}, 0},
-      {{"--port", "eighty"}, 2},
-      {{"--bogus"}, 2},
-      {{"--port", busy_port}, 1},
+      {{"--help"}, 0}, {{"--version"}, 0}, {{"--port", "eighty"}, 2}, {{"--bogus"}, 2}, {{"--port", busy_port}, 1},
   };
   for (const Case& test : cases) {
     ServerProcess server(test.args);

@@ -19,8 +19,7 @@ TEST(OptionsTest, DefaultsServeTheClientOnThisMachine) {
 }
 
 TEST(OptionsTest, ReadsEveryOption) {
-  CommandLine command =
-      ParseCommandLine({"--bind", "0.0.0.0", "--port", "0", "--bots", "5", "--log"});
+  CommandLine command = ParseCommandLine({"--bind", "0.0.0.0", "--port", "0", "--bots", "5", "--log"});
   ASSERT_EQ(command.action, Action::kRun) << command.error;
   EXPECT_EQ(command.options.bindAddress.to_string(), "0.0.0.0");
   EXPECT_EQ(command.options.port, 0);

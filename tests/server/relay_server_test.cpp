@@ -18,20 +18,16 @@ namespace {
 using server_test::TestClient;
 using Lines = std::vector<std::string>;
 
-std::string Connect(const std::string& name) {
-  return R"({"Type":"PlayerConnect","Username":")" + name + R"("})";
-}
+std::string Connect(const std::string& name) { return R"({"Type":"PlayerConnect","Username":")" + name + R"("})"; }
 std::string Tick(const std::string& name, int x, int y) {
-  return R"({"Type":"PlayerTick","Username":")" + name + R"(","X":)" + std::to_string(x) +
-         R"(,"Y":)" + std::to_string(y) + "}";
+  return R"({"Type":"PlayerTick","Username":")" + name + R"(","X":)" + std::to_string(x) + R"(,"Y":)" +
+         std::to_string(y) + "}";
 }
-std::string Remove(const std::string& name) {
-  return R"({"Type":"PlayerRemove","Username":")" + name + R"("})";
-}
+std::string Remove(const std::string& name) { return R"({"Type":"PlayerRemove","Username":")" + name + R"("})"; }
 // What a real client sends when its avatar stops at (x, y).
 std::string ClientTick(const std::string& name, int x, int y) {
-  return R"({"Type": "PlayerTick", "Username": ")" + name + R"(", "X": )" + std::to_string(x) +
-         R"(, "Y": )" + std::to_string(y) + "}";
+  return R"({"Type": "PlayerTick", "Username": ")" + name + R"(", "X": )" + std::to_string(x) + R"(, "Y": )" +
+         std::to_string(y) + "}";
 }
 
 // The server runs on its own thread, as in the real process; the test talks to it only through
@@ -134,8 +130,7 @@ TEST_F(RelayServerTest, AnswersPingWithTheSameEpoc) {
   const PingCase cases[] = {
       {R"({"Type":"Ping", "epoc":"1700000000000"})", R"({"Type":"Pong","epoc":"1700000000000"})"},
       {R"({"Type":"Ping","epoc":1700000000000})", R"({"Type":"Pong","epoc":"1700000000000"})"},
-      {R"({"Type":"Ping","epoc":"9223372036854775807"})",
-       R"({"Type":"Pong","epoc":"9223372036854775807"})"},
+      {R"({"Type":"Ping","epoc":"9223372036854775807"})", R"({"Type":"Pong","epoc":"9223372036854775807"})"},
       {R"({"Type":"Ping","epoc":"-42"})", R"({"Type":"Pong","epoc":"-42"})"},
       {R"({"Type":"Ping"})", R"({"Type":"Pong","epoc":"0"})"},
   };
@@ -191,8 +186,8 @@ TEST_F(RelayServerTest, SkipsMalformedLinesAndKeepsTheConnection) {
 }
 
 struct NameCase {
-  std::string sent;      // the Username member as the client wrote it
-  std::string relayed;   // the Username member the others get
+  std::string sent;     // the Username member as the client wrote it
+  std::string relayed;  // the Username member the others get
 };
 
 TEST_F(RelayServerTest, NoNameCanBreakAnotherClientsLines) {
@@ -210,8 +205,7 @@ TEST_F(RelayServerTest, NoNameCanBreakAnotherClientsLines) {
     ASSERT_EQ(client.ReadLine(), R"({"Type":"Login"})");
     client.SendLine(R"({"Type":"PlayerConnect","Username":)" + test.sent + "}");
     client.Drain();
-    EXPECT_EQ(watcher->Drain(), Lines{R"({"Type":"PlayerConnect","Username":)" + test.relayed + "}"})
-        << test.sent;
+    EXPECT_EQ(watcher->Drain(), Lines{R"({"Type":"PlayerConnect","Username":)" + test.relayed + "}"}) << test.sent;
     client.Disconnect();
     EXPECT_EQ(watcher->ReadLine(), R"({"Type":"PlayerRemove","Username":)" + test.relayed + "}");
   }
@@ -265,9 +259,7 @@ TEST_F(RelayServerTest, CutsOffAClientThatStopsReading) {
   EXPECT_EQ(mover->Drain(), Lines{});
 }
 
-bool IsBotName(const std::string& name) {
-  return std::regex_match(name, std::regex("[a-z][A-Z][0-9]"));
-}
+bool IsBotName(const std::string& name) { return std::regex_match(name, std::regex("[a-z][A-Z][0-9]")); }
 
 TEST_F(RelayServerTest, BotsAreIntroducedAndMoveInsideTheWindow) {
   RelayConfig config;

@@ -103,12 +103,9 @@ bool TestClient::WaitForClose() {
   for (;;) {
     buffer_.clear();
     switch (ReadSome()) {
-      case ReadOutcome::kData:
-        continue;
-      case ReadOutcome::kClosed:
-        return true;
-      case ReadOutcome::kTimedOut:
-        return false;
+      case ReadOutcome::kData: continue;
+      case ReadOutcome::kClosed: return true;
+      case ReadOutcome::kTimedOut: return false;
     }
   }
 }

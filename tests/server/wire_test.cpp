@@ -22,17 +22,14 @@ TEST(WireTest, ReadsClientLines) {
   const ReadCase cases[] = {
       // The three texts a client sends.
       {R"({"Type": "PlayerConnect", "Username": "qH7"})", Kind::kPlayerConnect, u"qH7"},
-      {R"({"Type": "PlayerTick", "Username": "qH7", "X": 56, "Y": 200})", Kind::kPlayerTick,
-       u"qH7", 56, 200},
+      {R"({"Type": "PlayerTick", "Username": "qH7", "X": 56, "Y": 200})", Kind::kPlayerTick, u"qH7", 56, 200},
       {R"({"Type":"Ping", "epoc":"1700000000000"})", Kind::kPing, u"", 0, 0, 1700000000000},
       // What the lenient reader makes of other spellings.
       {R"({"Type":"Ping","epoc":1700000000000})", Kind::kPing, u"", 0, 0, 1700000000000},
       {R"({"Type":"Ping"})", Kind::kPing},
       {R"({"Type":"PlayerTick","Username":"qH7","X":-3})", Kind::kPlayerTick, u"qH7", -3, 0},
-      {R"({"Type":"PlayerTick","Username":"a","X":4294967297,"Y":-4294967296})",
-       Kind::kPlayerTick, u"a", 1, 0},
-      {"{\"Type\":\"PlayerConnect\",\"Username\":\"\xE9\x80\"}", Kind::kPlayerConnect,
-       u"\u00E9\u0080"},
+      {R"({"Type":"PlayerTick","Username":"a","X":4294967297,"Y":-4294967296})", Kind::kPlayerTick, u"a", 1, 0},
+      {"{\"Type\":\"PlayerConnect\",\"Username\":\"\xE9\x80\"}", Kind::kPlayerConnect, u"\u00E9\u0080"},
       {R"({"Type":"PlayerConnect","Username":"\u20ac"})", Kind::kPlayerConnect, u"\u20AC"},
       {R"({"Type":"pong"})", Kind::kOther},
       {R"({"Type":"Login"})", Kind::kOther},

@@ -43,12 +43,12 @@ TEST(CodePage, EveryByteSurvivesTheTripThroughUtf16) {
 
 TEST(CodePage, CharactersWithoutAByteBecomeOneQuestionMarkEach) {
   const Lossless rows[] = {
-      {u"\u0141", "?"},                 // L with stroke: Central European only
-      {u"a\U0001F600b", "a?b"},         // a surrogate pair is one character
-      {u"\xD800", "?"},                 // lone high surrogate
-      {u"\xDC00x", "?x"},               // lone low surrogate
-      {u"\xD800\xD83D\xDE00", "??"},    // a lone high surrogate, then a pair
-      {u"\u0080\u009F", "??"},          // C1 controls that 0x80 and 0x9F do not stand for
+      {u"\u0141", "?"},               // L with stroke: Central European only
+      {u"a\U0001F600b", "a?b"},       // a surrogate pair is one character
+      {u"\xD800", "?"},               // lone high surrogate
+      {u"\xDC00x", "?x"},             // lone low surrogate
+      {u"\xD800\xD83D\xDE00", "??"},  // a lone high surrogate, then a pair
+      {u"\u0080\u009F", "??"},        // C1 controls that 0x80 and 0x9F do not stand for
       {u"\u20AD\u2200\u3042\uFFFF", "????"},
   };
   for (const auto& row : rows) EXPECT_EQ(ToCodePage(row.text), row.bytes) << row.bytes;
@@ -82,12 +82,14 @@ TEST(Utf8, LoneSurrogatesBecomeReplacementCharacters) {
 TEST(Utf8, EachIllFormedSequenceBecomesReplacementCharacters) {
   const Utf8Row rows[] = {
       {u"\uFFFD", "\xFF"},
-      {u"a\uFFFD", "a\xC3"},                         // truncated at the end
-      {u"\uFFFDA", "\xE2\x82" "A"},                  // truncated before an ASCII byte
-      {u"\uFFFD\uFFFD", "\xC0\xAF"},                 // overlong
-      {u"\uFFFD\uFFFD\uFFFD", "\xED\xA0\x80"},       // an encoded surrogate
+      {u"a\uFFFD", "a\xC3"},  // truncated at the end
+      {u"\uFFFDA",
+       "\xE2\x82"
+       "A"},                                              // truncated before an ASCII byte
+      {u"\uFFFD\uFFFD", "\xC0\xAF"},                      // overlong
+      {u"\uFFFD\uFFFD\uFFFD", "\xED\xA0\x80"},            // an encoded surrogate
       {u"\uFFFD\uFFFD\uFFFD\uFFFD", "\xF4\x90\x80\x80"},  // beyond U+10FFFF
-      {u"\uFFFD\u00E9", "\x80\xC3\xA9"},            // stray continuation byte
+      {u"\uFFFD\u00E9", "\x80\xC3\xA9"},                  // stray continuation byte
   };
   for (const auto& row : rows) EXPECT_EQ(FromUtf8(row.utf8), row.text) << row.utf8;
 }
@@ -98,13 +100,9 @@ TEST(Utf16Prefix, CutsAtTheLimitButNeverBetweenTheHalvesOfAPair) {
     std::size_t maxUnits;
     std::u16string_view prefix;
   } rows[] = {
-      {u"abc", 2, u"ab"},
-      {u"abc", 3, u"abc"},
-      {u"abc", 9, u"abc"},
-      {u"a😀", 2, u"a"},            // the pair would be cut: it goes whole
-      {u"a😀", 3, u"a😀"},
-      {u"😀", 1, u""},
-      {u"ab", 0, u""},
+      {u"abc", 2, u"ab"}, {u"abc", 3, u"abc"}, {u"abc", 9, u"abc"},
+      {u"a😀", 2, u"a"},  // the pair would be cut: it goes whole
+      {u"a😀", 3, u"a😀"},  {u"😀", 1, u""},      {u"ab", 0, u""},
   };
   for (const auto& row : rows) EXPECT_EQ(Utf16Prefix(row.text, row.maxUnits), row.prefix) << row.maxUnits;
 }

@@ -13,10 +13,8 @@ bool IcuSaysLetter(char16_t unit) {
     case U_LOWERCASE_LETTER:
     case U_TITLECASE_LETTER:
     case U_MODIFIER_LETTER:
-    case U_OTHER_LETTER:
-      return true;
-    default:
-      return false;
+    case U_OTHER_LETTER: return true;
+    default: return false;
   }
 }
 
@@ -28,8 +26,8 @@ TEST(UnicodeCategories, EveryUtf16UnitIsALetterOrADigitExactlyWhenIcuSaysSo) {
     const bool digit = u_charType(unit) == U_DECIMAL_DIGIT_NUMBER;
     if (IsLetterUnit(unit) == letter && IsDecimalDigitUnit(unit) == digit) continue;
     if (++mismatches <= 10) {
-      ADD_FAILURE() << std::hex << "U+" << value << ": ICU " << U_ICU_VERSION << " says letter " << letter
-                    << ", digit " << digit << "; run scripts/gen-unicode-categories.sh";
+      ADD_FAILURE() << std::hex << "U+" << value << ": ICU " << U_ICU_VERSION << " says letter " << letter << ", digit "
+                    << digit << "; run scripts/gen-unicode-categories.sh";
     }
   }
   EXPECT_EQ(mismatches, 0);

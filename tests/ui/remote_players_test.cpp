@@ -127,9 +127,9 @@ TEST(Roster, ARemovalInAnotherCaseTakesTheEntryWithTheAvatar) {
 
   game.log.clear();
   Dispatch(game, {Connect("abc"), Tick("ABC", 7, 8), Tick("abc", 5, 6), Remove("abc")});
-  EXPECT_EQ(game.log, (std::vector<std::string>{Connect("abc"), "PLAYER HAS CONNECTED: Player_abc", Tick("ABC", 7, 8),
-                                                Tick("abc", 5, 6), "1 2", Remove("abc"),
-                                                "PLAYER HAS DISCONNECTED: Player_abc"}))
+  EXPECT_EQ(game.log,
+            (std::vector<std::string>{Connect("abc"), "PLAYER HAS CONNECTED: Player_abc", Tick("ABC", 7, 8),
+                                      Tick("abc", 5, 6), "1 2", Remove("abc"), "PLAYER HAS DISCONNECTED: Player_abc"}))
       << "a position goes only to the entry of exactly its name";
   EXPECT_EQ(Names(game.State()), std::vector<std::string>{"Zoe"});
   EXPECT_TRUE(game.errors.empty());

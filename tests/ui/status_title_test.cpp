@@ -36,14 +36,14 @@ void AddPlayers(client::ClientState& state, std::initializer_list<std::u16string
 }
 
 const TitleRow kTitleRows[] = {
-    {"the first title of a normal start",
-     [](client::ClientState& s) { s.statusText = net::kConnectedStatus; },
+    {"the first title of a normal start", [](client::ClientState& s) { s.statusText = net::kConnectedStatus; },
      u"\U0001F3D3Ping: 0 | Status: Client Connected! | ID:  | FPS: 60 | Players: 1"},
-    {"no status yet: Status: runs straight into ID:",
-     [](client::ClientState&) {},
+    {"no status yet: Status: runs straight into ID:", [](client::ClientState&) {},
      u"\U0001F3D3Ping: 0 | Status:  | ID:  | FPS: 60 | Players: 1"},
     {"three remote players make four",
-     [](client::ClientState& s) { AddPlayers(s, {u"a", u"b", u"c"}); },
+     [](client::ClientState& s) {
+       AddPlayers(s, {u"a", u"b", u"c"});
+     },
      u"\U0001F3D3Ping: 0 | Status:  | ID:  | FPS: 60 | Players: 4"},
     {"every field set",
      [](client::ClientState& s) {

@@ -19,7 +19,8 @@ constexpr std::uint32_t kYellowPixel = 0xFFFF00, kWhitePixel = 0xFFFFFF, kFacePi
 int ChannelDistance(std::uint32_t a, std::uint32_t b) {
   int distance = 0;
   for (int shift : {0, 8, 16}) {
-    distance = std::max(distance, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    distance =
+        std::max(distance, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
   }
   return distance;
 }
@@ -71,9 +72,9 @@ TEST_F(CanvasTest, RectangleIsFramedByThePenInsideItsEdgesAndExcludesRightAndBot
     int x, y;
     std::uint32_t pixel;
   } rows[] = {
-      {10, 10, kRedPixel},   {11, 11, kRedPixel},   {12, 12, kGreenPixel}, {17, 13, kGreenPixel},
-      {18, 13, kRedPixel},   {19, 15, kRedPixel},   {12, 14, kRedPixel},   {20, 12, kFacePixel},
-      {15, 16, kFacePixel},  {9, 12, kFacePixel},   {15, 9, kFacePixel},
+      {10, 10, kRedPixel},  {11, 11, kRedPixel}, {12, 12, kGreenPixel}, {17, 13, kGreenPixel},
+      {18, 13, kRedPixel},  {19, 15, kRedPixel}, {12, 14, kRedPixel},   {20, 12, kFacePixel},
+      {15, 16, kFacePixel}, {9, 12, kFacePixel}, {15, 9, kFacePixel},
   };
   for (const auto& row : rows) EXPECT_EQ(canvas_.PixelAt(row.x, row.y), row.pixel) << row.x << "," << row.y;
 }
@@ -187,9 +188,15 @@ TEST_F(CanvasTest, AbsurdCoordinatesDrawOnlyInsideTheBuffer) {
   const struct {
     int x1, y1, x2, y2;
   } rows[] = {
-      {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {INT_MAX, INT_MAX, INT_MIN, INT_MIN}, {-100000, -5, 100000, 5},
-      {INT_MAX - 10, 0, INT_MAX, 10},      {INT_MIN, 50, INT_MIN + 65, 115},       {-1000, -1000, 3000, 3000},
-      {190, 110, 255, 175},                {-30, -30, 35, 35},                     {100, 50, 100, 80},
+      {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+      {INT_MAX, INT_MAX, INT_MIN, INT_MIN},
+      {-100000, -5, 100000, 5},
+      {INT_MAX - 10, 0, INT_MAX, 10},
+      {INT_MIN, 50, INT_MIN + 65, 115},
+      {-1000, -1000, 3000, 3000},
+      {190, 110, 255, 175},
+      {-30, -30, 35, 35},
+      {100, 50, 100, 80},
       {INT_MAX - 10, 0, INT_MIN + 54, 65},
   };
   for (int pen_width : {0, 2, 1000, INT_MAX}) {

@@ -68,7 +68,8 @@ std::vector<std::uint32_t> CairoEllipse(const EllipseLook& look) {
 int ByteDistance(std::uint32_t a, std::uint32_t b) {
   int distance = 0;
   for (int shift : {0, 8, 16, 24}) {
-    distance = std::max(distance, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    distance =
+        std::max(distance, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
   }
   return distance;
 }
@@ -81,19 +82,19 @@ constexpr std::uint32_t kRed = 0xFF0000, kTeal = 0x008080, kGrey = 0x7F7F7F;
 // a pixel of a thin pen has two. Our areas are exact (see ellipse_render_test.cpp), so pixels
 // differ by up to that much, and only at the edges. Flatter ellipses than 1:3 are left out: at
 // their pointed ends cairo's stroke strays further still.
-constexpr int kMaxPixelDifference = 56;  // about a fifth of a pixel's area
+constexpr int kMaxPixelDifference = 56;     // about a fifth of a pixel's area
 constexpr double kMaxMeanDifference = 2.5;  // over a sprite of at least 20 x 20
 
 TEST(EllipseRender, MatchesCairoWithinItsFlatteningOfCurves) {
   const EllipseLook looks[] = {
       {65, 65, 2, kBlue, kYellow},  // the avatar
-      {65, 65, 1, kBlack, kWhite},    {65, 65, 5, kRed, kTeal},      {64, 64, 2, kBlue, kYellow},
-      {1, 1, 1, kRed, kRed},          {2, 2, 1, kBlue, kYellow},     {3, 3, 1, kBlue, kYellow},
-      {5, 7, 1, kWhite, kBlack},      {7, 5, 2, kRed, kTeal},        {9, 9, 4, kGrey, kWhite},
-      {33, 21, 3, kBlue, kYellow},    {21, 33, 1, kTeal, kGrey},     {100, 40, 6, kBlack, kYellow},
-      {129, 129, 2, kBlue, kYellow},  {192, 191, 10, kRed, kWhite},  {40, 100, 19, kGrey, kBlue},
-      {65, 65, 33, kBlue, kBlue},     {66, 30, 15, kYellow, kBlack}, {300, 120, 50, kTeal, kRed},
-      {17, 17, 8, kBlack, kWhite},    {74, 159, 36, kBlue, kYellow}, {26, 26, 1, kBlue, kYellow},
+      {65, 65, 1, kBlack, kWhite},   {65, 65, 5, kRed, kTeal},      {64, 64, 2, kBlue, kYellow},
+      {1, 1, 1, kRed, kRed},         {2, 2, 1, kBlue, kYellow},     {3, 3, 1, kBlue, kYellow},
+      {5, 7, 1, kWhite, kBlack},     {7, 5, 2, kRed, kTeal},        {9, 9, 4, kGrey, kWhite},
+      {33, 21, 3, kBlue, kYellow},   {21, 33, 1, kTeal, kGrey},     {100, 40, 6, kBlack, kYellow},
+      {129, 129, 2, kBlue, kYellow}, {192, 191, 10, kRed, kWhite},  {40, 100, 19, kGrey, kBlue},
+      {65, 65, 33, kBlue, kBlue},    {66, 30, 15, kYellow, kBlack}, {300, 120, 50, kTeal, kRed},
+      {17, 17, 8, kBlack, kWhite},   {74, 159, 36, kBlue, kYellow}, {26, 26, 1, kBlue, kYellow},
   };
   for (const EllipseLook& look : looks) {
     SCOPED_TRACE(::testing::Message() << look.width << " x " << look.height << ", pen " << look.penWidth);

@@ -31,7 +31,8 @@ struct SizeRow {
 };
 
 TEST(EllipseRender, SolidEllipseCoversExactlyItsArea) {
-  const SizeRow rows[] = {{1, 1}, {2, 2}, {3, 3}, {5, 8}, {64, 64}, {65, 65}, {300, 120}, {200, 7}, {7, 200}, {1, 50}, {1000, 3}};
+  const SizeRow rows[] = {{1, 1},     {2, 2},   {3, 3},   {5, 8},  {64, 64}, {65, 65},
+                          {300, 120}, {200, 7}, {7, 200}, {1, 50}, {1000, 3}};
   for (const SizeRow& row : rows) {
     const EllipseLook look{row.width, row.height, (std::min(row.width, row.height) + 1) / 2, kRed, kBlue};
     ASSERT_TRUE(IsSolid(look));

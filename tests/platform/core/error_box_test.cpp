@@ -32,8 +32,7 @@ TEST(ErrorBox, ShowsTheMessageInRowsThatFit) {
       {"caf\u00E9\tok", {"caf\u00E9?ok"}},
       // Too long for the box: the last row that fits says there is more.
       {"1\n2\n3\n4\n5\n6", {"1", "2", "3", "4", "5..."}},
-      {std::string(ErrorBox::kColumns * ErrorBox::kMaxRows + 1, 'z'),
-       {z52, z52, z52, z52, z52.substr(3) + "..."}},
+      {std::string(ErrorBox::kColumns * ErrorBox::kMaxRows + 1, 'z'), {z52, z52, z52, z52, z52.substr(3) + "..."}},
   };
   VirtualClock clock;
   EventLoop loop(clock);

@@ -43,7 +43,9 @@ TEST_F(ConsoleWindowTest, LinesShowAsTheConsoleWouldPrintThem) {
       {std::string("a\0b\x07\x81", 5), {"a?b??"}},
       // So a server's escape sequence leaves a console (the Windows one acts on them) nothing to
       // act on: no ESC, and 0x9B is Windows-1252's single right angle quote, not a C1 CSI.
-      {"Hello\x1b]0;pwned\x07\x1b[31m\x9b" "2J", {"Hello?]0;pwned??[31m\u203A2J"}},
+      {"Hello\x1b]0;pwned\x07\x1b[31m\x9b"
+       "2J",
+       {"Hello?]0;pwned??[31m\u203A2J"}},
       // Long lines wrap at the console's width; a line that just fills it adds no empty line.
       {x80, {x80}},
       {x80 + "yz", {x80, "yz"}},

@@ -34,9 +34,9 @@ struct SdlKey {
   SDL_Scancode place;
 };
 constexpr SdlKey kKeys[] = {
-    {'A', SDLK_a, SDL_SCANCODE_A},           {'D', SDLK_d, SDL_SCANCODE_D},
-    {'W', SDLK_w, SDL_SCANCODE_W},           {0x10, SDLK_RSHIFT, SDL_SCANCODE_RSHIFT},
-    {0x12, SDLK_LALT, SDL_SCANCODE_LALT},    {0x79, SDLK_F10, SDL_SCANCODE_F10},
+    {'A', SDLK_a, SDL_SCANCODE_A},        {'D', SDLK_d, SDL_SCANCODE_D},
+    {'W', SDLK_w, SDL_SCANCODE_W},        {0x10, SDLK_RSHIFT, SDL_SCANCODE_RSHIFT},
+    {0x12, SDLK_LALT, SDL_SCANCODE_LALT}, {0x79, SDLK_F10, SDL_SCANCODE_F10},
 };
 
 class SdlDriver final : public DesktopDriver {

@@ -119,7 +119,7 @@ TEST(DesktopScale, ComesFromTheXftDpiResource) {
       {"Xft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n", 1.5},
       {"Xft.dpi: 120", 1.25},
       {"Xft.dpi:\t96\nXft.dpi:\t288\n", 3},  // the later line wins, as in xrdb
-      {"Xft.dpi:\t72\n", 1},                   // never smaller than drawn
+      {"Xft.dpi:\t72\n", 1},                 // never smaller than drawn
       {"Xft.dpi:\tlarge\n", 1},
       {"Xft.dpi:\t1e9\n", kMaxScale},
       {"*.dpi:\t192\n", 1},

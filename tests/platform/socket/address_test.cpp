@@ -46,8 +46,7 @@ TEST(ServerAddress, PortTextIsAServiceNameOrADecimalNumber) {
     const char* port;
     std::uint16_t number;
   } rows[] = {
-      {"8080", 8080}, {"http", 80}, {"65535", 65535}, {"65536", 0},
-      {"", 0},        {"80x", 0},   {"-1", 0},        {" 80", 0},
+      {"8080", 8080}, {"http", 80}, {"65535", 65535}, {"65536", 0}, {"", 0}, {"80x", 0}, {"-1", 0}, {" 80", 0},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(PortNumber(row.port), row.number) << '"' << row.port << '"';

@@ -216,16 +216,12 @@ TEST_F(TcpClientTest, APumpMovesOneLineInLookAheadWindowsOf511Bytes) {
         {"", {"second\r\n"}, {}, "second"},
         {"", {}, {wsa::kWouldBlock}, ""}}},
       {"a long line moves in pieces of 511",
-       {{k1200 + "\r\n",
-         {k1200.substr(0, 511), k1200.substr(511, 511), k1200.substr(1022) + "\r\n"},
-         {},
-         k1200}}},
+       {{k1200 + "\r\n", {k1200.substr(0, 511), k1200.substr(511, 511), k1200.substr(1022) + "\r\n"}, {}, k1200}}},
       {"a line end split between windows, more waiting: two lines move",
        {{k510 + "\r\nnext\r\nlater\r\n", {k510 + "\r", "\nnext\r\n"}, {}, k510 + "\r\nnext"},
         {"", {"later\r\n"}, {}, "later"}}},
       {"a line end split between windows, nothing after the CR: the pump stops after it",
-       {{k510 + "\r", {k510 + "\r"}, {wsa::kWouldBlock}, k510 + "\r"},
-        {"\nnext\r\n", {"\nnext\r\n"}, {}, "\nnext"}}},
+       {{k510 + "\r", {k510 + "\r"}, {wsa::kWouldBlock}, k510 + "\r"}, {"\nnext\r\n", {"\nnext\r\n"}, {}, "\nnext"}}},
       {"a zero byte hides the line ends after it in its window",
        {{std::string("ab\0cd\r\nef\r\n", 11),
          {std::string("ab\0cd\r\nef\r\n", 11)},
@@ -266,8 +262,9 @@ TEST_F(TcpClientTest, APumpMovesOneLineInLookAheadWindowsOf511Bytes) {
 // exactly what they did not move.
 TEST_F(TcpClientTest, PumpsInARowMoveWhatPumpsOneAtATimeWouldAndNoMore) {
   const std::string stream = "first\r\n" + k1200 + "\r\n" + k510 + "\r\nnext\r\n" + std::string("a\0b\r\n", 5) + "par";
-  const Chunks one_at_a_time = {"first\r\n", k1200.substr(0, 511), k1200.substr(511, 511), k1200.substr(1022) + "\r\n",
-                                k510 + "\r", "\nnext\r\n", std::string("a\0b\r\npar", 8)};
+  const Chunks one_at_a_time = {
+      "first\r\n", k1200.substr(0, 511), k1200.substr(511, 511),       k1200.substr(1022) + "\r\n",
+      k510 + "\r", "\nnext\r\n",         std::string("a\0b\r\npar", 8)};
   ConnectToServer();
   ASSERT_TRUE(server_.Send(stream));
   ASSERT_TRUE(WaitBytesWaiting(client_.Handle(), static_cast<int>(stream.size()), kWaitMs));

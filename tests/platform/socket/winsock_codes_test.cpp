@@ -45,8 +45,7 @@ TEST(WinsockCodeFromErrno, MapsEachFailureOntoItsWinsockName) {
       {0, wsa::kSysCallFailure},
   };
   for (const auto& row : rows) {
-    EXPECT_EQ(WinsockCodeFromErrno(row.posixErrno), row.winsockCode)
-        << "errno " << row.posixErrno;
+    EXPECT_EQ(WinsockCodeFromErrno(row.posixErrno), row.winsockCode) << "errno " << row.posixErrno;
   }
 }
 

@@ -46,8 +46,8 @@ TEST(Win32WindowPlacementTest, FrameAtTheWindowsPlaceClientAreaAtItsSize) {
     window.Apply(settings);
     system.AttachTo(window);
     const HWND handle = dynamic_cast<Win32NativeWindow*>(window.Native())->Handle();
-    const std::string where = "at " + std::to_string(c.left) + ", " + std::to_string(c.top) + " scale " +
-                              std::to_string(c.scale);
+    const std::string where =
+        "at " + std::to_string(c.left) + ", " + std::to_string(c.top) + " scale " + std::to_string(c.scale);
 
     RECT frame{}, client{};
     GetWindowRect(handle, &frame);
