@@ -1,8 +1,9 @@
 # The Debian package: game-client and game-server, the desktop entry and the icons, the manual
 # pages, the AppStream metadata that software centres show, the copyright file and the
 # changelog. Its dependencies come from dpkg-shlibdeps, which reads the shared libraries the
-# programs link, so they follow the build instead of a list kept by hand. `scripts/package.sh`
-# runs it, with the programs in /usr/games, where Debian keeps games.
+# programs link, so they follow the build instead of a list kept by hand (cairo, opened at run
+# time, aside). `scripts/package.sh` runs it, with the programs in /usr/games, where Debian
+# keeps games.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME game-client)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -15,6 +16,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The one library opened at run time, when text is first drawn (platform/sdl/cairo_library.h),
+# which dpkg-shlibdeps cannot see; its own dependencies bring fontconfig and FreeType.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcairo2 (>= 1.6)")
 include(CPack)
 
 set(metainfo ${PROJECT_SOURCE_DIR}/packaging/example.c_seed_311c7cf4.game_client.metainfo.xml)

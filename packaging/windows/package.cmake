@@ -10,6 +10,9 @@ enable_language(RC)
 find_program(GAME_HOST_CXX NAMES c++ g++ REQUIRED)
 get_target_property(canvas_dir platform_canvas SOURCE_DIR)
 get_target_property(canvas_sources platform_canvas SOURCES)
+# The tool runs on the build machine, so a source the canvas has one half of per system
+# (zero_pages_win32.cpp) is the build machine's half.
+list(TRANSFORM canvas_sources REPLACE "_win32\\.cpp$" "_posix.cpp")
 list(TRANSFORM canvas_sources PREPEND ${canvas_dir}/)
 file(GLOB canvas_headers CONFIGURE_DEPENDS ${canvas_dir}/*.h)
 set(icon_tool_sources ${PROJECT_SOURCE_DIR}/app/write_ico.cpp ${PROJECT_SOURCE_DIR}/app/game_icon.cpp ${canvas_sources})

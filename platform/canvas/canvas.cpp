@@ -68,7 +68,7 @@ struct Canvas::Queue {
 Canvas::Canvas(int width, int height)
     : width_(ClampSide(width)),
       height_(ClampSide(height)),
-      pixels_(static_cast<std::size_t>(width_) * height_, 0),
+      pixels_(static_cast<std::size_t>(width_) * height_),
       clip_(kEverything),
       sprites_(std::make_unique<SpriteCache>()),
       queue_(std::make_unique<Queue>()) {}
@@ -126,7 +126,7 @@ void Canvas::Resize(int width, int height) {
   height = ClampSide(height);
   if (width == width_ && height == height_) return;
   TouchPixels();
-  std::vector<std::uint32_t> resized(static_cast<std::size_t>(width) * height, 0);
+  decltype(pixels_) resized(static_cast<std::size_t>(width) * height);
   const int kept_width = std::min(width, width_);
   const int kept_height = std::min(height, height_);
   for (int y = 0; y < kept_height; ++y) {

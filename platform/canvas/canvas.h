@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/canvas/zero_pages.h"
+
 namespace platform {
 
 // Colours as the Windows toolkit writes them: 0x00BBGGRR, red in the low byte.
@@ -105,7 +107,8 @@ class Canvas {
   void TouchPixels();
 
   int width_, height_;
-  mutable std::vector<std::uint32_t> pixels_;
+  // Zero pages until drawn on: a hidden window's canvas takes no memory.
+  mutable std::vector<std::uint32_t, ZeroPageAllocator<std::uint32_t>> pixels_;
   Rect clip_;
   mutable std::uint64_t generation_ = 0;
   DrawingMode mode_ = DrawingMode::kDeferred;

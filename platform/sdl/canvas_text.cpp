@@ -1,33 +1,33 @@
 // What the canvas hands to cairo: text, drawn over the canvas's own pixels.
 
-#include <cairo.h>
-
 #include <memory>
 
 #include "platform/canvas/canvas.h"
+#include "platform/sdl/cairo_library.h"
 #include "text/codepage.h"
 
 namespace platform {
 namespace {
 
+// Only made once Cairo() has opened the library.
 struct SurfaceDeleter {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+  void operator()(cairo_surface_t* surface) const { Cairo()->surfaceDestroy(surface); }
 };
 struct ContextDeleter {
-  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+  void operator()(cairo_t* cr) const { Cairo()->destroy(cr); }
 };
 using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
 
 // The buffer as a cairo RGB24 surface; 0x00RRGGBB rows of four-byte pixels are exactly its layout.
-SurfacePtr WrapPixels(const std::uint32_t* pixels, int width, int height) {
-  if (width <= 0 || height <= 0 || cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width) != width * 4) {
+SurfacePtr WrapPixels(const CairoLibrary& cairo, const std::uint32_t* pixels, int width, int height) {
+  if (width <= 0 || height <= 0 || cairo.formatStrideForWidth(CAIRO_FORMAT_RGB24, width) != width * 4) {
     return nullptr;
   }
   // cairo takes a mutable pointer even for surfaces that are only read.
   auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels));
-  SurfacePtr surface(cairo_image_surface_create_for_data(data, CAIRO_FORMAT_RGB24, width, height, width * 4));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  SurfacePtr surface(cairo.imageSurfaceCreateForData(data, CAIRO_FORMAT_RGB24, width, height, width * 4));
+  if (cairo.surfaceStatus(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
   return surface;
 }
 
@@ -42,20 +42,22 @@ void Canvas::DrawText(int x, int y, std::string_view utf8, Color color, double p
   // cairo refuses ill-formed UTF-8 outright; a round trip turns each bad byte into U+FFFD.
   const std::string text =
       text::ToUtf8(text::Utf16Prefix(text::FromUtf8(utf8.substr(0, fitting_units * 4)), fitting_units));
-  SurfacePtr surface = WrapPixels(pixels_.data(), width_, height_);
+  const CairoLibrary* cairo = Cairo();
+  if (cairo == nullptr) return;
+  SurfacePtr surface = WrapPixels(*cairo, pixels_.data(), width_, height_);
   if (!surface) return;
-  ContextPtr cr(cairo_create(surface.get()));
-  cairo_rectangle(cr.get(), clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
-  cairo_clip(cr.get());
-  cairo_select_font_face(cr.get(), "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr.get(), pixel_size);
-  cairo_set_source_rgb(cr.get(), (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, ((color >> 16) & 0xFF) / 255.0);
+  ContextPtr cr(cairo->create(surface.get()));
+  cairo->rectangle(cr.get(), clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
+  cairo->clip(cr.get());
+  cairo->selectFontFace(cr.get(), "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo->setFontSize(cr.get(), pixel_size);
+  cairo->setSourceRgb(cr.get(), (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, ((color >> 16) & 0xFF) / 255.0);
   cairo_font_extents_t extents;
-  cairo_font_extents(cr.get(), &extents);
+  cairo->fontExtents(cr.get(), &extents);
   // (x, y) is the top-left corner of the line, so the baseline sits one ascent below it.
-  cairo_move_to(cr.get(), x, y + extents.ascent);
-  cairo_show_text(cr.get(), text.c_str());
-  cairo_surface_flush(surface.get());
+  cairo->moveTo(cr.get(), x, y + extents.ascent);
+  cairo->showText(cr.get(), text.c_str());
+  cairo->surfaceFlush(surface.get());
 }
 
 }  // namespace platform

@@ -250,7 +250,8 @@ bool TcpClient::LookAhead(std::string_view eol, std::size_t window_size, std::st
     Report(wsa::kWouldBlock);
     return false;
   }
-  if (!look_buffer_) look_buffer_ = std::make_unique<char[]>(kLookAheadCache);
+  // Left unset: the socket writes what it has, and a page of the buffer becomes resident only then.
+  if (!look_buffer_) look_buffer_ = std::make_unique_for_overwrite<char[]>(kLookAheadCache);
   socket_calls::CallError error;
   const std::ptrdiff_t looked = socket_calls::Receive(socket_, look_buffer_.get(), kLookAheadCache, true, error);
   look_start_ = 0;

@@ -1,5 +1,6 @@
 // The real program in a desktop's hands: its window resized through the X server, the keyboard
-// focus taken by another program while a key is held, a desktop that asks for twice the size.
+// focus taken by another program while a key is held, a desktop that asks for twice the size,
+// the libraries only text needs loaded once the console shows.
 // Each runs game-client on the DISPLAY it is given against a script on 127.0.0.1:8080, the only
 // address the client knows, in a network of its own where the test may make one.
 //
@@ -51,6 +52,12 @@ bool IsYellow(std::uint32_t p) { return (p >> 16 & 0xFF) > 0xE0 && (p >> 8 & 0xF
 bool IsGreen(std::uint32_t p) { return p == 0x008000; }
 
 std::string Geometry(const std::string& window) { return OutputOf("xdotool getwindowgeometry " + window); }
+
+// The libraries only text needs that a process has mapped, one path a line.
+std::string TextLibrariesOf(pid_t pid) {
+  return OutputOf("grep -oE '/[^ ]*lib(cairo|fontconfig|freetype)\\.so[^ ]*' /proc/" + std::to_string(pid) +
+                  "/maps | sort -u");
+}
 
 // The client against a scripted server, its game window found and given the focus.
 class RealClient : public ::testing::Test {
@@ -182,6 +189,35 @@ TEST_F(RealClient, KeyHeldWhenAnotherWindowTakesTheFocusCountsAsReleased) {
   EXPECT_LT(quiet_since.count(), 1000) << after.size() << " reports after the focus left";
   EXPECT_EQ(after.back().x,
             std::max_element(after.begin(), after.end(), [](auto& a, auto& b) { return a.x < b.x; })->x);
+}
+
+// The game window shows no text, so cairo and the fonts wait for the console's first lines.
+TEST_F(RealClient, TextLibrariesLoadOnlyWhenTheConsoleFirstDrawsItsLines) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  EXPECT_EQ(TextLibrariesOf(client_->Pid()), "");
+
+  ASSERT_TRUE(server_->Send("{\"Type\":\"Login\"}\r\n"));  // logged: a line for the console
+  OutputOf("xdotool windowfocus --sync " + window_);
+  ASSERT_TRUE(WaitFor([&] { return OutputOf("xdotool getwindowfocus").starts_with(window_); }, 10'000));
+  OutputOf("xdotool key t");
+  const std::string search =
+      "xdotool search --onlyvisible --pid " + std::to_string(client_->Pid()) + " --name '^Debug console$' 2>/dev/null";
+  std::string console;
+  ASSERT_TRUE(WaitFor([&] { return !(console = OutputOf(search)).empty(); }, 10'000)) << "T showed no console";
+  console = console.substr(0, console.find('\n'));
+  const auto is_text = [](std::uint32_t p) {  // light grey on black
+    return (p >> 16 & 0xFF) > 0x80 && (p >> 8 & 0xFF) > 0x80 && (p & 0xFF) > 0x80;
+  };
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        const auto shot = real_programs::TakeScreenshot(console, testing::TempDir() + "console_window.ppm");
+        return shot && BoundsOf(*shot, is_text).right >= 0;
+      },
+      10'000))
+      << "the console shows no text";
+  const std::string loaded = TextLibrariesOf(client_->Pid());
+  EXPECT_NE(loaded.find("libcairo.so"), std::string::npos) << loaded;
+  EXPECT_NE(loaded.find("libfontconfig.so"), std::string::npos) << loaded;
 }
 
 // A desktop that asks for fonts at 192 dpi gets a window and a picture twice as large.
