@@ -9,6 +9,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/loop_inbox.h"
+#include "platform/core/window_input.h"
 
 namespace platform {
 
@@ -68,6 +69,8 @@ class EventLoop {
   // The form that last had the focus, so that activation fires only when focus moves between
   // the application's own forms.
   Window* activeForm = nullptr;
+  // Sees every input the window system hands one of the loop's windows (window_input.h).
+  WindowInputGate windowInputGate;
 
   // How deep one timer's handler may nest inside itself through ProcessMessages. Without a cap
   // a frame step slower than the frame timer would nest without end.
