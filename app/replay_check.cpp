@@ -60,6 +60,29 @@ std::optional<record::Recording> LoadRecording(const std::string& path, std::str
   return std::move(read.recording);
 }
 
+CheckOutcome RunCheck(const record::Recording& recording) {
+  record::Replayer replayer(recording);
+  record::FrameWatch watch;
+  platform::EventLoop loop(replayer.Clock());
+  replayer.Attach(loop);
+  CheckingWindowSystem system(loop, replayer, watch);
+  loop.SetWindowSystem(&system);
+  {
+    ClientSettings settings = ReplaySettings(recording, replayer);
+    settings.logSink = [&watch](std::string_view line) { watch.Logged(line); };
+    settings.logToStandardOutput = false;
+    ClientProgram program(loop, std::move(settings));
+    // Shown or hidden, the console changes nothing the check looks at, and on Windows showing
+    // it would give the process a console window.
+    program.client.console.SetWindow(nullptr);
+    watch.Watch(program.client.window);
+    program.client.window.Show();
+    loop.Run();
+    if (!replayer.Divergence()) replayer.CheckAllServed();
+  }
+  return {replayer.Divergence(), replayer.DigestsChecked(), replayer.FramesChecked(), replayer.LengthMs()};
+}
+
 int CheckReplay(const std::string& path) {
   std::string error;
   const std::optional<record::Recording> recording = LoadRecording(path, error);
@@ -67,29 +90,14 @@ int CheckReplay(const std::string& path) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
-  record::Replayer replayer(*recording);
-  record::FrameWatch watch;
-  platform::EventLoop loop(replayer.Clock());
-  replayer.Attach(loop);
-  CheckingWindowSystem system(loop, replayer, watch);
-  loop.SetWindowSystem(&system);
-  {
-    ClientSettings settings = ReplaySettings(*recording, replayer);
-    settings.logSink = [&watch](std::string_view line) { watch.Logged(line); };
-    settings.logToStandardOutput = false;
-    ClientProgram program(loop, std::move(settings));
-    watch.Watch(program.client.window);
-    program.client.window.Show();
-    loop.Run();
-    if (!replayer.Divergence()) replayer.CheckAllServed();
-  }
-  if (const std::optional<std::string>& divergence = replayer.Divergence()) {
-    std::fprintf(stderr, "game-client: %s diverges: %s\n", path.c_str(), divergence->c_str());
+  const CheckOutcome outcome = RunCheck(*recording);
+  if (outcome.divergence) {
+    std::fprintf(stderr, "game-client: %s diverges: %s\n", path.c_str(), outcome.divergence->c_str());
     return 1;
   }
   std::printf("game-client: %s replays as recorded: %lld digests of %lld frames match (%s)\n", path.c_str(),
-              static_cast<long long>(replayer.DigestsChecked()), static_cast<long long>(replayer.FramesChecked()),
-              Clock(replayer.LengthMs()).c_str());
+              static_cast<long long>(outcome.digests), static_cast<long long>(outcome.frames),
+              Clock(outcome.lengthMs).c_str());
   return 0;
 }
 
