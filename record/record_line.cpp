@@ -239,7 +239,7 @@ void AppendEscaped(std::string& out, std::string_view bytes) {
 void LineWriter::Name(std::string_view name) {
   if (text_.size() > 1) text_ += ',';
   text_ += '"';
-  text_ += name;
+  AppendEscaped(text_, name);
   text_ += "\":";
 }
 

@@ -13,7 +13,9 @@
 
 namespace record {
 
-struct Null {};
+struct Null {
+  bool operator==(const Null&) const = default;
+};
 using FieldValue = std::variant<Null, bool, std::int64_t, std::string>;
 
 struct Field {

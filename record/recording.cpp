@@ -192,7 +192,10 @@ void ReadEvent(const RecordLine& line, Event& event, std::string& error) {
     }
   }
   if (!known) {
-    error = "unknown kind of event \"" + std::string(kind->substr(0, 40)) + "\"";
+    std::string shown;
+    // One line of printable text, however the name was spelt.
+    for (const char c : kind->substr(0, 40)) shown += (c >= 0x20 && c < 0x7F) ? c : '?';
+    error = "unknown kind of event \"" + shown + "\"";
     return;
   }
   event.t = reader.Integer("t", 0, INT64_MAX / 2000);
