@@ -51,7 +51,7 @@ class Parser {
         SkipSpace();
         std::string name;
         if (!String(name)) return Fail(error_.empty() ? "a member name must be a string" : error_);
-        if (line.Find(name) != nullptr) return Fail("member \"" + Printable(name) + "\" appears twice");
+        if (line.Find(name) != nullptr) return Fail(Join({"member \"", Printable(name), "\" appears twice"}));
         SkipSpace();
         if (!Take(':')) return Fail("':' expected after a member name");
         SkipSpace();
@@ -70,7 +70,7 @@ class Parser {
   }
 
  private:
-  ParsedLine Fail(std::string why) { return {std::nullopt, why + " (column " + std::to_string(at_ + 1) + ")"}; }
+  ParsedLine Fail(const std::string& why) { return {std::nullopt, Join({why, " (column ", std::to_string(at_ + 1), ")"})}; }
 
   static std::string Printable(std::string_view name) {
     std::string shown;
@@ -214,6 +214,15 @@ class Parser {
 }  // namespace
 
 ParsedLine ParseRecordLine(std::string_view text) { return Parser(text).Parse(); }
+
+std::string Join(std::initializer_list<std::string_view> parts) {
+  std::size_t size = 0;
+  for (const std::string_view part : parts) size += part.size();
+  std::string text;
+  text.reserve(size);
+  for (const std::string_view part : parts) text += part;
+  return text;
+}
 
 void AppendEscaped(std::string& out, std::string_view bytes) {
   constexpr char kHex[] = "0123456789abcdef";

@@ -5,6 +5,7 @@
 // character per byte: printable ASCII as it is, every other byte as \u00HH, so the line stays
 // ASCII and a person can read it and cut it.
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +60,9 @@ class LineWriter {
   void Name(std::string_view name);
   std::string text_ = "{";
 };
+
+// The parts one after the other: messages built of many pieces, in one allocation.
+std::string Join(std::initializer_list<std::string_view> parts);
 
 // `bytes` as a JSON string's characters, quotes not included.
 void AppendEscaped(std::string& out, std::string_view bytes);

@@ -52,12 +52,11 @@ class LineReader {
   std::int64_t Integer(std::string_view name, std::int64_t low, std::int64_t high) {
     const std::optional<std::int64_t> value = line_.Integer(name);
     if (!value) {
-      Fail("\"" + std::string(name) + "\" must be a whole number");
+      Fail(Join({"\"", name, "\" must be a whole number"}));
       return 0;
     }
     if (*value < low || *value > high) {
-      Fail("\"" + std::string(name) + "\" is out of range (" + std::to_string(low) + " to " + std::to_string(high) +
-           ")");
+      Fail(Join({"\"", name, "\" is out of range (", std::to_string(low), " to ", std::to_string(high), ")"}));
       return 0;
     }
     return *value;
@@ -65,13 +64,13 @@ class LineReader {
 
   bool Boolean(std::string_view name) {
     const std::optional<bool> value = line_.Boolean(name);
-    if (!value) Fail("\"" + std::string(name) + "\" must be true or false");
+    if (!value) Fail(Join({"\"", name, "\" must be true or false"}));
     return value.value_or(false);
   }
 
   std::string Text(std::string_view name) {
     std::optional<std::string> value = line_.Text(name);
-    if (!value) Fail("\"" + std::string(name) + "\" must be a string");
+    if (!value) Fail(Join({"\"", name, "\" must be a string"}));
     return value ? std::move(*value) : std::string();
   }
 
@@ -131,8 +130,8 @@ void ReadHeader(const RecordLine& line, Header& header, std::string& error) {
   header.version = reader.Integer("version", 1, INT64_MAX);
   if (!error.empty()) return;
   if (header.version > kFormatVersion) {
-    error = "made by a newer client (format version " + std::to_string(header.version) + ", this client reads " +
-            std::to_string(kFormatVersion) + ")";
+    error = Join({"made by a newer client (format version ", std::to_string(header.version), ", this client reads ",
+                  std::to_string(kFormatVersion), ")"});
     return;
   }
   header.clientVersion = reader.Text("client");
@@ -195,7 +194,7 @@ void ReadEvent(const RecordLine& line, Event& event, std::string& error) {
     std::string shown;
     // One line of printable text, however the name was spelt.
     for (const char c : kind->substr(0, 40)) shown += (c >= 0x20 && c < 0x7F) ? c : '?';
-    error = "unknown kind of event \"" + shown + "\"";
+    error = Join({"unknown kind of event \"", shown, "\""});
     return;
   }
   event.t = reader.Integer("t", 0, INT64_MAX / 2000);
@@ -262,10 +261,10 @@ void ReadEvent(const RecordLine& line, Event& event, std::string& error) {
 // Each event after the ones before it: time and clock reads never go back.
 void CheckOrder(const Event& event, const Event* before, std::int64_t last_read, std::int64_t last_frame,
                 std::string& error) {
-  if (before != nullptr && event.t < before->t) error = "time goes back (t " + std::to_string(event.t) + ")";
+  if (before != nullptr && event.t < before->t) error = Join({"time goes back (t ", std::to_string(event.t), ")"});
   const bool reads = event.kind == EventKind::kClock || event.kind == EventKind::kLookup ||
                      event.kind == EventKind::kInput || event.kind == EventKind::kEnd;
-  if (reads && event.read < last_read) error = "clock reads go back (r " + std::to_string(event.read) + ")";
+  if (reads && event.read < last_read) error = Join({"clock reads go back (r ", std::to_string(event.read), ")"});
   if (event.kind == EventKind::kClock && event.read == last_read) error = "two clock lines for one read";
   if (event.kind == EventKind::kFrame && event.value <= last_frame) error = "frame numbers must grow";
 }
@@ -277,7 +276,9 @@ ReadResult ReadRecording(std::string_view text) {
   int number = 0;
   bool have_header = false, ended = false;
   std::int64_t last_read = 0, last_frame = 0;
-  auto refuse = [&number](const std::string& why) { return ReadResult{std::nullopt, "line " + std::to_string(number) + ": " + why}; };
+  auto refuse = [&number](const std::string& why) {
+    return ReadResult{std::nullopt, Join({"line ", std::to_string(number), ": ", why})};
+  };
   while (!text.empty()) {
     ++number;
     const std::size_t end = text.find('\n');
@@ -308,7 +309,7 @@ ReadResult ReadRecording(std::string_view text) {
   }
   if (!have_header) return {std::nullopt, "line 1: empty, not a game-client recording"};
   if (!ended) {
-    return {std::nullopt, "line " + std::to_string(number) + ": cut short (the recording has no end line after it)"};
+    return {std::nullopt, Join({"line ", std::to_string(number), ": cut short (the recording has no end line after it)"})};
   }
   return {std::move(recording), {}};
 }

@@ -16,8 +16,8 @@ void AddFailure(LineWriter& line, const platform::SocketCalls::CallError& error)
 std::string DottedText(std::uint32_t address) {
   unsigned char bytes[4];
   std::memcpy(bytes, &address, 4);
-  return std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." + std::to_string(bytes[2]) + "." +
-         std::to_string(bytes[3]);
+  return Join({std::to_string(bytes[0]), ".", std::to_string(bytes[1]), ".", std::to_string(bytes[2]), ".",
+               std::to_string(bytes[3])});
 }
 
 int WindowIndex(const platform::EventLoop& loop, const platform::Window& window) {
