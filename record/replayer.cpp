@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/core/window.h"
+#include "record/record_line.h"
 
 namespace record {
 namespace {
@@ -56,13 +57,13 @@ void Replayer::Diverge(std::string what) {
 void Replayer::CheckAllServed() {
   if (next_socket_ < socket_events_.size()) {
     const Event& event = recording_.events[socket_events_[next_socket_]];
-    Diverge("line " + std::to_string(event.line) + ": the recording goes on with a socket call \"" +
-            std::string(KindName(event.kind)) + "\" the replay never made");
+    Diverge(Join({"line ", std::to_string(event.line), ": the recording goes on with a socket call \"",
+                  KindName(event.kind), "\" the replay never made"}));
   }
   if (next_frame_ < frame_events_.size()) {
     const Event& event = recording_.events[frame_events_[next_frame_]];
-    Diverge("frame " + std::to_string(event.value) + " (line " + std::to_string(event.line) +
-            "): never presented, the replay shows " + std::to_string(frames_checked_) + " frames");
+    Diverge(Join({"frame ", std::to_string(event.value), " (line ", std::to_string(event.line),
+                  "): never presented, the replay shows ", std::to_string(frames_checked_), " frames"}));
   }
 }
 
@@ -95,12 +96,14 @@ void Replayer::RunWhatFollowsRead() {
     if (static_cast<std::size_t>(event.window) < windows.size()) ApplyInput(*windows[event.window], event.input);
   }
   if (posted.empty()) return;
-  // What the loop ran as one input of its pass runs again as one.
-  loop_->PostInput([this, posted = std::move(posted)] {
+  // What the loop ran as one input of its pass runs again as one, in this pass: the loop takes
+  // its inbox right after the read. Through the inbox, not PostInput: a replay shown to a
+  // person sends the input posted to the loop elsewhere (EventLoop::DivertInputTo).
+  loop_->Inbox()->Post([this, posted = std::move(posted)] {
     for (const Event* event : posted) {
       if (event->kind == EventKind::kLookup) {
         if (lookups_.empty()) {
-          Diverge("line " + std::to_string(event->line) + ": a name's look-up answers, but the client asked for none");
+          Diverge(Join({"line ", std::to_string(event->line), ": a name's look-up answers, but the client asked for none"}));
           continue;
         }
         platform::HostResolver::Answer answer = std::move(lookups_.front());
@@ -110,8 +113,8 @@ void Replayer::RunWhatFollowsRead() {
       }
       const std::vector<platform::Window*>& windows = loop_->Windows();
       if (static_cast<std::size_t>(event->window) >= windows.size()) {
-        Diverge("line " + std::to_string(event->line) + ": input for window " + std::to_string(event->window) +
-                ", which the client does not have");
+        Diverge(Join({"line ", std::to_string(event->line), ": input for window ", std::to_string(event->window),
+                      ", which the client does not have"}));
         continue;
       }
       ApplyInput(*windows[static_cast<std::size_t>(event->window)], event->input);
@@ -129,13 +132,13 @@ std::int64_t Replayer::ReadWall() {
 
 const Event* Replayer::NextSocketEvent(EventKind kind) {
   if (next_socket_ >= socket_events_.size()) {
-    Diverge("the client makes a socket call (" + std::string(KindName(kind)) + ") after the recording's last");
+    Diverge(Join({"the client makes a socket call (", KindName(kind), ") after the recording's last"}));
     return nullptr;
   }
   const Event& event = recording_.events[socket_events_[next_socket_]];
   if (event.kind != kind) {
-    Diverge("line " + std::to_string(event.line) + ": the client makes a socket call \"" + std::string(KindName(kind)) +
-            "\" where the recording has \"" + std::string(KindName(event.kind)) + "\"");
+    Diverge(Join({"line ", std::to_string(event.line), ": the client makes a socket call \"", KindName(kind),
+                  "\" where the recording has \"", KindName(event.kind), "\""}));
     return nullptr;
   }
   ++next_socket_;
@@ -175,8 +178,8 @@ std::ptrdiff_t Replayer::ReplaySocketCalls::Send(Socket, const char*, std::size_
   const Event* event = replayer_.NextSocketEvent(EventKind::kSend);
   if (event != nullptr && event->error == 0) {
     if (static_cast<std::size_t>(event->value) > size) {
-      replayer_.Diverge("line " + std::to_string(event->line) + ": the client sends " + std::to_string(size) +
-                        " bytes where the recording sent " + std::to_string(event->value));
+      replayer_.Diverge(Join({"line ", std::to_string(event->line), ": the client sends ", std::to_string(size),
+                              " bytes where the recording sent ", std::to_string(event->value)}));
     }
     return static_cast<std::ptrdiff_t>(std::min(static_cast<std::size_t>(event->value), size));
   }
@@ -195,7 +198,7 @@ std::ptrdiff_t Replayer::ReplaySocketCalls::Receive(Socket, char* buffer, std::s
   std::string bytes;
   if (peek) {
     if (static_cast<std::size_t>(event->keep) > rest.size()) {
-      replayer_.Diverge("line " + std::to_string(event->line) + ": a look keeps more bytes than the last one left");
+      replayer_.Diverge(Join({"line ", std::to_string(event->line), ": a look keeps more bytes than the last one left"}));
       error = {kNetworkDown, false};
       return -1;
     }
@@ -204,15 +207,15 @@ std::ptrdiff_t Replayer::ReplaySocketCalls::Receive(Socket, char* buffer, std::s
     bytes = event->bytes;
   } else {
     if (static_cast<std::size_t>(event->value) > rest.size()) {
-      replayer_.Diverge("line " + std::to_string(event->line) + ": a receive takes more bytes than the last look saw");
+      replayer_.Diverge(Join({"line ", std::to_string(event->line), ": a receive takes more bytes than the last look saw"}));
       error = {kNetworkDown, false};
       return -1;
     }
     bytes.assign(rest.substr(0, static_cast<std::size_t>(event->value)));
   }
   if (bytes.size() > size) {
-    replayer_.Diverge("line " + std::to_string(event->line) + ": the client asks for " + std::to_string(size) +
-                      " bytes where the recording received " + std::to_string(bytes.size()));
+    replayer_.Diverge(Join({"line ", std::to_string(event->line), ": the client asks for ", std::to_string(size),
+                            " bytes where the recording received ", std::to_string(bytes.size())}));
     bytes.resize(size);
   }
   std::memcpy(buffer, bytes.data(), bytes.size());
@@ -243,10 +246,14 @@ void Replayer::Presented(FrameWatch& watch) {
   ++next_frame_;
   ++digests_checked_;
   std::string what;
-  if (expected.digest != digest->digest) what += ", digest " + expected.digest + " expected, " + digest->digest + " shown";
-  if (expected.title != digest->title) what += ", title \"" + expected.title + "\" expected, \"" + digest->title + "\" shown";
-  if (expected.log != digest->log) what += ", console lines " + expected.log + " expected, " + digest->log + " shown";
-  if (!what.empty()) Diverge("frame " + std::to_string(digest->frame) + " (line " + std::to_string(expected.line) + ")" + what);
+  if (expected.digest != digest->digest) what += Join({", digest ", expected.digest, " expected, ", digest->digest, " shown"});
+  if (expected.title != digest->title) {
+    what += Join({", title \"", expected.title, "\" expected, \"", digest->title, "\" shown"});
+  }
+  if (expected.log != digest->log) what += Join({", console lines ", expected.log, " expected, ", digest->log, " shown"});
+  if (!what.empty()) {
+    Diverge(Join({"frame ", std::to_string(digest->frame), " (line ", std::to_string(expected.line), ")", what}));
+  }
 }
 
 }  // namespace record
