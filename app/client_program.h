@@ -2,6 +2,7 @@
 
 #include "game_client.h"
 #include "platform/core/console_window.h"
+#include "platform/core/desktop.h"
 #include "platform/core/error_box.h"
 #include "platform/core/event_loop.h"
 
@@ -14,6 +15,10 @@ namespace app {
 // on standard error and shown in the box; closing the game window ends the loop.
 struct ClientProgram {
   ClientProgram(platform::EventLoop& loop, ClientSettings settings);
+
+  // Gives each window a native one on `desktop`, with the game's icon; the game window is the
+  // form.
+  void AttachTo(platform::Desktop& desktop);
 
   platform::ErrorBox errorBox;
   platform::ConsoleWindow console;

@@ -9,9 +9,9 @@
 #include "client_program.h"
 #include "command_line.h"
 #include "game_client.h"
-#include "game_icon.h"
 #include "recording_session.h"
 #include "replay_check.h"
+#include "replay_show.h"
 #include "platform/core/clock.h"
 #include "platform/core/console_window.h"
 #include "platform/core/desktop.h"
@@ -22,9 +22,6 @@
 
 namespace {
 
-// Desktops show a window's icon at 16 to 64 px and scale the largest picture down themselves.
-constexpr int kWindowIconSize = 64;
-
 // The command line's server, and the clock as the seed of the player names.
 app::ClientSettings SettingsFrom(const app::ClientOptions& options) {
   app::ClientSettings settings;
@@ -32,13 +29,6 @@ app::ClientSettings SettingsFrom(const app::ClientOptions& options) {
   if (options.port) settings.port = text::FromUtf8(std::to_string(*options.port));
   settings.randomSeed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   return settings;
-}
-
-// Attaches `window` to the desktop with the game's icon.
-void Attach(platform::Desktop& desktop, platform::Window& window, bool is_game_window) {
-  static const std::vector<std::uint32_t> icon = app::DrawGameIcon(kWindowIconSize);
-  desktop.AttachTo(window, is_game_window);
-  desktop.SetWindowIcon(window, icon.data(), kWindowIconSize);
 }
 
 int RunClient(const app::ClientOptions& options) {
@@ -77,9 +67,7 @@ int RunClient(const app::ClientOptions& options) {
   {
     app::ClientProgram program(loop, std::move(settings));
     if (recording != nullptr) recording->Watch(program.client);
-    Attach(*desktop, program.errorBox.GetWindow(), /*is_game_window=*/false);
-    Attach(*desktop, program.console.GetWindow(), /*is_game_window=*/false);
-    Attach(*desktop, program.client.window, /*is_game_window=*/true);
+    program.AttachTo(*desktop);
     program.client.window.Show();
     loop.Run();
     if (recording != nullptr) std::fputs(recording->Finish().c_str(), stderr);
@@ -95,6 +83,8 @@ int main(int argc, char** argv) {
     std::fputs(command.exit->text.c_str(), command.exit->code == 0 ? stdout : stderr);
     return command.exit->code;
   }
-  if (command.options.replayPath && command.options.check) return app::CheckReplay(*command.options.replayPath);
+  if (command.options.replayPath) {
+    return command.options.check ? app::CheckReplay(*command.options.replayPath) : app::ShowReplay(command.options);
+  }
   return RunClient(command.options);
 }
