@@ -1,8 +1,10 @@
-// The recorded regression sessions (tests/recordings, made by scripts/record-regressions.sh)
-// replay as they were recorded, on this build; and a byte changed in what the server sent is
-// reported at the first digest after it.
+// The recorded regression sessions (tests/recordings, made by scripts/record-regressions.sh;
+// made_on_windows.txt by the Windows build under Wine) replay as they were recorded, on this
+// build, whichever build recorded them; and a byte changed in what the server sent is reported
+// at the first digest after it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/replay_check.h"
@@ -17,11 +19,15 @@ record::Recording Load(const std::string& name) {
 }
 
 TEST(RegressionReplay, EachRecordedSessionReplaysAsRecorded) {
-  for (const char* name : {"bots_and_reconnect.txt", "hostile_server.txt"}) {
+  for (const char* name : {"bots_and_reconnect.txt", "hostile_server.txt", "made_on_windows.txt"}) {
     const record::Recording recording = Load(name);
     const app::CheckOutcome outcome = app::RunCheck(recording);
     EXPECT_FALSE(outcome.divergence) << name << ": " << *outcome.divergence;
-    EXPECT_GE(outcome.digests, 8) << name;
+    // Every digest the recording holds was checked.
+    const auto digests = std::count_if(recording.events.begin(), recording.events.end(),
+                                       [](const record::Event& e) { return e.kind == record::EventKind::kFrame; });
+    EXPECT_GE(digests, 5) << name;
+    EXPECT_EQ(outcome.digests, digests) << name;
   }
 }
 
