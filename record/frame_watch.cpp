@@ -10,13 +10,9 @@ namespace {
 
 constexpr std::uint64_t kFnvPrime = 0x100000001b3ULL;
 
-std::uint64_t Mix(std::uint64_t hash, std::uint32_t word) {
-  for (int i = 0; i < 4; ++i) {
-    hash ^= (word >> (8 * i)) & 0xFF;
-    hash *= kFnvPrime;
-  }
-  return hash;
-}
+// FNV-1a a 32-bit word at a time: one multiply a pixel, a fifth of what a digest cost byte by
+// byte, and still every single changed pixel changes the digest.
+std::uint64_t Mix(std::uint64_t hash, std::uint32_t word) { return (hash ^ word) * kFnvPrime; }
 
 }  // namespace
 

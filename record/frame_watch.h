@@ -12,9 +12,9 @@ class Window;
 
 namespace record {
 
-// 64-bit FNV-1a of the canvas's size and pixels. The game window's canvas holds only what our
-// own rasteriser draws, so the digest is the same on every system; text, which cairo and GDI
-// draw each their own way, lives in other windows and stays out of it.
+// 64-bit FNV-1a, over 32-bit words, of the canvas's size and pixels. The game window's canvas
+// holds only what our own rasteriser draws, so the digest is the same on every system; text,
+// which cairo and GDI draw each their own way, lives in other windows and stays out of it.
 std::uint64_t CanvasDigest(const platform::Canvas& canvas);
 std::string HexDigest(std::uint64_t digest);
 
