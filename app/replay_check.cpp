@@ -7,6 +7,7 @@
 #include "client_program.h"
 #include "platform/core/window.h"
 #include "record/frame_watch.h"
+#include "record/replay_controls.h"
 #include "record/replayer.h"
 #include "replay_settings.h"
 
@@ -35,12 +36,6 @@ class CheckingWindowSystem final : public platform::WindowSystem {
   record::FrameWatch& watch_;
 };
 
-std::string Clock(std::int64_t ms) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%02lld:%04.1f", static_cast<long long>(ms / 60000),
-                static_cast<double>(ms % 60000) / 1000.0);
-  return text;
-}
 
 }  // namespace
 
@@ -97,7 +92,7 @@ int CheckReplay(const std::string& path) {
   }
   std::printf("game-client: %s replays as recorded: %lld digests of %lld frames match (%s)\n", path.c_str(),
               static_cast<long long>(outcome.digests), static_cast<long long>(outcome.frames),
-              Clock(outcome.lengthMs).c_str());
+              record::ReplayClockText(outcome.lengthMs).c_str());
   return 0;
 }
 
