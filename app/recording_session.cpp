@@ -31,7 +31,8 @@ record::Header HeaderFor(const ClientOptions& options, const platform::Clock& cl
   header.scale = options.scaleText;
   header.wallMicros = platform::SystemWallClock().NowMicros();
   header.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-  header.clockMicros = clock.Now();
+  // On the recording clock's grid, so that no read comes before it.
+  header.clockMicros = record::ClockStepAtOrBefore(clock.Now());
   return header;
 }
 
@@ -51,7 +52,7 @@ std::unique_ptr<RecordingSession> RecordingSession::Open(const ClientOptions& op
 RecordingSession::RecordingSession(std::unique_ptr<record::RecordingFile> file, const record::Header& header,
                                    const platform::Clock& clock)
     : recorder_(std::move(file), header),
-      clock_(clock, recorder_, header.clockMicros),
+      clock_(clock, recorder_),
       wall_clock_(platform::SystemWallClock(), recorder_),
       socket_calls_(platform::SystemSocketCalls(), recorder_),
       seed_(header.seed) {}

@@ -307,12 +307,12 @@ int main(int argc, char** argv) {
       return 2;
     }
     record::Header header;
-    header.clockMicros = system_clock.Now();
+    header.clockMicros = record::ClockStepAtOrBefore(system_clock.Now());
     header.wallMicros = platform::SystemWallClock().NowMicros();
     recorder = std::make_unique<record::Recorder>(std::move(file), header);
   }
   std::optional<record::RecordingClock> recording_clock;
-  if (recorder) recording_clock.emplace(system_clock, *recorder, system_clock.Now());
+  if (recorder) recording_clock.emplace(system_clock, *recorder);
   platform::EventLoop loop(recorder ? static_cast<platform::Clock&>(*recording_clock) : system_clock);
   platform::HeadlessWindowSystem headless(loop);
   record::FrameWatch watch;

@@ -226,12 +226,19 @@ std::string Join(std::initializer_list<std::string_view> parts) {
 
 void AppendEscaped(std::string& out, std::string_view bytes) {
   constexpr char kHex[] = "0123456789abcdef";
-  for (const char c : bytes) {
+  const auto plain = [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; };
+  while (!bytes.empty()) {
+    // Most of what a server sends is plain text: appended a run at a time.
+    std::size_t run = 0;
+    while (run < bytes.size() && plain(bytes[run])) ++run;
+    out.append(bytes.data(), run);
+    bytes.remove_prefix(run);
+    if (bytes.empty()) return;
+    const char c = bytes.front();
+    bytes.remove_prefix(1);
     const auto byte = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
       out += '\\';
-      out += c;
-    } else if (byte >= 0x20 && byte < 0x7F) {
       out += c;
     } else if (c == '\r') {
       out += "\\r";

@@ -26,14 +26,11 @@ Recorder::Recorder(std::unique_ptr<RecordingFile> file, const Header& header)
 
 Recorder::~Recorder() { Finish(); }
 
-void Recorder::ClockRead(platform::Micros value) {
-  ++reads_;
-  const std::int64_t ms = (value - start_) / 1000;
-  if (clock_known_ && ms == now_ms_) return;
-  clock_known_ = true;
-  now_ms_ = ms;
-  LineWriter line = Event("clock");
-  line.Add("r", reads_);
+void Recorder::ClockChanged(platform::Micros value) {
+  clock_ = value;
+  now_ms_ = (value - start_) / 1000;
+  LineWriter line;
+  line.Add("k", "clock").Add("us", value - start_).Add("r", reads_);
   Write(line);
 }
 
@@ -50,11 +47,13 @@ void Recorder::Write(LineWriter& line) {
 }
 
 void Recorder::Flush() {
-  if (file_ == nullptr) return;
+  if (file_ == nullptr || pending_.empty()) return;
   written_ += pending_.size();
   file_->Append(pending_);
   pending_.clear();
-  if (std::optional<std::string> failure = file_->TakeFailure()) Stop(*failure);
+  if (file_->Failed()) {
+    if (std::optional<std::string> failure = file_->TakeFailure()) Stop(*failure);
+  }
 }
 
 void Recorder::Stop(const std::string& why) {

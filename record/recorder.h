@@ -22,8 +22,11 @@ class Recorder {
   Recorder(std::unique_ptr<RecordingFile> file, const Header& header);
   ~Recorder();
 
-  // One read of the loop's clock, `value` as the loop sees it.
-  void ClockRead(platform::Micros value);
+  // One read of the loop's clock, `value` as the loop sees it: a clock line when it changed.
+  void ClockRead(platform::Micros value) {
+    ++reads_;
+    if (value != clock_) ClockChanged(value);
+  }
   std::int64_t Reads() const { return reads_; }
 
   // An event line: "k" and "t" are filled in, the rest is the caller's.
@@ -41,12 +44,13 @@ class Recorder {
 
  private:
   void Stop(const std::string& why);
+  void ClockChanged(platform::Micros value);
 
   std::unique_ptr<RecordingFile> file_;
   platform::Micros start_;
   std::int64_t reads_ = 0;
   std::int64_t now_ms_ = 0;
-  bool clock_known_ = false;
+  platform::Micros clock_ = -1;
   std::string pending_;
   std::uint64_t written_ = 0;
 };

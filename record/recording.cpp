@@ -197,6 +197,13 @@ void ReadEvent(const RecordLine& line, Event& event, std::string& error) {
     error = Join({"unknown kind of event \"", shown, "\""});
     return;
   }
+  if (event.kind == EventKind::kClock) {
+    // Its time to the microsecond, which the replay must give back exactly.
+    event.value = reader.Integer("us", 0, INT64_MAX / 2);
+    event.t = event.value / 1000;
+    event.read = reader.Integer("r", 1, INT64_MAX);
+    return;
+  }
   event.t = reader.Integer("t", 0, INT64_MAX / 2000);
   switch (event.kind) {
     case EventKind::kClock:

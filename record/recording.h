@@ -29,7 +29,7 @@ struct Header {
 };
 
 enum class EventKind {
-  kClock,     // from read `read` on, the loop's clock says `value` ms after the start
+  kClock,     // from read `read` on, the loop's clock says `value` µs after the start
   kWall,      // the time of day was read: `value` µs since 1970
   kOpen,      // a socket was opened: `value` its number, or `error`
   kNonBlocking,

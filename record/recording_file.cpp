@@ -37,6 +37,7 @@ void RecordingFile::Append(std::string_view lines) {
     if (failed_ || closing_) return;
     if (pending_.size() + lines.size() > kMostPending) {
       failed_ = true;
+      failed_flag_ = true;
       failure_ = "the disk does not keep up with the recording";
       return;
     }
@@ -65,6 +66,7 @@ std::optional<std::string> RecordingFile::Close() {
   std::lock_guard lock(mutex_);
   if (std::fclose(file_) != 0 && !failed_) {
     failed_ = true;
+    failed_flag_ = true;
     failure_ = ErrorText(errno);
   }
   file_ = nullptr;
@@ -94,6 +96,7 @@ bool RecordingFile::WriteOut(const std::string& chunk) {
   const int error = errno;
   std::lock_guard lock(mutex_);
   failed_ = true;
+  failed_flag_ = true;
   failure_ = ErrorText(error);
   return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <memory>
@@ -28,6 +29,8 @@ class RecordingFile {
   std::optional<std::string> Close();
   // Why writing stopped, once, on the first call after it did.
   std::optional<std::string> TakeFailure();
+  // Whether it has, without waiting for the writer.
+  bool Failed() const { return failed_flag_.load(std::memory_order_relaxed); }
 
   // Bytes handed to Append so far.
   std::uint64_t BytesAppended() const { return appended_; }
@@ -43,6 +46,7 @@ class RecordingFile {
   std::string pending_;
   bool closing_ = false;
   bool failed_ = false;
+  std::atomic<bool> failed_flag_{false};
   bool failure_taken_ = false;
   std::string failure_;
   std::uint64_t appended_ = 0;

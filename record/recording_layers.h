@@ -17,20 +17,24 @@
 
 namespace record {
 
-// The loop's clock in whole milliseconds since the start: a loop that reads its clock many
-// times a frame then reads few distinct values, and the file stays small. Timers still fall on
-// their grid, at most a millisecond late.
+// The loop's clock on a grid of 1/960 s, sixteen steps to each 60 Hz tick of the timers: a loop
+// that reads its clock many times a frame then reads few distinct values, and the file stays
+// small, while every tick still falls due at its own time (a loop that wakes at a tick reads
+// that tick, not the step before it, and sleeps no second time).
 class RecordingClock final : public platform::Clock {
  public:
-  RecordingClock(const platform::Clock& inner, Recorder& recorder, platform::Micros start)
-      : inner_(inner), recorder_(recorder), start_(start) {}
+  RecordingClock(const platform::Clock& inner, Recorder& recorder) : inner_(inner), recorder_(recorder) {}
   platform::Micros Now() const override;
 
  private:
   const platform::Clock& inner_;
   Recorder& recorder_;
-  platform::Micros start_;
+  // The step the last read fell in, [from, to): most reads fall in the same one.
+  mutable platform::Micros step_from_ = 0, step_to_ = 0;
 };
+
+// The last step of the recording clock's grid at or before `at`.
+platform::Micros ClockStepAtOrBefore(platform::Micros at);
 
 class RecordingWallClock final : public platform::WallClock {
  public:

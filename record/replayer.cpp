@@ -70,7 +70,8 @@ void Replayer::CheckAllServed() {
 platform::Micros Replayer::ReadClock() {
   ++reads_;
   while (next_clock_ < clock_events_.size() && recording_.events[clock_events_[next_clock_]].read <= reads_) {
-    now_ms_ = recording_.events[clock_events_[next_clock_]].t;
+    now_micros_ = recording_.events[clock_events_[next_clock_]].value;
+    now_ms_ = now_micros_ / 1000;
     ++next_clock_;
   }
   RunWhatFollowsRead();
@@ -78,7 +79,7 @@ platform::Micros Replayer::ReadClock() {
     finished_ = true;
     if (loop_ != nullptr) loop_->Quit();
   }
-  return recording_.header.clockMicros + now_ms_ * 1000;
+  return recording_.header.clockMicros + now_micros_;
 }
 
 void Replayer::RunWhatFollowsRead() {

@@ -120,6 +120,7 @@ class Replayer {
   std::int64_t reads_ = 0;
   std::int64_t end_read_ = 0;
   std::int64_t now_ms_ = 0;
+  platform::Micros now_micros_ = 0;
   std::vector<platform::HostResolver::Answer> lookups_;
   std::optional<std::string> divergence_;
   bool finished_ = false;

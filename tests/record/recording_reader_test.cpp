@@ -14,7 +14,7 @@ const std::string kHeader =
 
 TEST(RecordingReader, GivesTheHeaderAndEveryEventInOrder) {
   const std::string text = kHeader +
-                           "{\"k\":\"clock\",\"t\":0,\"r\":1}\n"
+                           "{\"k\":\"clock\",\"us\":0,\"r\":1}\n"
                            "{\"k\":\"lookup\",\"t\":0,\"r\":2,\"address\":\"127.0.0.1\"}\n"
                            "{\"k\":\"peek\",\"t\":3,\"n\":5,\"keep\":2,\"d\":\"a\\r\\n\"}\n"
                            "{\"k\":\"key-down\",\"t\":3,\"r\":9,\"w\":2,\"key\":87}\n"
@@ -48,8 +48,8 @@ TEST(RecordingReader, RefusesWithTheLineThatIsWrong) {
       {"{\"format\":\"game-client recording\",\"version\":2}\n",
        "line 1: made by a newer client (format version 2, this client reads 1)"},
       {kHeader, "line 1: cut short (the recording has no end line after it)"},
-      {kHeader + "{\"k\":\"clock\",\"t\":0,\"r\":1}", "line 2: cut short (the last line has no line end)"},
-      {kHeader + "{\"k\":\"clock\",\"t\":0,\"r\":1}\n", "line 2: cut short (the recording has no end line after it)"},
+      {kHeader + "{\"k\":\"clock\",\"us\":0,\"r\":1}", "line 2: cut short (the last line has no line end)"},
+      {kHeader + "{\"k\":\"clock\",\"us\":0,\"r\":1}\n", "line 2: cut short (the recording has no end line after it)"},
       {kHeader + "{\"k\":\"teleport\",\"t\":0}\n" + end, "line 2: unknown kind of event \"teleport\""},
       {kHeader + "{\"k\":\"send\",\"t\":0}\n" + end, "line 2: \"n\" must be a whole number"},
       {kHeader + "{\"k\":\"key-down\",\"t\":0,\"r\":1,\"w\":2,\"key\":70000}\n" + end,
@@ -60,7 +60,7 @@ TEST(RecordingReader, RefusesWithTheLineThatIsWrong) {
        "line 2: \"address\" must be a dotted IPv4 address or null"},
       {kHeader + "{\"k\":\"wall\",\"t\":5,\"us\":1}\n{\"k\":\"wall\",\"t\":4,\"us\":1}\n" + end,
        "line 3: time goes back (t 4)"},
-      {kHeader + "{\"k\":\"clock\",\"t\":0,\"r\":3}\n{\"k\":\"clock\",\"t\":1,\"r\":2}\n" + end,
+      {kHeader + "{\"k\":\"clock\",\"us\":0,\"r\":3}\n{\"k\":\"clock\",\"us\":1042,\"r\":2}\n" + end,
        "line 3: clock reads go back (r 2)"},
       {kHeader + "{\"k\":\"frame\",\"t\":0,\"n\":60,\"digest\":\"xyz\",\"title\":\"\",\"log\":\"0000000000000000\"}\n" +
            end,
