@@ -5,7 +5,9 @@
 # --check, with the real client under a private Xvfb, driven by xdotool:
 #   bots_and_reconnect.txt  the dev server with three bots: W/A/S/D, Shift, the console shown
 #                           and hidden, the server restarted (a reconnect), E;
-#   hostile_server.txt      scripts/hostile-server.py: junk lines, a reset, a flood, a half-close.
+#   hostile_server.txt      scripts/hostile-server.py: junk lines, a reset, a flood, a half-close;
+#   made_on_windows.txt     build-windows/game-client.exe under Wine (when it has been built,
+#                           scripts/build-windows.sh) against the dev server: D, W, Alt+F4.
 # A recording is a session as it happened, so a new one differs from the last in every byte;
 # record anew when the client's behaviour changes on purpose, and say why in the commit.
 set -euo pipefail
@@ -77,6 +79,36 @@ wait "$hostile" || true
 sleep 1
 stop_client
 
-for recording in bots_and_reconnect.txt hostile_server.txt; do
+# The Windows build's own recording, under Wine.
+windows_client=$repo/build-windows/game-client.exe
+recordings=(bots_and_reconnect.txt hostile_server.txt)
+if [[ -f $windows_client ]]; then
+  export WINEPREFIX=$repo/build-windows/wine-prefix WINEDEBUG=-all
+  wine=$(command -v /usr/lib/wine/wine64 wine64 wine | head -n 1)
+  port=$(free_port)
+  "$server" --port "$port" --bots 3 >/dev/null 2>&1 &
+  pids+=($!)
+  sleep 0.5
+  "$wine" "$windows_client" --server "127.0.0.1:$port" --record "Z:${out//\//\\}\\made_on_windows.txt" >/dev/null 2>&1 &
+  client=$!
+  pids+=("$client")
+  window=
+  for _ in $(seq 100); do
+    window=$(xdotool search --name "Client Connected" 2>/dev/null | head -1 || true)
+    [[ -n $window ]] && break
+    sleep 0.2
+  done
+  sleep 2
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool keydown d; sleep 0.8; xdotool keyup d
+  xdotool keydown w; sleep 0.4; xdotool keyup w
+  sleep 3
+  xdotool key --window "$window" alt+F4
+  wait "$client" || true
+  "$(dirname "$wine")/wineserver" -k >/dev/null 2>&1 || true
+  recordings+=(made_on_windows.txt)
+fi
+
+for recording in "${recordings[@]}"; do
   "$build/game-client" --replay "$out/$recording" --check
 done
