@@ -15,7 +15,8 @@ constexpr double kMinScale = 1, kMaxScale = 8;
 constexpr std::size_t kMaxHostName = 253, kMaxLabel = 63;
 
 std::string UsageText() {
-  return "Usage: game-client [--server HOST[:PORT]] [--scale N] [--help] [--version]\n"
+  return "Usage: game-client [--server HOST[:PORT]] [--scale N] [--record FILE] [--help] [--version]\n"
+         "       game-client --replay FILE [--check] [--scale N]\n"
          "The desktop client of a small real-time multiplayer game.\n"
          "\n"
          "  --server HOST[:PORT]  the game server: a host name or IPv4 address, and a port\n"
@@ -23,6 +24,12 @@ std::string UsageText() {
          ":8080)\n"
          "  --scale N             enlarge the window and its picture N times, 1 to 8 (1.5 is fine);\n"
          "                        default: the desktop's scale\n"
+         "  --record FILE         write the session down in FILE as it is played\n"
+         "  --replay FILE         show a recorded session again: P pauses and resumes, Right shows\n"
+         "                        one frame more, Up and Down change the speed (x0.25 to x8),\n"
+         "                        Home goes back to the start\n"
+         "  --check               with --replay: no window, every digest checked as fast as it\n"
+         "                        can; exit 0 when all match, 1 at the first divergence\n"
          "  --help                show this text\n"
          "  --version             show the version\n"
          "\n"
@@ -150,19 +157,32 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
       value = name.substr(equals + 1);
       name = name.substr(0, equals);
     }
-    if (name != "--server" && name != "--scale") {
-      command.exit =
-          Refusal(name.starts_with('-') ? "unknown option " + Shown(name) : "unexpected argument " + Shown(name));
+    if (name == "--check" && !value) {
+      command.options.check = true;
+      continue;
+    }
+    const bool takes_file = name == "--record" || name == "--replay";
+    if (name != "--server" && name != "--scale" && !takes_file) {
+      command.exit = Refusal(name.starts_with('-') ? "unknown option " + Shown(name)
+                                                   : "unexpected argument " + Shown(name));
       return command;
     }
     if (!value) {
       if (i + 1 == args.size()) {
-        command.exit = Refusal(std::string(name) + (name == "--server" ? " needs HOST[:PORT]" : " needs a number"));
+        command.exit = Refusal(std::string(name) + (name == "--server" ? " needs HOST[:PORT]"
+                                                    : takes_file         ? " needs FILE"
+                                                                         : " needs a number"));
         return command;
       }
       value = args[++i];
     }
-    if (name == "--server") {
+    if (takes_file) {
+      if (value->empty()) {
+        command.exit = Refusal(std::string(name) + " needs FILE");
+        return command;
+      }
+      (name == "--record" ? command.options.recordPath : command.options.replayPath) = std::string(*value);
+    } else if (name == "--server") {
       const ServerAddress address = ParseServerAddress(*value);
       if (!address.error.empty()) {
         command.exit = Refusal("--server " + Shown(*value) + ": " + address.error);
@@ -172,11 +192,19 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
       command.options.port = address.port;
     } else {
       command.options.scale = ParseScale(*value);
+      command.options.scaleText = *value;
       if (!command.options.scale) {
         command.exit = Refusal("--scale " + Shown(*value) + ": not a number from 1 to 8");
         return command;
       }
     }
+  }
+  if (command.options.check && !command.options.replayPath) {
+    command.exit = Refusal("--check needs --replay FILE");
+  } else if (command.options.recordPath && command.options.replayPath) {
+    command.exit = Refusal("--record and --replay do not go together");
+  } else if (command.options.replayPath && command.options.host) {
+    command.exit = Refusal("--replay takes the server from the recording, not --server");
   }
   return command;
 }

@@ -17,6 +17,13 @@ struct ClientOptions {
   // --scale N: how many screen pixels one of the window's pixels takes, from 1 to 8; unset,
   // the desktop's own scale applies.
   std::optional<double> scale;
+  // --record FILE: the session written down as it is played.
+  std::optional<std::string> recordPath;
+  // --replay FILE: a recorded session shown again; with --check, checked without a window.
+  std::optional<std::string> replayPath;
+  bool check = false;
+  // --scale as written, for a recording's header.
+  std::string scaleText;
 };
 
 // The program stops before it starts the game: `text` goes to standard output when `code` is 0

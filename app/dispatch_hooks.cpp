@@ -15,7 +15,7 @@ std::size_t DispatchHooks::ReceiveWaitingLines(std::size_t budget) {
   return net::ReceiveWaitingLines(window_.Link(), budget);
 }
 
-void DispatchHooks::HandlePong() { net::HandlePong(window_.state, window_); }
+void DispatchHooks::HandlePong() { net::HandlePong(window_.state, window_, window_.wallClock); }
 
 void RunDispatchTick(GameWindow& window) {
   client::ClientState& state = window.state;

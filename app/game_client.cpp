@@ -27,12 +27,14 @@ GameClient::GameClient(platform::EventLoop& loop, const ClientSettings& settings
     : system_resolver_(settings.resolver != nullptr ? nullptr : std::make_unique<platform::ThreadedResolver>(loop)),
       log(settings.logSink, settings.logToStandardOutput),
       random(settings.randomSeed),
-      window(loop, state, log, console, random),
+      window(loop, state, log, console, random,
+             settings.wallClock != nullptr ? *settings.wallClock : platform::SystemWallClock()),
       updateNotice(loop) {
   platform::HostResolver* resolver = settings.resolver != nullptr ? settings.resolver : system_resolver_.get();
-  ui::LoadWindow(window, WithSettings(ui::GameWindowLayout(), settings), [this, resolver] {
+  ui::LoadWindow(window, WithSettings(ui::GameWindowLayout(), settings), [this, resolver, &settings] {
     // Before the socket's first connect, made once the whole layout has loaded.
     window.socket->SetResolver(resolver);
+    if (settings.socketCalls != nullptr) window.socket->SetCalls(settings.socketCalls);
   });
   // The title is the status display from the first frame on, even while the server's name is
   // still being looked up and no socket call has reported anything yet.

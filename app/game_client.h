@@ -15,6 +15,8 @@
 namespace platform {
 class EventLoop;
 class HostResolver;
+class SocketCalls;
+class WallClock;
 }  // namespace platform
 
 namespace app {
@@ -23,11 +25,14 @@ namespace app {
 // the system's name look-up, for tests that answer it themselves; and what the program wires
 // in before the window loads: where logged lines go besides standard output (its console
 // window; a test's capture) and whether to standard output at all, and the seed of the player
-// names, which it takes from a clock.
+// names, which it takes from a clock. A recording or a replay of the session puts its own
+// socket calls and time of day in; null is the system's.
 struct ClientSettings {
   std::optional<std::u16string> host;
   std::optional<std::u16string> port;
   platform::HostResolver* resolver = nullptr;
+  platform::SocketCalls* socketCalls = nullptr;
+  const platform::WallClock* wallClock = nullptr;
   client::LogSink logSink = {};
   bool logToStandardOutput = true;
   std::uint64_t randomSeed = std::mt19937_64::default_seed;

@@ -34,7 +34,7 @@ void GameWindow::RunDispatchTick() { app::RunDispatchTick(*this); }
 
 void GameWindow::OnReconnectTimer() { net::OnReconnectTimer(Link()); }
 
-void GameWindow::SendPing() { net::SendPing(Link()); }
+void GameWindow::SendPing() { net::SendPing(Link(), wallClock); }
 
 void GameWindow::RunFrame() { play::RunFrame(Scene()); }
 

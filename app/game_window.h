@@ -10,6 +10,7 @@
 #include "net/connection.h"
 #include "net/link.h"
 #include "platform/core/event_loop.h"
+#include "platform/core/wall_clock.h"
 #include "play/frame_step.h"
 #include "play/keyboard.h"
 #include "ui/game_window_layout.h"
@@ -23,12 +24,14 @@ namespace app {
 class GameWindow final : public ui::GameWindowForm, public client::StatusDisplay {
  public:
   GameWindow(platform::EventLoop& loop, client::ClientState& client_state, client::Log& client_log,
-             client::DebugConsole& debug_console, std::mt19937_64& random_generator)
+             client::DebugConsole& debug_console, std::mt19937_64& random_generator,
+             const platform::WallClock& wall_clock)
       : ui::GameWindowForm(loop),
         state(client_state),
         log(client_log),
         console(debug_console),
         random(random_generator),
+        wallClock(wall_clock),
         remoteAvatars(*this, client_state, client_log) {}
 
   net::Link Link() { return {*socket, state, log}; }
@@ -58,6 +61,7 @@ class GameWindow final : public ui::GameWindowForm, public client::StatusDisplay
   client::Log& log;
   client::DebugConsole& console;
   std::mt19937_64& random;
+  const platform::WallClock& wallClock;
   ui::WindowRoster remoteAvatars;
 };
 

@@ -6,9 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "client_program.h"
 #include "command_line.h"
 #include "game_client.h"
-#include "game_icon.h"
+#include "recording_session.h"
+#include "replay_check.h"
+#include "replay_show.h"
 #include "platform/core/clock.h"
 #include "platform/core/console_window.h"
 #include "platform/core/desktop.h"
@@ -19,28 +22,27 @@
 
 namespace {
 
-// Desktops show a window's icon at 16 to 64 px and scale the largest picture down themselves.
-constexpr int kWindowIconSize = 64;
-
-// The command line's server, the console window as where logged lines go besides standard
-// output, and the clock as the seed of the player names.
-app::ClientSettings SettingsFrom(const app::ClientOptions& options, platform::ConsoleWindow& console) {
+// The command line's server, and the clock as the seed of the player names.
+app::ClientSettings SettingsFrom(const app::ClientOptions& options) {
   app::ClientSettings settings;
   if (options.host) settings.host = text::FromUtf8(*options.host);
   if (options.port) settings.port = text::FromUtf8(std::to_string(*options.port));
-  settings.logSink = [&console](std::string_view line) { console.AppendLine(line); };
   settings.randomSeed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   return settings;
 }
 
-// Attaches `window` to the desktop with the game's icon.
-void Attach(platform::Desktop& desktop, platform::Window& window, bool is_game_window) {
-  static const std::vector<std::uint32_t> kIcon = app::DrawGameIcon(kWindowIconSize);
-  desktop.AttachTo(window, is_game_window);
-  desktop.SetWindowIcon(window, kIcon.data(), kWindowIconSize);
-}
-
 int RunClient(const app::ClientOptions& options) {
+  platform::MonotonicClock system_clock;
+  // A recording that cannot be written is refused before anything else happens.
+  std::unique_ptr<app::RecordingSession> recording;
+  if (options.recordPath) {
+    std::string error;
+    recording = app::RecordingSession::Open(options, system_clock, error);
+    if (recording == nullptr) {
+      std::fputs(error.c_str(), stderr);
+      return 2;
+    }
+  }
   constexpr const char* kNeedsDesktop = "game-client: needs a graphical session (X11 or Wayland)";
   if (!platform::HasGraphicalSession()) {
     std::fprintf(stderr, "%s: DISPLAY and WAYLAND_DISPLAY are not set\n", kNeedsDesktop);
@@ -48,8 +50,7 @@ int RunClient(const app::ClientOptions& options) {
   }
   // Each logged line goes out as the line and CR LF, on Windows too.
   platform::MakeStandardOutputBinary();
-  platform::MonotonicClock clock;
-  platform::EventLoop loop(clock);
+  platform::EventLoop loop(recording != nullptr ? recording->Clock() : system_clock);
   std::unique_ptr<platform::Desktop> desktop;
   try {
     desktop = platform::OpenDesktop(loop);
@@ -60,27 +61,17 @@ int RunClient(const app::ClientOptions& options) {
   }
   // Before any window is attached: each takes the scale in force when it is.
   if (options.scale) desktop->SetScale(*options.scale);
-  loop.SetWindowSystem(desktop.get());
-
-  platform::ErrorBox error_box(loop);
-  Attach(*desktop, error_box.GetWindow(), /*is_game_window=*/false);
-
-  platform::ConsoleWindow console(loop);
-  Attach(*desktop, console.GetWindow(), /*is_game_window=*/false);
-
-  // Declared after the console window it logs to, so that it goes first.
-  app::GameClient client(loop, SettingsFrom(options, console));
-  client.console.SetWindow(&console);
-  // Errors reach the reporter from the loop's handlers only, all of which run from here on.
-  loop.SetErrorReporter([&error_box, &log = client.log](const std::string& error) {
-    std::fprintf(stderr, "error: %s\n", error.c_str());
-    log.Line(text::FromUtf8(error));
-    error_box.Report(error);
-  });
-  client.window.onCloseRequest = [&loop] { loop.Quit(); };
-  Attach(*desktop, client.window, /*is_game_window=*/true);
-  client.window.Show();
-  loop.Run();
+  app::ClientSettings settings = SettingsFrom(options);
+  if (recording != nullptr) recording->Wire(loop, *desktop, settings);
+  loop.SetWindowSystem(recording != nullptr ? &recording->Desktop() : desktop.get());
+  {
+    app::ClientProgram program(loop, std::move(settings));
+    if (recording != nullptr) recording->Watch(program.client);
+    program.AttachTo(*desktop);
+    program.client.window.Show();
+    loop.Run();
+    if (recording != nullptr) std::fputs(recording->Finish().c_str(), stderr);
+  }
   return 0;
 }
 
@@ -91,6 +82,9 @@ int main(int argc, char** argv) {
   if (command.exit) {
     std::fputs(command.exit->text.c_str(), command.exit->code == 0 ? stdout : stderr);
     return command.exit->code;
+  }
+  if (command.options.replayPath) {
+    return command.options.check ? app::CheckReplay(*command.options.replayPath) : app::ShowReplay(command.options);
   }
   return RunClient(command.options);
 }

@@ -1,6 +1,6 @@
 // lag_probe: how far behind the server the real client's picture of the other players falls.
 //
-//   lag_probe --port N [--seconds S] [--window W] [--every E]
+//   lag_probe --port N [--seconds S] [--window W] [--every E] [--record FILE]
 //
 // Runs the whole client, headless on the real clock, against the development server on
 // 127.0.0.1:N for S seconds (default 30). Beside it an observer on a plain socket logs in too and
@@ -15,6 +15,9 @@
 // against the reports relayed per second, its reconnect attempts, and the processor time of the
 // client's thread (the observer's thread not included) as a share of one core. With --every E,
 // a line for each E seconds of the window instead, to see whether the figures drift in long play.
+// With --record FILE the client records its session as game-client --record does (clock, time
+// of day, socket calls, a digest every 60 frames), and the line ends with the file's growth over
+// the window in bytes a second: what recording costs.
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -36,6 +39,9 @@
 #include <vector>
 
 #include "app/game_client.h"
+#include "record/frame_watch.h"
+#include "record/recorder.h"
+#include "record/recording_layers.h"
 #include "bench/probe_clock.h"
 #include "platform/core/clock.h"
 #include "text/codepage.h"
@@ -59,6 +65,7 @@ struct Options {
   double seconds = 30;
   double window = 10;
   double every = 0;  // 0: one line for the whole window
+  std::string record;
 };
 
 bool ParseNumber(std::string_view text, double& value) {
@@ -69,6 +76,10 @@ bool ParseNumber(std::string_view text, double& value) {
 bool ParseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string_view name = argv[i], value = argv[i + 1];
+    if (name == "--record") {
+      options.record = value;
+      continue;
+    }
     double number = 0;
     if (!ParseNumber(value, number)) return false;
     if (name == "--port" && number < 65536) {
@@ -85,6 +96,25 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   }
   return argc % 2 == 1 && options.port != 0 && options.window <= options.seconds;
 }
+
+// The headless window system with the recording's digest at every 60th presented frame.
+class RecordedPresents final : public platform::WindowSystem {
+ public:
+  RecordedPresents(platform::WindowSystem& inner, record::Recorder& recorder, record::FrameWatch& watch)
+      : inner_(inner), recorder_(recorder), watch_(watch) {}
+  void PumpInput() override { inner_.PumpInput(); }
+  void WaitForInput(platform::Micros timeout) override { inner_.WaitForInput(timeout); }
+  void PaintAndPresent() override {
+    inner_.PaintAndPresent();
+    if (std::optional<record::FrameDigest> digest = watch_.Presented()) record::WriteFrame(recorder_, *digest);
+    recorder_.Flush();
+  }
+
+ private:
+  platform::WindowSystem& inner_;
+  record::Recorder& recorder_;
+  record::FrameWatch& watch_;
+};
 
 // A second player on a plain blocking socket that only listens, noting when each relayed
 // position arrives.
@@ -268,18 +298,49 @@ int main(int argc, char** argv) {
     if (line.starts_with('{')) ++dispatched;
   };
 
-  platform::MonotonicClock clock;
-  platform::EventLoop loop(clock);
-  platform::HeadlessWindowSystem window_system(loop);
-  loop.SetWindowSystem(&window_system);
+  platform::MonotonicClock system_clock;
+  std::unique_ptr<record::Recorder> recorder;
+  if (!options.record.empty()) {
+    std::string why;
+    std::unique_ptr<record::RecordingFile> file = record::RecordingFile::Open(options.record, why);
+    if (file == nullptr) {
+      std::fprintf(stderr, "lag_probe: cannot write %s: %s\n", options.record.c_str(), why.c_str());
+      return 2;
+    }
+    record::Header header;
+    header.clockMicros = record::ClockStepAtOrBefore(system_clock.Now());
+    header.wallMicros = platform::SystemWallClock().NowMicros();
+    recorder = std::make_unique<record::Recorder>(std::move(file), header);
+  }
+  std::optional<record::RecordingClock> recording_clock;
+  if (recorder) recording_clock.emplace(system_clock, *recorder);
+  platform::EventLoop loop(recorder ? static_cast<platform::Clock&>(*recording_clock) : system_clock);
+  platform::HeadlessWindowSystem headless(loop);
+  record::FrameWatch watch;
+  std::optional<RecordedPresents> recorded_presents;
+  if (recorder) recorded_presents.emplace(headless, *recorder, watch);
+  loop.SetWindowSystem(recorder ? static_cast<platform::WindowSystem*>(&*recorded_presents) : &headless);
+  std::optional<record::RecordingSocketCalls> recording_calls;
+  std::optional<record::RecordingWallClock> recording_wall;
+  if (recorder) {
+    recording_calls.emplace(platform::SystemSocketCalls(), *recorder);
+    recording_wall.emplace(platform::SystemWallClock(), *recorder);
+    loop.windowInputGate = record::RecordingInputGate(loop, *recorder);
+  }
   loop.SetErrorReporter([&](const std::string& error) {
     if (errors++ == 0) std::fprintf(stderr, "lag_probe: the client reported: %s\n", error.c_str());
   });
   const std::string port_digits = std::to_string(options.port);
   app::GameClient client(loop, app::ClientSettings{.host = u"127.0.0.1",
                                                    .port = text::FromUtf8(port_digits),
-                                                   .logSink = count_logged,
+                                                   .socketCalls = recorder ? &*recording_calls : nullptr,
+                                                   .wallClock = recorder ? &*recording_wall : nullptr,
+                                                   .logSink = [&](std::string_view line) {
+                                                     count_logged(line);
+                                                     watch.Logged(line);
+                                                   },
                                                    .logToStandardOutput = false});
+  watch.Watch(client.window);
   client.window.Show();
   client.window.Activate();
   client.state.username = kClientName;
@@ -295,12 +356,14 @@ int main(int argc, char** argv) {
   SteadyClock::time_point period_start{};
   std::size_t reports_at_start = 0, dispatched_at_start = 0;
   double cpu_at_start = 0;
+  std::uint64_t recorded_at_start = 0;
   bool window_open = false;
   const auto start_period = [&](SteadyClock::time_point now) {
     period_start = now;
     reports_at_start = observer.ReportCount();
     dispatched_at_start = dispatched;
     cpu_at_start = ThreadCpuMillis();
+    recorded_at_start = recorder ? recorder->BytesWritten() : 0;
     lag.ClearFigures();
   };
   const auto print_period = [&](SteadyClock::time_point now) {
@@ -308,13 +371,17 @@ int main(int argc, char** argv) {
     const double cpu_percent = (ThreadCpuMillis() - cpu_at_start) / 10 / seconds;
     const Spread age = lag.Age(), behind = lag.Behind(), fps = lag.FrameRate();
     std::printf(
-        "avatars %zu  age median %.0f ms worst %.0f ms  behind median %.0f ms worst %.0f ms  fps median %.0f lowest "
-        "%.0f  "
-        "dispatched %.0f lines/s  relayed %.0f reports/s  reconnect attempts %zu  samples %zu  cpu %.1f %%\n",
+        "avatars %zu  age median %.0f ms worst %.0f ms  behind median %.0f ms worst %.0f ms  fps median %.0f lowest %.0f  "
+        "dispatched %.0f lines/s  relayed %.0f reports/s  reconnect attempts %zu  samples %zu  cpu %.1f %%%s\n",
         lag.Avatars(), age.median, age.worst, behind.median, behind.worst, fps.median, fps.worst,
         static_cast<double>(dispatched - dispatched_at_start) / seconds,
         static_cast<double>(observer.ReportCount() - reports_at_start) / seconds, reconnect_attempts, lag.Samples(),
-        cpu_percent);
+        cpu_percent,
+        recorder ? ("  recorded " + std::to_string(static_cast<long long>(
+                                         static_cast<double>(recorder->BytesWritten() - recorded_at_start) / seconds)) +
+                    " bytes/s")
+                           .c_str()
+                 : "");
     std::fflush(stdout);
   };
   platform::Timer sampler(nullptr, loop);

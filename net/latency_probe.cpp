@@ -45,10 +45,10 @@ std::int64_t EpochMillisAt(const UtcTime& t) {
   return static_cast<std::int64_t>(std::fabs(day_number - kUnixDay) * kMillisPerDay);
 }
 
-std::int64_t EpochMillis() {
+std::int64_t EpochMillis(const platform::WallClock& clock) {
   using namespace std::chrono;
   // The calendar fields of the clock in UTC, as the system's time of day gives them.
-  const system_clock::time_point now = system_clock::now();
+  const sys_time<microseconds> now{microseconds(clock.NowMicros())};
   const sys_days day = floor<days>(now);
   const year_month_day date{day};
   const hh_mm_ss<milliseconds> time{floor<milliseconds>(now - day)};
@@ -58,12 +58,14 @@ std::int64_t EpochMillis() {
                         static_cast<int>(time.subseconds().count())});
 }
 
-void SendPing(const Link& link) { SendLine(link, protocol::FormatPing(EpochMillis())); }
+void SendPing(const Link& link, const platform::WallClock& clock) {
+  SendLine(link, protocol::FormatPing(EpochMillis(clock)));
+}
 
-void HandlePong(client::ClientState& state, client::StatusDisplay& status) {
+void HandlePong(client::ClientState& state, client::StatusDisplay& status, const platform::WallClock& clock) {
   const protocol::JsonObject* pong = protocol::AsObject(state.connection.lastMessage);
   const std::int64_t epoc = protocol::MemberAsInteger(pong, u"epoc");
-  const std::int64_t now = EpochMillis();
+  const std::int64_t now = EpochMillis(clock);
   // Only our own clock, sent back, makes a latency: an "epoc" that is missing, empty, not a
   // whole number or more than a day from now would show as a nonsense ping.
   if (!IsWholeNumber(protocol::MemberAsString(pong, u"epoc"))) return;

@@ -5,6 +5,7 @@
 #include "client/client_state.h"
 #include "client/status_display.h"
 #include "link.h"
+#include "platform/core/wall_clock.h"
 
 namespace net {
 
@@ -16,12 +17,13 @@ struct UtcTime {
 // 1899-12-30, the fraction of the day after the point): often one below the exact count, never
 // above it.
 std::int64_t EpochMillisAt(const UtcTime& time);
-std::int64_t EpochMillis();
+std::int64_t EpochMillis(const platform::WallClock& clock = platform::SystemWallClock());
 
 // Once a second: a "Ping" carrying our clock; the server sends it back in a "Pong".
-void SendPing(const Link& link);
+void SendPing(const Link& link, const platform::WallClock& clock = platform::SystemWallClock());
 // The latency is the distance between the "Pong"'s "epoc" and now, whichever side it lies on. A
 // "Pong" whose "epoc" is not a whole number of milliseconds within a day of now is ignored.
-void HandlePong(client::ClientState& state, client::StatusDisplay& status);
+void HandlePong(client::ClientState& state, client::StatusDisplay& status,
+                const platform::WallClock& clock = platform::SystemWallClock());
 
 }  // namespace net

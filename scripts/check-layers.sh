@@ -13,6 +13,7 @@
 #   net                text platform protocol client
 #   play               text platform protocol client net
 #   ui                 text platform protocol client          (beside net and play, not above them)
+#   record             text platform                          (the recording's layers at the seams)
 #   app                everything: it only wires the layers together
 #   server             text protocol
 # where "platform" for a layer above it means canvas, core and socket: no layer names a back end,
@@ -39,7 +40,8 @@ declare -A allowed=(
   [net]="text $above_platform protocol client net"
   [play]="text $above_platform protocol client net play"
   [ui]="text $above_platform protocol client ui"
-  [app]="text $above_platform protocol client net play ui app"
+  [record]="text $above_platform record"
+  [app]="text $above_platform protocol client net play ui record app"
   [server]="text protocol server"
 )
 

@@ -12,7 +12,8 @@
 # second, its reconnect attempts (the server cuts off a client with over 1 MiB queued), and the
 # processor time of the client's thread as a share of one core.
 # Environment: LAG_BUILD (build dir, default build-bench; configured Release with the benchmarks
-# when it does not exist), LAG_BOTS (default "10 50 200 500").
+# when it does not exist), LAG_BOTS (default "10 50 200 500"), LAG_RECORD=1 (the client records
+# its session as game-client --record does; the last column is how fast the recording grows).
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -55,12 +56,14 @@ for bots in $bots_counts; do
     cat "$work/err" >&2
     exit 1
   fi
-  result=$("$build/bench/lag_probe" --port "$port" --seconds "$seconds" --window 10)
+  record=()
+  [[ -n ${LAG_RECORD:-} ]] && record=(--record "$work/recording.txt")
+  result=$("$build/bench/lag_probe" --port "$port" --seconds "$seconds" --window 10 "${record[@]}")
   kill "$server"
   wait "$server" 2>/dev/null || true
   server=
   # avatars N  age median A ms worst B ms  behind median C ms worst D ms  fps median E lowest F
   # dispatched G lines/s  relayed H reports/s  reconnect attempts I  samples J  cpu K %
-  awk -v bots="$bots" '{ printf "%5s %8s | %8s %8s | %8s %8s | %4s %4s | %9s %9s | %9s | %6s\n",
-    bots, $2, $5, $8, $12, $15, $19, $21, $23, $26, $30, $34 }' <<<"$result"
+  awk -v bots="$bots" '{ printf "%5s %8s | %8s %8s | %8s %8s | %4s %4s | %9s %9s | %9s | %6s%s\n",
+    bots, $2, $5, $8, $12, $15, $19, $21, $23, $26, $30, $34, (NF >= 37 ? " | recording " $37 " B/s" : "") }' <<<"$result"
 done

@@ -1,6 +1,9 @@
 #include "platform/core/clock.h"
 
+#include <chrono>
 #include <ctime>
+
+#include "platform/core/wall_clock.h"
 
 namespace platform {
 
@@ -13,6 +16,21 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 }
 std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
 }  // namespace
+
+namespace {
+class SystemTimeOfDay final : public WallClock {
+ public:
+  std::int64_t NowMicros() const override {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+  }
+};
+}  // namespace
+
+const WallClock& SystemWallClock() {
+  static const SystemTimeOfDay clock;
+  return clock;
+}
 
 Micros MonotonicClock::Now() const {
   timespec ts{};

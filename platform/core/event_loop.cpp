@@ -14,7 +14,13 @@ EventLoop::EventLoop(Clock& clock) : clock_(clock) {}
 
 EventLoop::~EventLoop() = default;
 
-void EventLoop::PostInput(std::function<void()> event) { input_.push_back(std::move(event)); }
+void EventLoop::PostInput(std::function<void()> event) {
+  if (divert_ != nullptr) {
+    divert_->PostInput(std::move(event));
+    return;
+  }
+  input_.push_back(std::move(event));
+}
 
 void EventLoop::Register(Timer& timer) {
   timer.serial_ = next_serial_++;

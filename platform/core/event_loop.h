@@ -9,6 +9,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/loop_inbox.h"
+#include "platform/core/window_input.h"
 
 namespace platform {
 
@@ -42,6 +43,10 @@ class EventLoop {
 
   // Queues an input event (a key, a click, a window event) to run in order.
   void PostInput(std::function<void()> event);
+  // Input posted here goes to `other` instead (null: here again). A replay shown to a person
+  // runs the person's keys in a loop of their own: the replayed loop must make its passes as
+  // the recording has them.
+  void DivertInputTo(EventLoop* other) { divert_ = other; }
   // Where other threads post events for this loop's thread (a look-up's answer). Each pass of
   // the loop moves them behind the input waiting. The loop never sleeps past its next timer,
   // and the game window's frame timer ticks at 60 Hz, so such an event waits at most a frame.
@@ -66,6 +71,8 @@ class EventLoop {
   // The form that last had the focus, so that activation fires only when focus moves between
   // the application's own forms.
   Window* activeForm = nullptr;
+  // Sees every input the window system hands one of the loop's windows (window_input.h).
+  WindowInputGate windowInputGate;
 
   // How deep one timer's handler may nest inside itself through ProcessMessages. Without a cap
   // a frame step slower than the frame timer would nest without end.
@@ -87,6 +94,7 @@ class EventLoop {
 
   Clock& clock_;
   WindowSystem* system_ = nullptr;
+  EventLoop* divert_ = nullptr;
   std::deque<std::function<void()>> input_;
   std::shared_ptr<LoopInbox> inbox_ = std::make_shared<LoopInbox>();
   std::vector<Timer*> timers_;

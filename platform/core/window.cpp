@@ -90,41 +90,114 @@ void Window::Raise() {
 }
 
 void Window::SetClientSize(int client_width, int client_height) {
-  client_width = std::max(client_width, 0);
-  client_height = std::max(client_height, 0);
-  if (client_width == settings_.clientWidth && client_height == settings_.clientHeight) return;
-  settings_.clientWidth = client_width;
-  settings_.clientHeight = client_height;
-  canvas_.Resize(client_width, client_height);
-  Invalidate({0, 0, client_width, client_height});
+  if (Admit({WindowInput::Kind::kResize, client_width, client_height})) {
+    Perform({WindowInput::Kind::kResize, client_width, client_height});
+  }
 }
 
 void Window::KeyDown(std::uint16_t key) {
-  // Auto-repeat presses a held key again.
-  if (std::find(held_keys_.begin(), held_keys_.end(), key) == held_keys_.end()) held_keys_.push_back(key);
-  if (onKeyDown) onKeyDown(key);
+  if (Admit({WindowInput::Kind::kKeyDown, key})) Perform({WindowInput::Kind::kKeyDown, key});
 }
 
 void Window::KeyUp(std::uint16_t key) {
+  if (Admit({WindowInput::Kind::kKeyUp, key})) Perform({WindowInput::Kind::kKeyUp, key});
+}
+
+void Window::ReleaseHeldKeys() {
+  if (Admit({WindowInput::Kind::kFocusLost})) Perform({WindowInput::Kind::kFocusLost});
+}
+
+void Window::RightClick(int x, int y) {
+  if (Admit({WindowInput::Kind::kRightClick, x, y})) Perform({WindowInput::Kind::kRightClick, x, y});
+}
+
+void Window::LeftClick(int x, int y) {
+  if (Admit({WindowInput::Kind::kLeftClick, x, y})) Perform({WindowInput::Kind::kLeftClick, x, y});
+}
+
+void Window::Activate() {
+  if (Admit({WindowInput::Kind::kActivate})) Perform({WindowInput::Kind::kActivate});
+}
+
+void Window::Expose() {
+  if (Admit({WindowInput::Kind::kExpose})) Perform({WindowInput::Kind::kExpose});
+}
+
+void Window::RequestClose() {
+  if (Admit({WindowInput::Kind::kClose})) Perform({WindowInput::Kind::kClose});
+}
+
+bool Window::Admit(const WindowInput& input) { return !loop_.windowInputGate || loop_.windowInputGate(*this, input); }
+
+void Window::Perform(const WindowInput& input) {
+  using Kind = WindowInput::Kind;
+  switch (input.kind) {
+    case Kind::kKeyDown: {
+      const auto key = static_cast<std::uint16_t>(input.a);
+      // Auto-repeat presses a held key again.
+      if (std::find(held_keys_.begin(), held_keys_.end(), key) == held_keys_.end()) held_keys_.push_back(key);
+      if (onKeyDown) onKeyDown(key);
+      return;
+    }
+    case Kind::kKeyUp:
+      ReleaseKey(static_cast<std::uint16_t>(input.a));
+      return;
+    case Kind::kFocusLost: {
+      // Every key is released even when a handler throws for one of them; the first error
+      // still reaches the loop once all are done.
+      std::exception_ptr first_error;
+      const std::vector<std::uint16_t> held = std::move(held_keys_);
+      held_keys_.clear();
+      for (const std::uint16_t key : held) {
+        try {
+          ReleaseKey(key);
+        } catch (...) {
+          if (!first_error) first_error = std::current_exception();
+        }
+      }
+      if (first_error) std::rethrow_exception(first_error);
+      return;
+    }
+    case Kind::kRightClick:
+      if (Control* control = ControlAt(input.a, input.b)) control->ContextPopup();
+      return;
+    case Kind::kLeftClick:
+      if (Control* control = ControlAt(input.a, input.b)) control->Click();
+      return;
+    case Kind::kActivate:
+      // Focus coming back from another program, or from a window that is not one of our
+      // forms, is no activation.
+      if (loop_.activeForm == this) return;
+      loop_.activeForm = this;
+      if (onActivate) onActivate();
+      return;
+    case Kind::kResize: {
+      const int width = std::max(input.a, 0), height = std::max(input.b, 0);
+      if (width == settings_.clientWidth && height == settings_.clientHeight) return;
+      settings_.clientWidth = width;
+      settings_.clientHeight = height;
+      canvas_.Resize(width, height);
+      Invalidate({0, 0, width, height});
+      return;
+    }
+    case Kind::kExpose:
+      Invalidate({0, 0, ClientWidth(), ClientHeight()});
+      return;
+    case Kind::kClose: {
+      // The handler may destroy the window, and with it the handler.
+      const std::function<void()> close = onCloseRequest;
+      if (close) close();
+      return;
+    }
+  }
+}
+
+void Window::ReleaseKey(std::uint16_t key) {
   std::erase(held_keys_, key);
   if (onKeyUp) onKeyUp(key);
 }
 
-void Window::ReleaseHeldKeys() {
-  // Every key is released even when a handler throws for one of them; the first error still
-  // reaches the loop once all are done.
-  std::exception_ptr first_error;
-  const std::vector<std::uint16_t> held = std::move(held_keys_);
-  held_keys_.clear();
-  for (const std::uint16_t key : held) {
-    try {
-      KeyUp(key);
-    } catch (...) {
-      if (!first_error) first_error = std::current_exception();
-    }
-  }
-  if (first_error) std::rethrow_exception(first_error);
-}
+void ApplyInput(Window& window, const WindowInput& input) { window.Perform(input); }
 
 Control* Window::ControlAt(int x, int y) const {
   // The topmost visible control under the mouse; a hidden control receives no mouse input.
@@ -134,22 +207,6 @@ Control* Window::ControlAt(int x, int y) const {
     if (control.Visible() && x >= r.left && x < r.right && y >= r.top && y < r.bottom) return &control;
   }
   return nullptr;
-}
-
-void Window::RightClick(int x, int y) {
-  if (Control* control = ControlAt(x, y)) control->ContextPopup();
-}
-
-void Window::LeftClick(int x, int y) {
-  if (Control* control = ControlAt(x, y)) control->Click();
-}
-
-void Window::Activate() {
-  // Focus coming back from another program, or from a window that is not one of our forms,
-  // is no activation.
-  if (loop_.activeForm == this) return;
-  loop_.activeForm = this;
-  if (onActivate) onActivate();
 }
 
 void Window::Invalidate(const Rect& area) {

@@ -8,6 +8,7 @@
 
 #include "platform/canvas/canvas.h"
 #include "platform/core/component.h"
+#include "platform/core/window_input.h"
 
 namespace platform {
 
@@ -91,7 +92,8 @@ class Window : public Component {
   // The window system gave the client area a new size: the canvas follows it and is repainted.
   void SetClientSize(int client_width, int client_height);
 
-  // Input from the window system, each run as its own event.
+  // Input from the window system, each run as its own event and first shown to the loop's
+  // window input gate (EventLoop::windowInputGate).
   void KeyDown(std::uint16_t key);
   void KeyUp(std::uint16_t key);
   // The keyboard focus went elsewhere: a key still held would never see its release here, so
@@ -101,7 +103,10 @@ class Window : public Component {
   void LeftClick(int x, int y);
   // The window became the application's focused window.
   void Activate();
-  // The user asked to close the window.
+  // The system shows the window again (shown, uncovered): all of it is painted anew.
+  void Expose();
+  // The user asked to close the window: runs onCloseRequest.
+  void RequestClose();
   std::function<void()> onCloseRequest;
 
   // Paint cycle.
@@ -114,7 +119,11 @@ class Window : public Component {
   void RemoveChildControl(Control& control);
 
  private:
+  friend void ApplyInput(Window& window, const WindowInput& input);
   Control* ControlAt(int x, int y) const;
+  bool Admit(const WindowInput& input);
+  void Perform(const WindowInput& input);
+  void ReleaseKey(std::uint16_t key);
 
   EventLoop& loop_;
   WindowSettings settings_;

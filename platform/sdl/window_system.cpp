@@ -169,11 +169,7 @@ void SdlWindowSystem::TranslateWindowEvent(const SDL_WindowEvent& event) {
       PostTo(event.windowID, [](Window& w) { w.ReleaseHeldKeys(); });
       return;
     case SDL_WINDOWEVENT_CLOSE:
-      PostTo(event.windowID, [](Window& w) {
-        // The handler may destroy the window, and with it the handler.
-        const std::function<void()> close = w.onCloseRequest;
-        if (close) close();
-      });
+      PostTo(event.windowID, [](Window& w) { w.RequestClose(); });
       return;
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
       // Resized or maximised: the drawing area follows the window.
@@ -185,7 +181,7 @@ void SdlWindowSystem::TranslateWindowEvent(const SDL_WindowEvent& event) {
     }
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
-      entry->window->Invalidate({0, 0, entry->window->ClientWidth(), entry->window->ClientHeight()});
+      entry->window->Expose();
       entry->native->MarkDamaged();
       return;
     default: return;

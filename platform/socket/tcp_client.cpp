@@ -86,7 +86,7 @@ bool TcpClient::Connect() {
 void TcpClient::Open() {
   if (!Active()) {
     socket_calls::CallError error;
-    const socket_calls::Socket opened = socket_calls::OpenStream(error);
+    const socket_calls::Socket opened = calls_->OpenStream(error);
     if (opened == socket_calls::kNoSocket) {
       Report(error.code);
       return;
@@ -95,13 +95,13 @@ void TcpClient::Open() {
     connect_issued_ = false;
     established_ = false;
     address_.reset();
-    if (nonBlocking && !socket_calls::SetNonBlocking(socket_, error)) {
+    if (nonBlocking && !calls_->SetNonBlocking(socket_, error)) {
       Report(error.code);
       if (!Active()) return;
     }
     // Lines are small and each goes out in one send; waiting to merge them only adds latency.
     // Without it the client still works, so a refusal is not worth an event.
-    socket_calls::SetNoDelay(socket_);
+    calls_->SetNoDelay(socket_);
   }
   if (Active() && !connected_) StartConnect();
 }
@@ -155,7 +155,7 @@ void TcpClient::ConnectTo(std::uint32_t address) {
   const bool again = connect_issued_;
   connect_issued_ = true;
   socket_calls::CallError error;
-  if (socket_calls::Connect(socket_, address, port, error)) {
+  if (calls_->Connect(socket_, address, port, error)) {
     established_ = true;
     if (again) {
       Report(wsa::kIsConnected);
@@ -173,13 +173,13 @@ void TcpClient::Close() {
   look_start_ = look_end_ = delivered_ = 0;
   lookup_.reset();
   if (connected_) {
-    socket_calls::ShutdownBoth(socket_);
+    calls_->ShutdownBoth(socket_);
     connected_ = false;
   }
   if (Active()) {
     const socket_calls::Socket closing = socket_;
     socket_ = socket_calls::kNoSocket;
-    socket_calls::Release(closing);
+    calls_->Release(closing);
   }
 }
 
@@ -199,7 +199,7 @@ int TcpClient::Sendln(std::string_view text, std::string_view eol) {
   // unaccepted rest.
   const std::size_t size = std::min<std::size_t>(line.size(), INT_MAX);
   socket_calls::CallError error;
-  const std::ptrdiff_t sent = socket_calls::Send(socket_, line.data(), size, error);
+  const std::ptrdiff_t sent = calls_->Send(socket_, line.data(), size, error);
   if (sent < 0) {
     ReportDataCallFailure(error);
     return -1;
@@ -253,7 +253,7 @@ bool TcpClient::LookAhead(std::string_view eol, std::size_t window_size, std::st
   // Left unset: the socket writes what it has, and a page of the buffer becomes resident only then.
   if (!look_buffer_) look_buffer_ = std::make_unique_for_overwrite<char[]>(kLookAheadCache);
   socket_calls::CallError error;
-  const std::ptrdiff_t looked = socket_calls::Receive(socket_, look_buffer_.get(), kLookAheadCache, true, error);
+  const std::ptrdiff_t looked = calls_->Receive(socket_, look_buffer_.get(), kLookAheadCache, true, error);
   look_start_ = 0;
   look_end_ = looked > 0 ? static_cast<std::size_t>(looked) : 0;
   if (looked < 0) {
@@ -267,7 +267,7 @@ bool TcpClient::LookAhead(std::string_view eol, std::size_t window_size, std::st
     // and reported so, or the client would wait on it for good. A graceful end keeps the
     // peer's address; a connection that failed or was torn down has none, and Winsock would
     // not call that an end of stream.
-    if (socket_calls::HasPeer(socket_)) {
+    if (calls_->HasPeer(socket_)) {
       established_ = true;
       Report(wsa::kConnReset);
     } else {
@@ -312,7 +312,7 @@ void TcpClient::TakeDelivered() {
   // land on the copy they came from.
   socket_calls::CallError error;
   const std::ptrdiff_t received =
-      Active() ? socket_calls::Receive(socket_, look_buffer_.get() + look_start_, count, false, error) : 0;
+      Active() ? calls_->Receive(socket_, look_buffer_.get() + look_start_, count, false, error) : 0;
   look_start_ += count;
   if (received < 0) {
     look_start_ = look_end_ = 0;
@@ -333,7 +333,7 @@ void TcpClient::ReportDataCallFailure(const socket_calls::CallError& error) {
 }
 
 void TcpClient::NoteEstablishedIfPeered() {
-  if (!established_ && Active()) established_ = socket_calls::HasPeer(socket_);
+  if (!established_ && Active()) established_ = calls_->HasPeer(socket_);
 }
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/core/component.h"
+#include "platform/socket/call_table.h"
 #include "platform/socket/host_resolver.h"
 #include "platform/socket/calls.h"
 #include "platform/socket/winsock_codes.h"
@@ -27,6 +28,9 @@ class TcpClient : public Component {
   // How host names are looked up. Without a resolver a name gives no address, so a client that
   // only ever connects to dotted addresses needs none.
   void SetResolver(HostResolver* resolver) { resolver_ = resolver; }
+  // The system's calls unless set: a recording or a replay of a session puts its own in, before
+  // the socket first opens.
+  void SetCalls(SocketCalls* calls) { calls_ = calls; }
 
   std::u16string remoteHost;
   std::u16string remotePort;
@@ -108,6 +112,7 @@ class TcpClient : public Component {
 
   socket_calls::Socket socket_ = socket_calls::kNoSocket;
   HostResolver* resolver_ = nullptr;
+  SocketCalls* calls_ = &SystemSocketCalls();
   // Held while the open socket waits for the answer of a look-up. The answer is taken only while
   // the ticket is still held here, so Close or the client's end abandons the look-up, and an
   // answer that comes later touches nothing.

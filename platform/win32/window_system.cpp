@@ -218,11 +218,7 @@ bool Win32WindowSystem::Translate(HWND handle, UINT message, WPARAM wparam, LPAR
       PostTo(handle, [](Window& w) { w.ReleaseHeldKeys(); });
       return true;
     case WM_CLOSE:
-      PostTo(handle, [](Window& w) {
-        // The handler may destroy the window, and with it the handler.
-        const std::function<void()> close = w.onCloseRequest;
-        if (close) close();
-      });
+      PostTo(handle, [](Window& w) { w.RequestClose(); });
       return true;
     case WM_SIZE: {
       if (wparam == SIZE_MINIMIZED) return true;

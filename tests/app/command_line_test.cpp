@@ -3,6 +3,7 @@
 // program started where there is no graphical session.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -26,6 +27,9 @@ std::string Outcome(const app::CommandLine& command) {
   if (command.options.host) outcome << " " << *command.options.host;
   if (command.options.port) outcome << ":" << *command.options.port;
   if (command.options.scale) outcome << " x" << *command.options.scale;
+  if (command.options.recordPath) outcome << " record " << *command.options.recordPath;
+  if (command.options.replayPath) outcome << " replay " << *command.options.replayPath;
+  if (command.options.check) outcome << " check";
   return outcome.str();
 }
 
@@ -48,9 +52,15 @@ TEST(CommandLine, EachCommandLineRunsTheGameOrStopsWithOneLine) {
       {{"--server=192.168.1.20:65535", "--scale", "1.5"}, "run 192.168.1.20:65535 x1.5"},
       {{"--server", "a:1", "--server", "b"}, "run b"},
       {{"--scale=8"}, "run x8"},
-      {{"--help"}, "exit 0: Usage: game-client [--server HOST[:PORT]] [--scale N] [--help] [--version]"},
-      {{"--server", "x:0", "-h"},
-       "exit 2: game-client: --server 'x:0': the port must be a number from 1 to 65535" + see_help},
+      {{"--help"}, "exit 0: Usage: game-client [--server HOST[:PORT]] [--scale N] [--record FILE] [--help] [--version]"},
+      {{"--record", "session.txt", "--server", "a"}, "run a record session.txt"},
+      {{"--replay=session.txt", "--check"}, "run replay session.txt check"},
+      {{"--record"}, "exit 2: game-client: --record needs FILE" + see_help},
+      {{"--replay="}, "exit 2: game-client: --replay needs FILE" + see_help},
+      {{"--check"}, "exit 2: game-client: --check needs --replay FILE" + see_help},
+      {{"--record", "a", "--replay", "b"}, "exit 2: game-client: --record and --replay do not go together" + see_help},
+      {{"--replay", "b", "--server", "x"}, "exit 2: game-client: --replay takes the server from the recording, not --server" + see_help},
+      {{"--server", "x:0", "-h"}, "exit 2: game-client: --server 'x:0': the port must be a number from 1 to 65535" + see_help},
       {{"--version"}, "exit 0: game-client " GAME_VERSION},
       {{"--bogus"}, "exit 2: game-client: unknown option '--bogus'" + see_help},
       {{"example.org"}, "exit 2: game-client: unexpected argument 'example.org'" + see_help},
@@ -98,6 +108,33 @@ TEST(CommandLine, EachCommandLineRunsTheGameOrStopsWithOneLine) {
     const std::string said = *code == 0 ? stdout_line : FirstLine(program.Stderr());
     EXPECT_EQ("exit " + std::to_string(*code) + ": " + said, row.outcome);
     EXPECT_EQ(*code == 0 ? program.Stderr().empty() : !said_something, true) << outcome;
+  }
+}
+
+TEST(CommandLine, ARecordingThatCannotBeWrittenOrReadIsOneLineAndExit2BeforeAnyWindow) {
+  const std::string scratch = testing::TempDir() + "/command_line_recording.txt";
+  std::FILE* cut = std::fopen(scratch.c_str(), "wb");
+  ASSERT_NE(cut, nullptr);
+  std::fputs("{\"format\":\"game-client recording\",\"version\":7}\n", cut);
+  std::fclose(cut);
+  struct Refusal {
+    std::vector<std::string> args;
+    std::string line;
+  };
+  const Refusal rows[] = {
+      {{"--record", "/no/such/folder/session.txt"},
+       "game-client: cannot write the recording '/no/such/folder/session.txt': No such file or directory"},
+      {{"--replay", "/no/such/session.txt", "--check"}, "game-client: cannot read the recording '/no/such/session.txt'"},
+      {{"--replay", scratch, "--check"},
+       "game-client: " + scratch + ": line 1: made by a newer client (format version 7, this client reads 1)"},
+  };
+  // No display either: the file is looked at first.
+  ForgetTheDesktop();
+  for (const Refusal& row : rows) {
+    ChildProcess program(ProgramPath("game-client"), row.args);
+    ASSERT_TRUE(program.Started());
+    EXPECT_EQ(program.WaitForExit(10'000), 2) << row.line;
+    EXPECT_EQ(program.Stderr(), row.line + "\n");
   }
 }
 

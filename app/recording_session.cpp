@@ -1,0 +1,90 @@
+#include "recording_session.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+
+#include "platform/core/wall_clock.h"
+#include "platform/socket/call_table.h"
+#include "text/codepage.h"
+#include "ui/game_window_layout.h"
+
+#ifndef GAME_VERSION
+#error "GAME_VERSION must be defined"
+#endif
+
+namespace app {
+namespace {
+
+// SIGINT or SIGTERM while recording: the loop ends at its next present, so that the file gets
+// its end line.
+volatile std::sig_atomic_t stop_requested = 0;
+extern "C" void RequestStop(int) { stop_requested = 1; }
+
+record::Header HeaderFor(const ClientOptions& options, const platform::Clock& clock) {
+  record::Header header;
+  header.clientVersion = GAME_VERSION;
+  if (options.host) header.server = record::Join({*options.host, ":", std::to_string(options.port.value_or(8080))});
+  const platform::WindowSettings window = ui::GameWindowLayout().window;
+  header.width = window.clientWidth;
+  header.height = window.clientHeight;
+  header.scale = options.scaleText;
+  header.wallMicros = platform::SystemWallClock().NowMicros();
+  header.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  // On the recording clock's grid, so that no read comes before it.
+  header.clockMicros = record::ClockStepAtOrBefore(clock.Now());
+  return header;
+}
+
+}  // namespace
+
+std::unique_ptr<RecordingSession> RecordingSession::Open(const ClientOptions& options, const platform::Clock& clock,
+                                                         std::string& error) {
+  std::string why;
+  std::unique_ptr<record::RecordingFile> file = record::RecordingFile::Open(*options.recordPath, why);
+  if (file == nullptr) {
+    error = "game-client: cannot write the recording '" + *options.recordPath + "': " + why + "\n";
+    return nullptr;
+  }
+  return std::unique_ptr<RecordingSession>(new RecordingSession(std::move(file), HeaderFor(options, clock), clock));
+}
+
+RecordingSession::RecordingSession(std::unique_ptr<record::RecordingFile> file, const record::Header& header,
+                                   const platform::Clock& clock)
+    : recorder_(std::move(file), header),
+      clock_(clock, recorder_),
+      wall_clock_(platform::SystemWallClock(), recorder_),
+      socket_calls_(platform::SystemSocketCalls(), recorder_),
+      seed_(header.seed) {}
+
+void RecordingSession::Wire(platform::EventLoop& loop, platform::Desktop& desktop, ClientSettings& settings) {
+  system_resolver_ = std::make_unique<platform::ThreadedResolver>(loop);
+  resolver_ = std::make_unique<record::RecordingResolver>(*system_resolver_, recorder_);
+  desktop_ = std::make_unique<record::RecordingDesktop>(desktop, recorder_, watch_);
+  std::signal(SIGINT, RequestStop);
+  std::signal(SIGTERM, RequestStop);
+  desktop_->afterPresent = [&loop] {
+    if (stop_requested != 0) loop.Quit();
+  };
+  loop.windowInputGate = record::RecordingInputGate(loop, recorder_);
+  settings.resolver = resolver_.get();
+  settings.socketCalls = &socket_calls_;
+  settings.wallClock = &wall_clock_;
+  settings.randomSeed = seed_;
+  settings.logSink = [this](std::string_view line) { watch_.Logged(line); };
+}
+
+void RecordingSession::Watch(GameClient& client) {
+  watch_.Watch(client.window);
+  recorder_.onStopped = [&log = client.log](const std::string& why) {
+    std::fprintf(stderr, "game-client: the recording stopped: %s\n", why.c_str());
+    log.Line(text::FromUtf8("The recording stopped: " + why + "; the game goes on."));
+  };
+}
+
+std::string RecordingSession::Finish() {
+  const std::optional<std::string> failure = recorder_.Finish();
+  return failure ? "game-client: the recording is incomplete: " + *failure + "\n" : std::string();
+}
+
+}  // namespace app

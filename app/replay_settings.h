@@ -1,0 +1,12 @@
+#pragma once
+
+#include "game_client.h"
+#include "record/recording.h"
+#include "record/replayer.h"
+
+namespace app {
+
+// The client as the recording's header made it (server, seed), on the replayer's seams.
+ClientSettings ReplaySettings(const record::Recording& recording, record::Replayer& replayer);
+
+}  // namespace app

@@ -1,0 +1,78 @@
+#include "record/recorder.h"
+
+namespace record {
+namespace {
+
+// Lines wait here at most this much before the file gets them.
+constexpr std::size_t kHandOverAt = 64 * 1024;
+
+}  // namespace
+
+Recorder::Recorder(std::unique_ptr<RecordingFile> file, const Header& header)
+    : file_(std::move(file)), start_(header.clockMicros) {
+  LineWriter line;
+  line.Add("format", kFormatName)
+      .Add("version", header.version)
+      .Add("client", header.clientVersion)
+      .Add("server", header.server)
+      .Add("width", header.width)
+      .Add("height", header.height)
+      .Add("scale", header.scale)
+      .Add("seed", std::to_string(header.seed))
+      .Add("clock", header.clockMicros)
+      .Add("wall", header.wallMicros);
+  Write(line);
+}
+
+Recorder::~Recorder() { Finish(); }
+
+void Recorder::ClockChanged(platform::Micros value) {
+  clock_ = value;
+  now_ms_ = (value - start_) / 1000;
+  LineWriter line;
+  line.Add("k", "clock").Add("us", value - start_).Add("r", reads_);
+  Write(line);
+}
+
+LineWriter Recorder::Event(std::string_view kind) const {
+  LineWriter line;
+  line.Add("k", kind).Add("t", now_ms_);
+  return line;
+}
+
+void Recorder::Write(LineWriter& line) {
+  if (file_ == nullptr) return;
+  pending_ += line.Finish();
+  if (pending_.size() >= kHandOverAt) Flush();
+}
+
+void Recorder::Flush() {
+  if (file_ == nullptr || pending_.empty()) return;
+  written_ += pending_.size();
+  file_->Append(pending_);
+  pending_.clear();
+  if (file_->Failed()) {
+    if (std::optional<std::string> failure = file_->TakeFailure()) Stop(*failure);
+  }
+}
+
+void Recorder::Stop(const std::string& why) {
+  file_.reset();
+  pending_.clear();
+  if (onStopped) onStopped(why);
+}
+
+std::optional<std::string> Recorder::Finish() {
+  if (file_ == nullptr) return std::nullopt;
+  LineWriter line = Event("end");
+  line.Add("r", reads_);
+  Write(line);
+  written_ += pending_.size();
+  file_->Append(pending_);
+  pending_.clear();
+  std::optional<std::string> failure = file_->Close();
+  file_.reset();
+  return failure;
+}
+
+}  // namespace record

@@ -1,0 +1,338 @@
+#include "record/recording.h"
+
+#include <array>
+#include <charconv>
+#include <utility>
+
+#include "record/record_line.h"
+
+namespace record {
+namespace {
+
+using InputKind = platform::WindowInput::Kind;
+
+constexpr std::array<std::pair<EventKind, std::string_view>, 13> kKindNames{{
+    {EventKind::kClock, "clock"},
+    {EventKind::kWall, "wall"},
+    {EventKind::kOpen, "open"},
+    {EventKind::kNonBlocking, "nonblock"},
+    {EventKind::kConnect, "connect"},
+    {EventKind::kSend, "send"},
+    {EventKind::kPeek, "peek"},
+    {EventKind::kReceive, "recv"},
+    {EventKind::kPeer, "peer"},
+    {EventKind::kLookup, "lookup"},
+    {EventKind::kInput, "input"},
+    {EventKind::kFrame, "frame"},
+    {EventKind::kEnd, "end"},
+}};
+
+constexpr std::array<std::pair<InputKind, std::string_view>, 9> kInputNames{{
+    {InputKind::kKeyDown, "key-down"},
+    {InputKind::kKeyUp, "key-up"},
+    {InputKind::kFocusLost, "focus-lost"},
+    {InputKind::kRightClick, "right-click"},
+    {InputKind::kLeftClick, "left-click"},
+    {InputKind::kActivate, "activate"},
+    {InputKind::kResize, "resize"},
+    {InputKind::kExpose, "expose"},
+    {InputKind::kClose, "close"},
+}};
+
+// The largest window index, coordinate and size a line may give.
+constexpr std::int64_t kMostWindows = 64;
+constexpr std::int64_t kMostCoordinate = 1 << 20;
+constexpr std::int64_t kMostBytes = 64 * 1024;
+
+// Why one line is refused; empty when it is fine.
+class LineReader {
+ public:
+  LineReader(const RecordLine& line, std::string& error) : line_(line), error_(error) {}
+
+  std::int64_t Integer(std::string_view name, std::int64_t low, std::int64_t high) {
+    const std::optional<std::int64_t> value = line_.Integer(name);
+    if (!value) {
+      Fail(Join({"\"", name, "\" must be a whole number"}));
+      return 0;
+    }
+    if (*value < low || *value > high) {
+      Fail(Join({"\"", name, "\" is out of range (", std::to_string(low), " to ", std::to_string(high), ")"}));
+      return 0;
+    }
+    return *value;
+  }
+
+  bool Boolean(std::string_view name) {
+    const std::optional<bool> value = line_.Boolean(name);
+    if (!value) Fail(Join({"\"", name, "\" must be true or false"}));
+    return value.value_or(false);
+  }
+
+  std::string Text(std::string_view name) {
+    std::optional<std::string> value = line_.Text(name);
+    if (!value) Fail(Join({"\"", name, "\" must be a string"}));
+    return value ? std::move(*value) : std::string();
+  }
+
+  bool Has(std::string_view name) const { return line_.Find(name) != nullptr; }
+
+  void Fail(std::string why) {
+    if (error_.empty()) error_ = std::move(why);
+  }
+
+ private:
+  const RecordLine& line_;
+  std::string& error_;
+};
+
+bool IsHexDigest(std::string_view text) {
+  if (text.size() != 16) return false;
+  for (const char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
+std::optional<std::uint32_t> DottedToAddress(std::string_view text) {
+  std::array<unsigned char, 4> bytes{};
+  std::size_t at = 0;
+  for (int i = 0; i < 4; ++i) {
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
+    if (error != std::errc() || value > 255 || end == text.data() + at) return std::nullopt;
+    bytes[static_cast<std::size_t>(i)] = static_cast<unsigned char>(value);
+    at = static_cast<std::size_t>(end - text.data());
+    if (i < 3) {
+      if (at >= text.size() || text[at] != '.') return std::nullopt;
+      ++at;
+    }
+  }
+  if (at != text.size()) return std::nullopt;
+  // Network byte order: the first number is the first byte in memory.
+  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+         static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+// The socket call's failure, when the line gives one: "e" and perhaps "nc".
+bool ReadFailure(LineReader& reader, Event& event) {
+  if (!reader.Has("e")) return false;
+  event.error = static_cast<int>(reader.Integer("e", 1, 0x7FFFFFFF));
+  if (reader.Has("nc")) event.noConnection = reader.Boolean("nc");
+  return true;
+}
+
+void ReadHeader(const RecordLine& line, Header& header, std::string& error) {
+  LineReader reader(line, error);
+  if (line.Text("format") != std::string(kFormatName)) {
+    error = "not a game-client recording (its first line must name the format)";
+    return;
+  }
+  header.version = reader.Integer("version", 1, INT64_MAX);
+  if (!error.empty()) return;
+  if (header.version > kFormatVersion) {
+    error = Join({"made by a newer client (format version ", std::to_string(header.version), ", this client reads ",
+                  std::to_string(kFormatVersion), ")"});
+    return;
+  }
+  header.clientVersion = reader.Text("client");
+  header.server = reader.Text("server");
+  header.width = reader.Integer("width", 0, kMostCoordinate);
+  header.height = reader.Integer("height", 0, kMostCoordinate);
+  header.scale = reader.Text("scale");
+  const std::string seed = reader.Text("seed");
+  const auto [end, parse_error] = std::from_chars(seed.data(), seed.data() + seed.size(), header.seed);
+  if (error.empty() && (seed.empty() || parse_error != std::errc() || end != seed.data() + seed.size())) {
+    error = "\"seed\" must be a decimal number of 64 bits";
+  }
+  header.clockMicros = reader.Integer("clock", INT64_MIN / 2, INT64_MAX / 2);
+  header.wallMicros = reader.Integer("wall", INT64_MIN / 2, INT64_MAX / 2);
+}
+
+void ReadInput(LineReader& reader, Event& event) {
+  event.window = static_cast<int>(reader.Integer("w", 0, kMostWindows - 1));
+  switch (event.input.kind) {
+    case InputKind::kKeyDown:
+    case InputKind::kKeyUp:
+      event.input.a = static_cast<int>(reader.Integer("key", 0, 0xFFFF));
+      return;
+    case InputKind::kRightClick:
+    case InputKind::kLeftClick:
+      event.input.a = static_cast<int>(reader.Integer("x", -kMostCoordinate, kMostCoordinate));
+      event.input.b = static_cast<int>(reader.Integer("y", -kMostCoordinate, kMostCoordinate));
+      return;
+    case InputKind::kResize:
+      event.input.a = static_cast<int>(reader.Integer("width", 0, kMostCoordinate));
+      event.input.b = static_cast<int>(reader.Integer("height", 0, kMostCoordinate));
+      return;
+    default:
+      return;
+  }
+}
+
+void ReadEvent(const RecordLine& line, Event& event, std::string& error) {
+  LineReader reader(line, error);
+  const std::optional<std::string> kind = line.Text("k");
+  if (!kind) {
+    error = "\"k\" must name the kind of event";
+    return;
+  }
+  bool known = false;
+  for (const auto& [value, name] : kKindNames) {
+    if (name == *kind && value != EventKind::kInput) {
+      event.kind = value;
+      known = true;
+    }
+  }
+  for (const auto& [value, name] : kInputNames) {
+    if (name == *kind) {
+      event.kind = EventKind::kInput;
+      event.input.kind = value;
+      known = true;
+    }
+  }
+  if (!known) {
+    std::string shown;
+    // One line of printable text, however the name was spelt.
+    for (const char c : kind->substr(0, 40)) shown += (c >= 0x20 && c < 0x7F) ? c : '?';
+    error = Join({"unknown kind of event \"", shown, "\""});
+    return;
+  }
+  if (event.kind == EventKind::kClock) {
+    // Its time to the microsecond, which the replay must give back exactly.
+    event.value = reader.Integer("us", 0, INT64_MAX / 2);
+    event.t = event.value / 1000;
+    event.read = reader.Integer("r", 1, INT64_MAX);
+    return;
+  }
+  event.t = reader.Integer("t", 0, INT64_MAX / 2000);
+  switch (event.kind) {
+    case EventKind::kClock:
+    case EventKind::kEnd:
+      event.read = reader.Integer("r", 1, INT64_MAX);
+      return;
+    case EventKind::kWall:
+      event.value = reader.Integer("us", INT64_MIN / 2, INT64_MAX / 2);
+      return;
+    case EventKind::kOpen:
+      if (!ReadFailure(reader, event)) event.value = reader.Integer("s", 0, INT64_MAX);
+      return;
+    case EventKind::kNonBlocking:
+    case EventKind::kConnect:
+      if (!ReadFailure(reader, event)) event.ok = reader.Boolean("ok");
+      return;
+    case EventKind::kPeer:
+      event.ok = reader.Boolean("ok");
+      return;
+    case EventKind::kSend:
+      if (!ReadFailure(reader, event)) event.value = reader.Integer("n", 0, INT32_MAX);
+      return;
+    case EventKind::kPeek:
+    case EventKind::kReceive: {
+      if (ReadFailure(reader, event)) return;
+      event.value = reader.Integer("n", 0, kMostBytes);
+      event.hasBytes = reader.Has("d");
+      if (event.hasBytes) event.bytes = reader.Text("d");
+      if (event.kind == EventKind::kPeek) {
+        event.keep = reader.Integer("keep", 0, kMostBytes);
+        if (error.empty() && event.keep + static_cast<std::int64_t>(event.bytes.size()) != event.value) {
+          error = "\"keep\" and the bytes of \"d\" must add up to \"n\"";
+        }
+      } else if (error.empty() && event.hasBytes && static_cast<std::int64_t>(event.bytes.size()) != event.value) {
+        error = "\"d\" must hold \"n\" bytes";
+      }
+      return;
+    }
+    case EventKind::kLookup:
+      event.read = reader.Integer("r", 1, INT64_MAX);
+      if (!line.IsNull("address")) {
+        event.address = DottedToAddress(reader.Text("address"));
+        if (!event.address) reader.Fail("\"address\" must be a dotted IPv4 address or null");
+      }
+      return;
+    case EventKind::kInput:
+      event.read = reader.Integer("r", 1, INT64_MAX);
+      ReadInput(reader, event);
+      return;
+    case EventKind::kFrame:
+      event.value = reader.Integer("n", 1, INT64_MAX);
+      event.digest = reader.Text("digest");
+      event.title = reader.Text("title");
+      event.log = reader.Text("log");
+      if (error.empty() && (!IsHexDigest(event.digest) || !IsHexDigest(event.log))) {
+        error = "\"digest\" and \"log\" must be 16 hex digits";
+      }
+      return;
+  }
+}
+
+// Each event after the ones before it: time and clock reads never go back.
+void CheckOrder(const Event& event, const Event* before, std::int64_t last_read, std::int64_t last_frame,
+                std::string& error) {
+  if (before != nullptr && event.t < before->t) error = Join({"time goes back (t ", std::to_string(event.t), ")"});
+  const bool reads = event.kind == EventKind::kClock || event.kind == EventKind::kLookup ||
+                     event.kind == EventKind::kInput || event.kind == EventKind::kEnd;
+  if (reads && event.read < last_read) error = Join({"clock reads go back (r ", std::to_string(event.read), ")"});
+  if (event.kind == EventKind::kClock && event.read == last_read) error = "two clock lines for one read";
+  if (event.kind == EventKind::kFrame && event.value <= last_frame) error = "frame numbers must grow";
+}
+
+}  // namespace
+
+ReadResult ReadRecording(std::string_view text) {
+  Recording recording;
+  int number = 0;
+  bool have_header = false, ended = false;
+  std::int64_t last_read = 0, last_frame = 0;
+  auto refuse = [&number](const std::string& why) {
+    return ReadResult{std::nullopt, Join({"line ", std::to_string(number), ": ", why})};
+  };
+  while (!text.empty()) {
+    ++number;
+    const std::size_t end = text.find('\n');
+    if (end == std::string_view::npos) return refuse("cut short (the last line has no line end)");
+    const std::string_view raw = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    if (ended) return refuse("events after the end line");
+    ParsedLine parsed = ParseRecordLine(raw);
+    if (!parsed.line) return refuse(parsed.error);
+    std::string error;
+    if (!have_header) {
+      ReadHeader(*parsed.line, recording.header, error);
+      if (!error.empty()) return refuse(error);
+      have_header = true;
+      continue;
+    }
+    Event event;
+    event.line = number;
+    ReadEvent(*parsed.line, event, error);
+    if (error.empty()) {
+      CheckOrder(event, recording.events.empty() ? nullptr : &recording.events.back(), last_read, last_frame, error);
+    }
+    if (!error.empty()) return refuse(error);
+    if (event.read != 0) last_read = event.read;
+    if (event.kind == EventKind::kFrame) last_frame = event.value;
+    ended = event.kind == EventKind::kEnd;
+    recording.events.push_back(std::move(event));
+  }
+  if (!have_header) return {std::nullopt, "line 1: empty, not a game-client recording"};
+  if (!ended) {
+    return {std::nullopt, Join({"line ", std::to_string(number), ": cut short (the recording has no end line after it)"})};
+  }
+  return {std::move(recording), {}};
+}
+
+std::string_view KindName(EventKind kind) {
+  for (const auto& [value, name] : kKindNames) {
+    if (value == kind) return name;
+  }
+  return "?";
+}
+
+std::string_view InputName(platform::WindowInput::Kind kind) {
+  for (const auto& [value, name] : kInputNames) {
+    if (value == kind) return name;
+  }
+  return "?";
+}
+
+}  // namespace record

@@ -1,0 +1,81 @@
+#include "record/replay_controls.h"
+
+#include <cstdio>
+
+#include "record/record_line.h"
+
+namespace record {
+namespace {
+
+constexpr std::uint16_t kVkHome = 0x24, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28, kVkP = 'P';
+constexpr double kSpeeds[] = {0.25, 0.5, 1, 2, 4, 8};
+constexpr int kSpeedSteps = 6;
+
+}  // namespace
+
+std::string ReplayClockText(std::int64_t ms) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02lld:%04.1f", static_cast<long long>(ms / 60000),
+                static_cast<double>(ms % 60000) / 1000.0);
+  return text;
+}
+
+double ReplayControls::Speed() const { return kSpeeds[speed_step_]; }
+
+void ReplayControls::Rebase(std::int64_t replay_ms, std::int64_t real_us) {
+  base_ms_ = replay_ms;
+  base_us_ = real_us;
+  started_ = true;
+}
+
+bool ReplayControls::Press(std::uint16_t key, std::int64_t replay_ms, std::int64_t real_us, std::int64_t frames) {
+  switch (key) {
+    case kVkP:
+      paused_ = !paused_;
+      stepping_ = false;
+      break;
+    case kVkRight:
+      paused_ = true;
+      stepping_ = true;
+      step_until_frame_ = frames + 1;
+      break;
+    case kVkUp:
+      if (speed_step_ + 1 < kSpeedSteps) ++speed_step_;
+      break;
+    case kVkDown:
+      if (speed_step_ > 0) --speed_step_;
+      break;
+    case kVkHome:
+      restart_ = true;
+      break;
+    default:
+      return false;
+  }
+  // From here on the time runs at the new pace from where the replay stands.
+  Rebase(replay_ms, real_us);
+  return true;
+}
+
+std::optional<std::int64_t> ReplayControls::RealTimeFor(std::int64_t replay_ms) const {
+  if (paused_ && !stepping_) return std::nullopt;
+  // A step shows its frame at once.
+  if (stepping_ || !started_) return base_us_;
+  return base_us_ + static_cast<std::int64_t>(static_cast<double>(replay_ms - base_ms_) * 1000.0 / Speed());
+}
+
+void ReplayControls::Presented(std::int64_t frames, std::int64_t replay_ms, std::int64_t real_us) {
+  if (!started_) Rebase(replay_ms, real_us);
+  if (stepping_ && frames >= step_until_frame_) {
+    stepping_ = false;
+    Rebase(replay_ms, real_us);
+  }
+}
+
+std::string ReplayControls::Title(std::int64_t replay_ms, std::int64_t length_ms) const {
+  char speed[16];
+  std::snprintf(speed, sizeof speed, "x%g", Speed());
+  return Join({"Replay ", ReplayClockText(replay_ms), " / ", ReplayClockText(length_ms), " ", speed,
+               Paused() ? " paused" : ""});
+}
+
+}  // namespace record

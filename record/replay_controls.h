@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace record {
+
+// The time of a replay shown to a person, as its keys set it: P pauses and resumes, Right
+// shows one more frame and pauses, Up and Down double and halve the speed (x0.25 to x8), Home
+// goes back to the start. None of them is a key of the game, and the replayed game never sees
+// them. Times: the recording's in ms, the real one in µs.
+class ReplayControls {
+ public:
+  // The key's Windows virtual-key code; false when it is none of the replay's.
+  bool Press(std::uint16_t key, std::int64_t replay_ms, std::int64_t real_us, std::int64_t frames);
+
+  // The real time at which the replay shows what the recording has at `replay_ms`; none while
+  // paused.
+  std::optional<std::int64_t> RealTimeFor(std::int64_t replay_ms) const;
+  // After each presented frame: a step ends in a pause once its frame is shown.
+  void Presented(std::int64_t frames, std::int64_t replay_ms, std::int64_t real_us);
+
+  bool Paused() const { return paused_ && !stepping_; }
+  double Speed() const;
+  bool RestartRequested() const { return restart_; }
+
+  // What the title shows after the recorded status: "Replay 01:23.4 / 05:00.0 x1".
+  std::string Title(std::int64_t replay_ms, std::int64_t length_ms) const;
+
+ private:
+  // Real time runs from here: replay time `base_ms_` fell on real time `base_us_`.
+  void Rebase(std::int64_t replay_ms, std::int64_t real_us);
+
+  int speed_step_ = 2;  // x0.25, x0.5, x1, x2, x4, x8
+  bool paused_ = false;
+  bool stepping_ = false;
+  std::int64_t step_until_frame_ = 0;
+  bool restart_ = false;
+  bool started_ = false;
+  std::int64_t base_ms_ = 0;
+  std::int64_t base_us_ = 0;
+};
+
+// "mm:ss.s".
+std::string ReplayClockText(std::int64_t ms);
+
+}  // namespace record

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# scripts/record-regressions.sh [BUILD]  (default build-dev)
+#
+# Records the regression sessions that tests/recordings/ holds and the tests replay with
+# --check, with the real client under a private Xvfb, driven by xdotool:
+#   bots_and_reconnect.txt  the dev server with three bots: W/A/S/D, Shift, the console shown
+#                           and hidden, the server restarted (a reconnect), E;
+#   hostile_server.txt      scripts/hostile-server.py: junk lines, a reset, a flood, a half-close;
+#   made_on_windows.txt     build-windows/game-client.exe under Wine (when it has been built,
+#                           scripts/build-windows.sh) against the dev server: D, W, Alt+F4.
+# A recording is a session as it happened, so a new one differs from the last in every byte;
+# record anew when the client's behaviour changes on purpose, and say why in the commit.
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$repo/build-dev}
+out=$repo/tests/recordings
+server=$build/game-server
+source "$repo/scripts/lib/session.sh"
+ninja -C "$build" -j2 game-client game-server >/dev/null
+start_private_display
+mkdir -p "$out"
+
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+
+game_window() {
+  for _ in $(seq 50); do
+    local window
+    window=$(xdotool search --name "Ping" 2>/dev/null | head -1) && [[ -n $window ]] && { echo "$window"; return; }
+    sleep 0.1
+  done
+}
+
+# record NAME PORT: the client recording into NAME while the caller plays; `client` its pid.
+record() {
+  "$build/game-client" --server "127.0.0.1:$2" --record "$out/$1" >/dev/null 2>&1 &
+  client=$!
+  pids+=("$client")
+}
+
+stop_client() {
+  kill -TERM "$client"
+  wait "$client"
+}
+
+# With bots and a reconnect.
+port=$(free_port)
+"$server" --port "$port" --bots 3 >/dev/null 2>&1 &
+bots=$!
+sleep 0.5
+record bots_and_reconnect.txt "$port"
+window=$(game_window)
+sleep 1
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+xdotool keydown d; sleep 0.7; xdotool keyup d
+xdotool keydown s keydown shift; sleep 0.5; xdotool keyup s keyup shift
+xdotool key t; sleep 0.5
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+xdotool key t
+kill "$bots"; wait "$bots" 2>/dev/null || true
+sleep 1.5
+"$server" --port "$port" --bots 3 >/dev/null 2>&1 &
+pids+=($!)
+sleep 3.5
+xdotool key e; xdotool keydown a; sleep 0.4; xdotool keyup a
+sleep 1
+stop_client
+
+# Against the hostile server.
+port=$(free_port)
+"$repo/scripts/hostile-server.py" "$port" &
+hostile=$!
+pids+=("$hostile")
+sleep 0.5
+record hostile_server.txt "$port"
+window=$(game_window)
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+xdotool keydown w; sleep 0.3; xdotool keyup w
+wait "$hostile" || true
+sleep 1
+stop_client
+
+# The Windows build's own recording, under Wine.
+windows_client=$repo/build-windows/game-client.exe
+recordings=(bots_and_reconnect.txt hostile_server.txt)
+if [[ -f $windows_client ]]; then
+  export WINEPREFIX=$repo/build-windows/wine-prefix WINEDEBUG=-all
+  wine=$(command -v /usr/lib/wine/wine64 wine64 wine | head -n 1)
+  port=$(free_port)
+  "$server" --port "$port" --bots 3 >/dev/null 2>&1 &
+  pids+=($!)
+  sleep 0.5
+  "$wine" "$windows_client" --server "127.0.0.1:$port" --record "Z:${out//\//\\}\\made_on_windows.txt" >/dev/null 2>&1 &
+  client=$!
+  pids+=("$client")
+  window=
+  for _ in $(seq 100); do
+    window=$(xdotool search --name "Client Connected" 2>/dev/null | head -1 || true)
+    [[ -n $window ]] && break
+    sleep 0.2
+  done
+  sleep 2
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool keydown d; sleep 0.8; xdotool keyup d
+  xdotool keydown w; sleep 0.4; xdotool keyup w
+  sleep 3
+  xdotool key --window "$window" alt+F4
+  wait "$client" || true
+  "$(dirname "$wine")/wineserver" -k >/dev/null 2>&1 || true
+  recordings+=(made_on_windows.txt)
+fi
+
+for recording in "${recordings[@]}"; do
+  "$build/game-client" --replay "$out/$recording" --check
+done

@@ -1,0 +1,52 @@
+// The time of a replay shown to a person: the keys' effect on its pace, on the virtual times
+// the controls are given (recorded ms, real µs), and the title they show.
+#include <gtest/gtest.h>
+
+#include "record/replay_controls.h"
+
+namespace {
+
+constexpr std::uint16_t kP = 'P', kRight = 0x27, kUp = 0x26, kDown = 0x28, kHome = 0x24;
+
+TEST(ReplayControls, KeysSetThePaceAndTheTitleSaysIt) {
+  record::ReplayControls controls;
+  controls.Presented(1, 0, 1'000'000);
+  // x1: recorded ms are real ms from where the replay started.
+  EXPECT_EQ(controls.RealTimeFor(500), 1'500'000);
+  EXPECT_EQ(controls.Title(83'400, 300'000), "Replay 01:23.4 / 05:00.0 x1");
+
+  // Up doubles from where the replay stands, to x8 at most; Down halves, to x0.25.
+  ASSERT_TRUE(controls.Press(kUp, 1000, 2'000'000, 60));
+  EXPECT_EQ(controls.RealTimeFor(2000), 2'500'000);
+  for (int i = 0; i < 5; ++i) controls.Press(kUp, 1000, 2'000'000, 60);
+  EXPECT_EQ(controls.Speed(), 8);
+  for (int i = 0; i < 9; ++i) controls.Press(kDown, 1000, 2'000'000, 60);
+  EXPECT_EQ(controls.Speed(), 0.25);
+  EXPECT_EQ(controls.RealTimeFor(1100), 2'400'000);
+
+  // P: nothing is due until P again, which goes on from the real time of that press.
+  controls.Press(kP, 1000, 3'000'000, 60);
+  EXPECT_TRUE(controls.Paused());
+  EXPECT_FALSE(controls.RealTimeFor(1001));
+  EXPECT_EQ(controls.Title(1000, 300'000), "Replay 00:01.0 / 05:00.0 x0.25 paused");
+  controls.Press(kP, 1000, 9'000'000, 60);
+  EXPECT_EQ(controls.RealTimeFor(1100), 9'400'000);
+
+  // Right: due at once until one more frame is presented, then paused again.
+  controls.Press(kRight, 1000, 10'000'000, 60);
+  EXPECT_FALSE(controls.Paused());
+  EXPECT_EQ(controls.RealTimeFor(1017), 10'000'000);
+  controls.Presented(60, 1000, 10'000'100);
+  EXPECT_EQ(controls.RealTimeFor(1017), 10'000'000);
+  controls.Presented(61, 1017, 10'000'200);
+  EXPECT_TRUE(controls.Paused());
+  EXPECT_FALSE(controls.RealTimeFor(1033));
+
+  // The game's keys are not the replay's; Home asks for the start.
+  EXPECT_FALSE(controls.Press('W', 1017, 10'000'300, 61));
+  EXPECT_FALSE(controls.RestartRequested());
+  controls.Press(kHome, 1017, 10'000'300, 61);
+  EXPECT_TRUE(controls.RestartRequested());
+}
+
+}  // namespace
