@@ -15,9 +15,9 @@ namespace {
 constexpr int kWindowIconSize = 64;
 
 void Attach(platform::Desktop& desktop, platform::Window& window, bool is_game_window) {
-  static const std::vector<std::uint32_t> icon = DrawGameIcon(kWindowIconSize);
+  static const std::vector<std::uint32_t> kIcon = DrawGameIcon(kWindowIconSize);
   desktop.AttachTo(window, is_game_window);
-  desktop.SetWindowIcon(window, icon.data(), kWindowIconSize);
+  desktop.SetWindowIcon(window, kIcon.data(), kWindowIconSize);
 }
 
 ClientSettings LoggingToConsole(ClientSettings settings, platform::ConsoleWindow& console) {

@@ -163,15 +163,15 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     }
     const bool takes_file = name == "--record" || name == "--replay";
     if (name != "--server" && name != "--scale" && !takes_file) {
-      command.exit = Refusal(name.starts_with('-') ? "unknown option " + Shown(name)
-                                                   : "unexpected argument " + Shown(name));
+      command.exit =
+          Refusal(name.starts_with('-') ? "unknown option " + Shown(name) : "unexpected argument " + Shown(name));
       return command;
     }
     if (!value) {
       if (i + 1 == args.size()) {
         command.exit = Refusal(std::string(name) + (name == "--server" ? " needs HOST[:PORT]"
-                                                    : takes_file         ? " needs FILE"
-                                                                         : " needs a number"));
+                                                    : takes_file       ? " needs FILE"
+                                                                       : " needs a number"));
         return command;
       }
       value = args[++i];

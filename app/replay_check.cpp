@@ -36,7 +36,6 @@ class CheckingWindowSystem final : public platform::WindowSystem {
   record::FrameWatch& watch_;
 };
 
-
 }  // namespace
 
 std::optional<record::Recording> LoadRecording(const std::string& path, std::string& error) {

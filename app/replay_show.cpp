@@ -170,8 +170,7 @@ int ShowReplay(const ClientOptions& options) {
   }
   constexpr const char* kNeedsDesktop = "game-client: needs a graphical session (X11 or Wayland)";
   if (!platform::HasGraphicalSession()) {
-    std::fprintf(stderr, "%s: DISPLAY and WAYLAND_DISPLAY are not set (--check replays without one)\n",
-                 kNeedsDesktop);
+    std::fprintf(stderr, "%s: DISPLAY and WAYLAND_DISPLAY are not set (--check replays without one)\n", kNeedsDesktop);
     return 1;
   }
   platform::MakeStandardOutputBinary();

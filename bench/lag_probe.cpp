@@ -39,11 +39,11 @@
 #include <vector>
 
 #include "app/game_client.h"
+#include "bench/probe_clock.h"
+#include "platform/core/clock.h"
 #include "record/frame_watch.h"
 #include "record/recorder.h"
 #include "record/recording_layers.h"
-#include "bench/probe_clock.h"
-#include "platform/core/clock.h"
 #include "text/codepage.h"
 #include "platform/core/event_loop.h"
 #include "platform/headless/window_system.h"
@@ -335,10 +335,11 @@ int main(int argc, char** argv) {
                                                    .port = text::FromUtf8(port_digits),
                                                    .socketCalls = recorder ? &*recording_calls : nullptr,
                                                    .wallClock = recorder ? &*recording_wall : nullptr,
-                                                   .logSink = [&](std::string_view line) {
-                                                     count_logged(line);
-                                                     watch.Logged(line);
-                                                   },
+                                                   .logSink =
+                                                       [&](std::string_view line) {
+                                                         count_logged(line);
+                                                         watch.Logged(line);
+                                                       },
                                                    .logToStandardOutput = false});
   watch.Watch(client.window);
   client.window.Show();
@@ -371,16 +372,18 @@ int main(int argc, char** argv) {
     const double cpu_percent = (ThreadCpuMillis() - cpu_at_start) / 10 / seconds;
     const Spread age = lag.Age(), behind = lag.Behind(), fps = lag.FrameRate();
     std::printf(
-        "avatars %zu  age median %.0f ms worst %.0f ms  behind median %.0f ms worst %.0f ms  fps median %.0f lowest %.0f  "
+        "avatars %zu  age median %.0f ms worst %.0f ms  behind median %.0f ms worst %.0f ms  fps median %.0f lowest "
+        "%.0f  "
         "dispatched %.0f lines/s  relayed %.0f reports/s  reconnect attempts %zu  samples %zu  cpu %.1f %%%s\n",
         lag.Avatars(), age.median, age.worst, behind.median, behind.worst, fps.median, fps.worst,
         static_cast<double>(dispatched - dispatched_at_start) / seconds,
         static_cast<double>(observer.ReportCount() - reports_at_start) / seconds, reconnect_attempts, lag.Samples(),
         cpu_percent,
-        recorder ? ("  recorded " + std::to_string(static_cast<long long>(
-                                         static_cast<double>(recorder->BytesWritten() - recorded_at_start) / seconds)) +
+        recorder ? ("  recorded " +
+                    std::to_string(static_cast<long long>(
+                        static_cast<double>(recorder->BytesWritten() - recorded_at_start) / seconds)) +
                     " bytes/s")
-                           .c_str()
+                       .c_str()
                  : "");
     std::fflush(stdout);
   };

@@ -8,7 +8,7 @@
 namespace platform {
 class Canvas;
 class Window;
-}
+}  // namespace platform
 
 namespace record {
 

@@ -70,7 +70,9 @@ class Parser {
   }
 
  private:
-  ParsedLine Fail(const std::string& why) { return {std::nullopt, Join({why, " (column ", std::to_string(at_ + 1), ")"})}; }
+  ParsedLine Fail(const std::string& why) {
+    return {std::nullopt, Join({why, " (column ", std::to_string(at_ + 1), ")"})};
+  }
 
   static std::string Printable(std::string_view name) {
     std::string shown;
@@ -196,9 +198,7 @@ class Parser {
           out += static_cast<char>(code);
           continue;
         }
-        default:
-          error_ = "unknown escape in a string";
-          return false;
+        default: error_ = "unknown escape in a string"; return false;
       }
       break;
     }

@@ -152,9 +152,7 @@ void ReadInput(LineReader& reader, Event& event) {
   event.window = static_cast<int>(reader.Integer("w", 0, kMostWindows - 1));
   switch (event.input.kind) {
     case InputKind::kKeyDown:
-    case InputKind::kKeyUp:
-      event.input.a = static_cast<int>(reader.Integer("key", 0, 0xFFFF));
-      return;
+    case InputKind::kKeyUp: event.input.a = static_cast<int>(reader.Integer("key", 0, 0xFFFF)); return;
     case InputKind::kRightClick:
     case InputKind::kLeftClick:
       event.input.a = static_cast<int>(reader.Integer("x", -kMostCoordinate, kMostCoordinate));
@@ -164,8 +162,7 @@ void ReadInput(LineReader& reader, Event& event) {
       event.input.a = static_cast<int>(reader.Integer("width", 0, kMostCoordinate));
       event.input.b = static_cast<int>(reader.Integer("height", 0, kMostCoordinate));
       return;
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -207,12 +204,8 @@ void ReadEvent(const RecordLine& line, Event& event, std::string& error) {
   event.t = reader.Integer("t", 0, INT64_MAX / 2000);
   switch (event.kind) {
     case EventKind::kClock:
-    case EventKind::kEnd:
-      event.read = reader.Integer("r", 1, INT64_MAX);
-      return;
-    case EventKind::kWall:
-      event.value = reader.Integer("us", INT64_MIN / 2, INT64_MAX / 2);
-      return;
+    case EventKind::kEnd: event.read = reader.Integer("r", 1, INT64_MAX); return;
+    case EventKind::kWall: event.value = reader.Integer("us", INT64_MIN / 2, INT64_MAX / 2); return;
     case EventKind::kOpen:
       if (!ReadFailure(reader, event)) event.value = reader.Integer("s", 0, INT64_MAX);
       return;
@@ -220,9 +213,7 @@ void ReadEvent(const RecordLine& line, Event& event, std::string& error) {
     case EventKind::kConnect:
       if (!ReadFailure(reader, event)) event.ok = reader.Boolean("ok");
       return;
-    case EventKind::kPeer:
-      event.ok = reader.Boolean("ok");
-      return;
+    case EventKind::kPeer: event.ok = reader.Boolean("ok"); return;
     case EventKind::kSend:
       if (!ReadFailure(reader, event)) event.value = reader.Integer("n", 0, INT32_MAX);
       return;
@@ -316,7 +307,8 @@ ReadResult ReadRecording(std::string_view text) {
   }
   if (!have_header) return {std::nullopt, "line 1: empty, not a game-client recording"};
   if (!ended) {
-    return {std::nullopt, Join({"line ", std::to_string(number), ": cut short (the recording has no end line after it)"})};
+    return {std::nullopt,
+            Join({"line ", std::to_string(number), ": cut short (the recording has no end line after it)"})};
   }
   return {std::move(recording), {}};
 }

@@ -20,28 +20,28 @@ inline constexpr std::int64_t kFramesPerDigest = 60;
 struct Header {
   std::int64_t version = kFormatVersion;
   std::string clientVersion;
-  std::string server;  // HOST:PORT as the client was told, empty for the stored one
+  std::string server;                  // HOST:PORT as the client was told, empty for the stored one
   std::int64_t width = 0, height = 0;  // the game window's client area
-  std::string scale;  // --scale as given, empty for the desktop's own
+  std::string scale;                   // --scale as given, empty for the desktop's own
   std::uint64_t seed = 0;
   std::int64_t clockMicros = 0;  // the loop's clock at the start
   std::int64_t wallMicros = 0;   // the time of day at the start, since 1970
 };
 
 enum class EventKind {
-  kClock,     // from read `read` on, the loop's clock says `value` µs after the start
-  kWall,      // the time of day was read: `value` µs since 1970
-  kOpen,      // a socket was opened: `value` its number, or `error`
+  kClock,  // from read `read` on, the loop's clock says `value` µs after the start
+  kWall,   // the time of day was read: `value` µs since 1970
+  kOpen,   // a socket was opened: `value` its number, or `error`
   kNonBlocking,
-  kConnect,   // `ok`, else `error` (and `noConnection`)
-  kSend,      // `value` bytes sent, or `error`
-  kPeek,      // `value` bytes looked at: `keep` of them the previous look's untaken rest, then `bytes`
-  kReceive,   // `value` bytes taken: `bytes` if given, else the next ones of the last look
-  kPeer,      // `ok`: the socket had a peer address
-  kLookup,    // a name's look-up answered, as the input run at read `read`: `address` or none
-  kInput,     // the window system's `input` on window `window`, at read `read`
-  kFrame,     // the `value`-th presented frame: `digest`, `title`, `log`
-  kEnd,       // the session ended after `read` clock reads
+  kConnect,  // `ok`, else `error` (and `noConnection`)
+  kSend,     // `value` bytes sent, or `error`
+  kPeek,     // `value` bytes looked at: `keep` of them the previous look's untaken rest, then `bytes`
+  kReceive,  // `value` bytes taken: `bytes` if given, else the next ones of the last look
+  kPeer,     // `ok`: the socket had a peer address
+  kLookup,   // a name's look-up answered, as the input run at read `read`: `address` or none
+  kInput,    // the window system's `input` on window `window`, at read `read`
+  kFrame,    // the `value`-th presented frame: `digest`, `title`, `log`
+  kEnd,      // the session ended after `read` clock reads
 };
 
 struct Event {

@@ -76,7 +76,10 @@ platform::SocketCalls::Socket RecordingSocketCalls::OpenStream(CallError& error)
 bool RecordingSocketCalls::SetNonBlocking(Socket socket, CallError& error) {
   const bool done = inner_.SetNonBlocking(socket, error);
   LineWriter line = recorder_.Event("nonblock");
-  if (done) line.Add("ok", true); else AddFailure(line, error);
+  if (done)
+    line.Add("ok", true);
+  else
+    AddFailure(line, error);
   recorder_.Write(line);
   return done;
 }
@@ -84,7 +87,10 @@ bool RecordingSocketCalls::SetNonBlocking(Socket socket, CallError& error) {
 bool RecordingSocketCalls::Connect(Socket socket, std::uint32_t address, std::uint16_t port, CallError& error) {
   const bool connected = inner_.Connect(socket, address, port, error);
   LineWriter line = recorder_.Event("connect");
-  if (connected) line.Add("ok", true); else AddFailure(line, error);
+  if (connected)
+    line.Add("ok", true);
+  else
+    AddFailure(line, error);
   recorder_.Write(line);
   return connected;
 }
@@ -92,7 +98,10 @@ bool RecordingSocketCalls::Connect(Socket socket, std::uint32_t address, std::ui
 std::ptrdiff_t RecordingSocketCalls::Send(Socket socket, const char* bytes, std::size_t size, CallError& error) {
   const std::ptrdiff_t sent = inner_.Send(socket, bytes, size, error);
   LineWriter line = recorder_.Event("send");
-  if (sent < 0) AddFailure(line, error); else line.Add("n", static_cast<std::int64_t>(sent));
+  if (sent < 0)
+    AddFailure(line, error);
+  else
+    line.Add("n", static_cast<std::int64_t>(sent));
   recorder_.Write(line);
   return sent;
 }
@@ -139,7 +148,10 @@ void RecordingResolver::LookUp(const std::string& name, Answer answer) {
     // The answer runs as an input of the loop, right after the read of its pass.
     LineWriter line = recorder.Event("lookup");
     line.Add("r", recorder.Reads());
-    if (address) line.Add("address", DottedText(*address)); else line.AddNull("address");
+    if (address)
+      line.Add("address", DottedText(*address));
+    else
+      line.AddNull("address");
     recorder.Write(line);
     answer(address);
   });
@@ -152,9 +164,7 @@ platform::WindowInputGate RecordingInputGate(platform::EventLoop& loop, Recorder
     line.Add("r", recorder.Reads()).Add("w", static_cast<std::int64_t>(WindowIndex(loop, window)));
     switch (input.kind) {
       case Kind::kKeyDown:
-      case Kind::kKeyUp:
-        line.Add("key", static_cast<std::int64_t>(input.a));
-        break;
+      case Kind::kKeyUp: line.Add("key", static_cast<std::int64_t>(input.a)); break;
       case Kind::kRightClick:
       case Kind::kLeftClick:
         line.Add("x", static_cast<std::int64_t>(input.a)).Add("y", static_cast<std::int64_t>(input.b));
@@ -162,8 +172,7 @@ platform::WindowInputGate RecordingInputGate(platform::EventLoop& loop, Recorder
       case Kind::kResize:
         line.Add("width", static_cast<std::int64_t>(input.a)).Add("height", static_cast<std::int64_t>(input.b));
         break;
-      default:
-        break;
+      default: break;
     }
     recorder.Write(line);
     return true;

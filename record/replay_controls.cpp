@@ -45,11 +45,8 @@ bool ReplayControls::Press(std::uint16_t key, std::int64_t replay_ms, std::int64
     case kVkDown:
       if (speed_step_ > 0) --speed_step_;
       break;
-    case kVkHome:
-      restart_ = true;
-      break;
-    default:
-      return false;
+    case kVkHome: restart_ = true; break;
+    default: return false;
   }
   // From here on the time runs at the new pace from where the replay stands.
   Rebase(replay_ms, real_us);

@@ -18,10 +18,8 @@ bool IsSocketCall(EventKind kind) {
     case EventKind::kSend:
     case EventKind::kPeek:
     case EventKind::kReceive:
-    case EventKind::kPeer:
-      return true;
-    default:
-      return false;
+    case EventKind::kPeer: return true;
+    default: return false;
   }
 }
 
@@ -104,7 +102,8 @@ void Replayer::RunWhatFollowsRead() {
     for (const Event* event : posted) {
       if (event->kind == EventKind::kLookup) {
         if (lookups_.empty()) {
-          Diverge(Join({"line ", std::to_string(event->line), ": a name's look-up answers, but the client asked for none"}));
+          Diverge(Join(
+              {"line ", std::to_string(event->line), ": a name's look-up answers, but the client asked for none"}));
           continue;
         }
         platform::HostResolver::Answer answer = std::move(lookups_.front());
@@ -199,7 +198,8 @@ std::ptrdiff_t Replayer::ReplaySocketCalls::Receive(Socket, char* buffer, std::s
   std::string bytes;
   if (peek) {
     if (static_cast<std::size_t>(event->keep) > rest.size()) {
-      replayer_.Diverge(Join({"line ", std::to_string(event->line), ": a look keeps more bytes than the last one left"}));
+      replayer_.Diverge(
+          Join({"line ", std::to_string(event->line), ": a look keeps more bytes than the last one left"}));
       error = {kNetworkDown, false};
       return -1;
     }
@@ -208,7 +208,8 @@ std::ptrdiff_t Replayer::ReplaySocketCalls::Receive(Socket, char* buffer, std::s
     bytes = event->bytes;
   } else {
     if (static_cast<std::size_t>(event->value) > rest.size()) {
-      replayer_.Diverge(Join({"line ", std::to_string(event->line), ": a receive takes more bytes than the last look saw"}));
+      replayer_.Diverge(
+          Join({"line ", std::to_string(event->line), ": a receive takes more bytes than the last look saw"}));
       error = {kNetworkDown, false};
       return -1;
     }
@@ -247,11 +248,13 @@ void Replayer::Presented(FrameWatch& watch) {
   ++next_frame_;
   ++digests_checked_;
   std::string what;
-  if (expected.digest != digest->digest) what += Join({", digest ", expected.digest, " expected, ", digest->digest, " shown"});
+  if (expected.digest != digest->digest)
+    what += Join({", digest ", expected.digest, " expected, ", digest->digest, " shown"});
   if (expected.title != digest->title) {
     what += Join({", title \"", expected.title, "\" expected, \"", digest->title, "\" shown"});
   }
-  if (expected.log != digest->log) what += Join({", console lines ", expected.log, " expected, ", digest->log, " shown"});
+  if (expected.log != digest->log)
+    what += Join({", console lines ", expected.log, " expected, ", digest->log, " shown"});
   if (!what.empty()) {
     Diverge(Join({"frame ", std::to_string(digest->frame), " (line ", std::to_string(expected.line), ")", what}));
   }

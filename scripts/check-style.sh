@@ -9,7 +9,7 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
 build=${1:?usage: $0 BUILD_DIR [WINDOWS_BUILD_DIR] (configured builds with compile_commands.json)}
 windows_build=${2:-}
-ours="^$repo/(app|bench|client|fuzz|net|platform|play|protocol|server|tests|text|ui)/"
+ours="^$repo/(app|bench|client|fuzz|net|platform|play|protocol|record|server|tests|text|ui)/"
 
 status=0
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')

@@ -15,9 +15,7 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
-}  // namespace
 
-namespace {
 class SystemTimeOfDay final : public WallClock {
  public:
   std::int64_t NowMicros() const override {
@@ -28,8 +26,8 @@ class SystemTimeOfDay final : public WallClock {
 }  // namespace
 
 const WallClock& SystemWallClock() {
-  static const SystemTimeOfDay clock;
-  return clock;
+  static const SystemTimeOfDay kClock;
+  return kClock;
 }
 
 Micros MonotonicClock::Now() const {

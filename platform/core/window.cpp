@@ -139,9 +139,7 @@ void Window::Perform(const WindowInput& input) {
       if (onKeyDown) onKeyDown(key);
       return;
     }
-    case Kind::kKeyUp:
-      ReleaseKey(static_cast<std::uint16_t>(input.a));
-      return;
+    case Kind::kKeyUp: ReleaseKey(static_cast<std::uint16_t>(input.a)); return;
     case Kind::kFocusLost: {
       // Every key is released even when a handler throws for one of them; the first error
       // still reaches the loop once all are done.
@@ -180,9 +178,7 @@ void Window::Perform(const WindowInput& input) {
       Invalidate({0, 0, width, height});
       return;
     }
-    case Kind::kExpose:
-      Invalidate({0, 0, ClientWidth(), ClientHeight()});
-      return;
+    case Kind::kExpose: Invalidate({0, 0, ClientWidth(), ClientHeight()}); return;
     case Kind::kClose: {
       // The handler may destroy the window, and with it the handler.
       const std::function<void()> close = onCloseRequest;

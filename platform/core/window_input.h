@@ -17,9 +17,9 @@ struct WindowInput {
     kRightClick,  // a, b: where, in the window's pixels
     kLeftClick,   // a, b: where
     kActivate,
-    kResize,      // a, b: the new client width and height
-    kExpose,      // the system shows the window again: it is painted anew
-    kClose,       // the user asks to close it
+    kResize,  // a, b: the new client width and height
+    kExpose,  // the system shows the window again: it is painted anew
+    kClose,   // the user asks to close it
   };
   Kind kind = Kind::kKeyDown;
   int a = 0;

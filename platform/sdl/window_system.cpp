@@ -168,9 +168,7 @@ void SdlWindowSystem::TranslateWindowEvent(const SDL_WindowEvent& event) {
       // back end it missed, and releases nothing twice.
       PostTo(event.windowID, [](Window& w) { w.ReleaseHeldKeys(); });
       return;
-    case SDL_WINDOWEVENT_CLOSE:
-      PostTo(event.windowID, [](Window& w) { w.RequestClose(); });
-      return;
+    case SDL_WINDOWEVENT_CLOSE: PostTo(event.windowID, [](Window& w) { w.RequestClose(); }); return;
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
       // Resized or maximised: the drawing area follows the window.
       const double scale = entry->native->Scale();

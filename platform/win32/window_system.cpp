@@ -217,9 +217,7 @@ bool Win32WindowSystem::Translate(HWND handle, UINT message, WPARAM wparam, LPAR
       // and the game would go on as if it were held.
       PostTo(handle, [](Window& w) { w.ReleaseHeldKeys(); });
       return true;
-    case WM_CLOSE:
-      PostTo(handle, [](Window& w) { w.RequestClose(); });
-      return true;
+    case WM_CLOSE: PostTo(handle, [](Window& w) { w.RequestClose(); }); return true;
     case WM_SIZE: {
       if (wparam == SIZE_MINIMIZED) return true;
       // Resized or maximised: the drawing area follows the window.

@@ -55,8 +55,7 @@ TEST(RegressionReplay, AChangedByteIsReportedAtTheFirstDigestAfterIt) {
   ASSERT_NE(expected_frame, 0);
   const app::CheckOutcome outcome = app::RunCheck(recording);
   ASSERT_TRUE(outcome.divergence);
-  EXPECT_TRUE(outcome.divergence->starts_with("frame " + std::to_string(expected_frame) + " ("))
-      << *outcome.divergence;
+  EXPECT_TRUE(outcome.divergence->starts_with("frame " + std::to_string(expected_frame) + " (")) << *outcome.divergence;
   EXPECT_NE(outcome.divergence->find("digest"), std::string::npos) << *outcome.divergence;
 }
 
