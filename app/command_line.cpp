@@ -16,7 +16,7 @@ constexpr std::size_t kMaxHostName = 253, kMaxLabel = 63;
 
 std::string UsageText() {
   return "Usage: game-client [--server HOST[:PORT]] [--scale N] [--record FILE] [--help] [--version]\n"
-         "       game-client --replay FILE [--check] [--scale N]\n"
+         "   or: game-client --replay FILE [--check] [--scale N]\n"
          "The desktop client of a small real-time multiplayer game.\n"
          "\n"
          "  --server HOST[:PORT]  the game server: a host name or IPv4 address, and a port\n"
