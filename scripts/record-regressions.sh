@@ -4,8 +4,10 @@
 # Records the regression sessions that tests/recordings/ holds and the tests replay with
 # --check, with the real client under a private Xvfb, driven by xdotool:
 #   bots_and_reconnect.txt  the dev server with three bots: W/A/S/D, Shift, the console shown
-#                           and hidden, the server restarted (a reconnect), E;
-#   hostile_server.txt      scripts/hostile-server.py: junk lines, a reset, a flood, a half-close;
+#                           and hidden, the server restarted (W held while it is down, then
+#                           a reconnect), E;
+#   hostile_server.txt      scripts/hostile-server.py: junk lines, a reset, a flood, a half-close,
+#                           W, D and A held along the way;
 #   made_on_windows.txt     build-windows/game-client.exe under Wine (when it has been built,
 #                           scripts/build-windows.sh) against the dev server: D, W, Alt+F4.
 # A recording is a session as it happened, so a new one differs from the last in every byte;
@@ -30,6 +32,12 @@ game_window() {
   done
 }
 
+# focus WINDOW: the keyboard to WINDOW. The private Xvfb has no window manager to ask, so the
+# focus is set directly when activating is refused.
+focus() {
+  timeout 5 xdotool windowactivate --sync "$1" 2>/dev/null || timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null || true
+}
+
 # record NAME PORT: the client recording into NAME while the caller plays; `client` its pid.
 record() {
   "$build/game-client" --server "127.0.0.1:$2" --record "$out/$1" >/dev/null 2>&1 &
@@ -50,14 +58,15 @@ sleep 0.5
 record bots_and_reconnect.txt "$port"
 window=$(game_window)
 sleep 1
-xdotool windowactivate --sync "$window" 2>/dev/null || true
+focus "$window"
 xdotool keydown d; sleep 0.7; xdotool keyup d
 xdotool keydown s keydown shift; sleep 0.5; xdotool keyup s keyup shift
 xdotool key t; sleep 0.5
-xdotool windowactivate --sync "$window" 2>/dev/null || true
+focus "$window"
 xdotool key t
 kill "$bots"; wait "$bots" 2>/dev/null || true
-sleep 1.5
+# Moving while disconnected, so that a digest falls there too.
+xdotool keydown w; sleep 1.5; xdotool keyup w
 "$server" --port "$port" --bots 3 >/dev/null 2>&1 &
 pids+=($!)
 sleep 3.5
@@ -73,8 +82,13 @@ pids+=("$hostile")
 sleep 0.5
 record hostile_server.txt "$port"
 window=$(game_window)
-xdotool windowactivate --sync "$window" 2>/dev/null || true
+focus "$window"
+# Moving through the junk lines and the flood: only frames whose picture changed count, and
+# the session needs frames for its digests.
 xdotool keydown w; sleep 0.3; xdotool keyup w
+xdotool keydown d; sleep 2; xdotool keyup d
+sleep 1.5
+xdotool keydown a; sleep 2; xdotool keyup a
 wait "$hostile" || true
 sleep 1
 stop_client
