@@ -34,6 +34,7 @@
 #include "play/keyboard.h"
 #include "platform/core/timer.h"
 #include "text/codepage.h"
+#include "platform/socket/host_resolver.h"
 #include "platform/socket/tcp_client.h"
 #include "protocol/client_hooks.h"
 #include "protocol/decimal_text.h"
@@ -524,6 +525,14 @@ struct LossCase {
 
 constexpr std::string_view kHalfALine = "{\"Type\":\"Lo";
 
+// A name server that knows no name, and says so at once. The system's look-up would answer in
+// real time, at whatever point of the virtual clock's run its thread happened to finish.
+class NoNameResolver final : public platform::HostResolver {
+ public:
+  void LookUp(const std::string&, Answer answer) override { answer(std::nullopt); }
+};
+NoNameResolver no_name_resolver;
+
 const LossCase kLosses[] = {
     {"ResetMidLine",
      {},
@@ -552,7 +561,7 @@ const LossCase kLosses[] = {
      },
      [](HeadlessClient& game) { ASSERT_TRUE(game.server.ListenAgain()); }},
     {"UnresolvableHost",
-     {.host = u"nonexistent.invalid", .port = {}},
+     {.host = u"nonexistent.invalid", .port = {}, .resolver = &no_name_resolver},
      false,
      [](HeadlessClient&) {},
      // The name cannot come to resolve inside a test; the setting changing is the nearest thing.
