@@ -3,9 +3,9 @@
 #
 # Records the regression sessions that tests/recordings/ holds and the tests replay with
 # --check, with the real client under a private Xvfb, driven by xdotool:
-#   bots_and_reconnect.txt  the dev server with three bots: W/A/S/D, Shift, the console shown
-#                           and hidden, the server restarted (W held while it is down, then
-#                           a reconnect), E;
+#   bots_and_reconnect.txt  the dev server with three bots: W/A/S/D, Shift, T (the console
+#                           shown, the focus to it and back, T again), the server restarted
+#                           (W held while it is down, then a reconnect), E;
 #   hostile_server.txt      scripts/hostile-server.py: junk lines, a reset, a flood, a half-close,
 #                           W, D and A held along the way;
 #   made_on_windows.txt     build-windows/game-client.exe under Wine (when it has been built,
