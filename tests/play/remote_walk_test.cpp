@@ -37,6 +37,13 @@ platform::Shape& AddPlayer(HeadlessClient& game, std::u16string_view name, int l
   return *avatar;
 }
 
+// `prefix` and the digits of `number`. Appended, not a literal put before a temporary string,
+// which GCC 12 at -O3 takes for an overlapping copy (-Wrestrict).
+std::u16string NumberedName(std::u16string prefix, int number) {
+  prefix += text::FromUtf8(std::to_string(number));
+  return prefix;
+}
+
 void RemovePlayer(HeadlessClient& game, std::u16string_view name) {
   ui::WindowRoster& hooks = game.Window().remoteAvatars;
   EXPECT_EQ(protocol::RemoveRemotePlayer(name, game.State().connection.roster, hooks),
@@ -250,9 +257,8 @@ TEST(FrameDrawing, DeferredFramesShowThePixelsOfImmediateDrawing) {
       {"a crowd",
        [](HeadlessClient& game) {
          for (int i = 0; i < 300; ++i) {
-           AddPlayer(game,
-                     u"p" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + text::FromUtf8(std::to_string(i)),
-                     (i * 37) % 700 - 40, (i * 53) % 360 - 40, (i * 91) % 640, (i * 17) % 300);
+           AddPlayer(game, NumberedName({u'p', static_cast<char16_t>(u'a' + i % 26)}, i), (i * 37) % 700 - 40,
+                     (i * 53) % 360 - 40, (i * 91) % 640, (i * 17) % 300);
          }
        }},
       {"an avatar destroyed inside the walk",
@@ -265,7 +271,7 @@ TEST(FrameDrawing, DeferredFramesShowThePixelsOfImmediateDrawing) {
       {"a frame nested inside the walk",
        [](HeadlessClient& game) {
          for (int i = 0; i < 6; ++i) {
-           AddPlayer(game, u"n" + text::FromUtf8(std::to_string(i)), 40 * i, 20 * i, 300 - 40 * i, 100);
+           AddPlayer(game, NumberedName(u"n", i), 40 * i, 20 * i, 300 - 40 * i, 100);
          }
          game.loop.PostInput([&game] { game.clock.Advance(17'000); });
        }},
