@@ -242,6 +242,13 @@ TEST(RosterWalk, AnAvatarFoundInAnEarlierFrameIsFoundAgainAfterEventsChangeIt) {
 
 // Frames drawn at their end show what drawing each avatar at once shows, whatever the walk's
 // events do to the roster and however far out the avatars are.
+// `prefix` and then `number`, built by appending: a literal prepended to a temporary string trips
+// GCC 12's false -Wrestrict at -O3 (GCC bug 105329).
+std::u16string Numbered(std::u16string prefix, int number) {
+  prefix += text::FromUtf8(std::to_string(number));
+  return prefix;
+}
+
 TEST(FrameDrawing, DeferredFramesShowThePixelsOfImmediateDrawing) {
   const struct {
     const char* name;
@@ -250,9 +257,8 @@ TEST(FrameDrawing, DeferredFramesShowThePixelsOfImmediateDrawing) {
       {"a crowd",
        [](HeadlessClient& game) {
          for (int i = 0; i < 300; ++i) {
-           AddPlayer(game,
-                     u"p" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + text::FromUtf8(std::to_string(i)),
-                     (i * 37) % 700 - 40, (i * 53) % 360 - 40, (i * 91) % 640, (i * 17) % 300);
+           AddPlayer(game, Numbered(std::u16string{u'p', static_cast<char16_t>(u'a' + i % 26)}, i), (i * 37) % 700 - 40,
+                     (i * 53) % 360 - 40, (i * 91) % 640, (i * 17) % 300);
          }
        }},
       {"an avatar destroyed inside the walk",
@@ -265,7 +271,7 @@ TEST(FrameDrawing, DeferredFramesShowThePixelsOfImmediateDrawing) {
       {"a frame nested inside the walk",
        [](HeadlessClient& game) {
          for (int i = 0; i < 6; ++i) {
-           AddPlayer(game, u"n" + text::FromUtf8(std::to_string(i)), 40 * i, 20 * i, 300 - 40 * i, 100);
+           AddPlayer(game, Numbered(u"n", i), 40 * i, 20 * i, 300 - 40 * i, 100);
          }
          game.loop.PostInput([&game] { game.clock.Advance(17'000); });
        }},
