@@ -20,6 +20,7 @@ void DispatchHooks::HandlePong() { net::HandlePong(window_.state, window_, windo
 void RunDispatchTick(GameWindow& window) {
   client::ClientState& state = window.state;
   DispatchHooks client(window);
+  const client::Log::Batch logged_together(window.log);
   protocol::DispatchReceivedLines({.receiveBuffer = state.connection.receiveBuffer,
                                    .lastLineEndedWithCr = state.connection.lastLineEndedWithCr,
                                    .lastMessage = state.connection.lastMessage,

@@ -29,12 +29,12 @@
 
 #include "tests/support/headless_client_helpers.h"
 #include "tests/support/real_programs.h"
+#include "tests/support/scripted_resolver.h"
 #include "net/line_transport.h"
 #include "play/frame_step.h"
 #include "play/keyboard.h"
 #include "platform/core/timer.h"
 #include "text/codepage.h"
-#include "platform/socket/host_resolver.h"
 #include "platform/socket/tcp_client.h"
 #include "protocol/client_hooks.h"
 #include "protocol/decimal_text.h"
@@ -518,6 +518,8 @@ struct LossCase {
   const char* name;
   app::ClientSettings settings;
   bool connectsFirst;
+  // Whether the host names no address: the look-up fails at once instead of asking the system.
+  bool unknownName;
   // How the connection goes; then whether the server stays away until `come_back`.
   std::function<void(HeadlessClient&)> lose;
   std::function<void(HeadlessClient&)> comeBack;
@@ -525,18 +527,11 @@ struct LossCase {
 
 constexpr std::string_view kHalfALine = "{\"Type\":\"Lo";
 
-// A name server that knows no name, and says so at once. The system's look-up would answer in
-// real time, at whatever point of the virtual clock's run its thread happened to finish.
-class NoNameResolver final : public platform::HostResolver {
- public:
-  void LookUp(const std::string&, Answer answer) override { answer(std::nullopt); }
-};
-NoNameResolver no_name_resolver;
-
 const LossCase kLosses[] = {
     {"ResetMidLine",
      {},
      true,
+     false,
      [](HeadlessClient& game) {
        ASSERT_TRUE(SendAndTake(game, kHalfALine));
        game.server.Reset();
@@ -545,24 +540,27 @@ const LossCase kLosses[] = {
     {"OrderlyCloseMidLine",
      {},
      true,
+     false,
      [](HeadlessClient& game) {
        ASSERT_TRUE(SendAndTake(game, kHalfALine));
        game.server.CloseConnection();
      },
      {}},
     // The server ends its sending side and goes on reading, so no send of ours ever fails.
-    {"HalfCloseWhileIdle", {}, true, [](HeadlessClient& game) { game.server.ShutdownSending(); }, {}},
+    {"HalfCloseWhileIdle", {}, true, false, [](HeadlessClient& game) { game.server.ShutdownSending(); }, {}},
     {"RefusedPort",
      {},
      true,
+     false,
      [](HeadlessClient& game) {
        game.server.Reset();
        game.server.StopListening();
      },
      [](HeadlessClient& game) { ASSERT_TRUE(game.server.ListenAgain()); }},
     {"UnresolvableHost",
-     {.host = u"nonexistent.invalid", .port = {}, .resolver = &no_name_resolver},
+     {.host = u"nonexistent.invalid", .port = {}},
      false,
+     true,
      [](HeadlessClient&) {},
      // The name cannot come to resolve inside a test; the setting changing is the nearest thing.
      [](HeadlessClient& game) { game.Window().socket->remoteHost = u"127.0.0.1"; }},
@@ -574,7 +572,11 @@ class ConnectionLoss : public testing::TestWithParam<LossCase> {};
 
 TEST_P(ConnectionLoss, ShowsDisconnectedRetriesEveryThreeSecondsAndRecoversOnceTheServerIsBack) {
   const LossCase& loss = GetParam();
-  HeadlessClient game(loss.settings);
+  NoAddressResolver no_address;
+  app::ClientSettings settings = loss.settings;
+  if (loss.unknownName) settings.resolver = &no_address;
+  HeadlessClient game(settings);
+  no_address.AnswerThrough(game.loop.Inbox());
   game.Activate();
   const std::size_t layout_components = game.Window().ComponentCount();
   if (loss.connectsFirst) {

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/core/loop_inbox.h"
 #include "platform/socket/host_resolver.h"
 
 // A resolver that answers when the test says so, or never: it notes every name asked and keeps
@@ -35,6 +37,32 @@ class ScriptedResolver final : public platform::HostResolver {
 
  private:
   std::deque<Answer> open_;
+};
+
+// A resolver for which no name has an address: each look-up fails on the loop's next pass, as the
+// system's would for a name that cannot exist, but in no time on the test's virtual clock, where a
+// real look-up would answer after an arbitrary number of virtual seconds.
+class NoAddressResolver final : public platform::HostResolver {
+ public:
+  void LookUp(const std::string&, Answer answer) override {
+    if (inbox_ == nullptr) {
+      early_.push_back(std::move(answer));
+    } else {
+      inbox_->Post([answer = std::move(answer)] { answer(std::nullopt); });
+    }
+  }
+
+  // The inbox of the loop the client runs on, which exists only once the client does: look-ups
+  // asked while the client was being made are answered from there too.
+  void AnswerThrough(std::shared_ptr<platform::LoopInbox> inbox) {
+    inbox_ = std::move(inbox);
+    for (Answer& answer : early_) LookUp({}, std::move(answer));
+    early_.clear();
+  }
+
+ private:
+  std::shared_ptr<platform::LoopInbox> inbox_;
+  std::vector<Answer> early_;
 };
 
 // 127.0.0.1 in network byte order, as a look-up answers it.
