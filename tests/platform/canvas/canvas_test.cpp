@@ -27,7 +27,7 @@ int ChannelDistance(std::uint32_t a, std::uint32_t b) {
 
 class CanvasTest : public ::testing::Test {
  protected:
-  CanvasTest() { Clear(canvas); }
+  CanvasTest() { Clear(canvas_); }
 
   static void Clear(Canvas& c, Color color = kBtnFace) {
     c.pen = {1, color};
@@ -49,7 +49,7 @@ class CanvasTest : public ::testing::Test {
     }
   }
 
-  Canvas canvas{200, 120};
+  Canvas canvas_{200, 120};
 };
 
 TEST_F(CanvasTest, ToolkitColoursArriveWithRedInTheHighByte) {
@@ -59,15 +59,15 @@ TEST_F(CanvasTest, ToolkitColoursArriveWithRedInTheHighByte) {
   } rows[] = {{kRed, kRedPixel},       {kGreen, kGreenPixel}, {kBlue, kBluePixel},
               {kYellow, kYellowPixel}, {0x408000, 0x008040},  {0x12FFFFFF, kWhitePixel}};
   for (const auto& row : rows) {
-    Clear(canvas, row.color);
-    EXPECT_EQ(canvas.PixelAt(10, 10), row.pixel) << std::hex << row.color;
+    Clear(canvas_, row.color);
+    EXPECT_EQ(canvas_.PixelAt(10, 10), row.pixel) << std::hex << row.color;
   }
 }
 
 TEST_F(CanvasTest, RectangleIsFramedByThePenInsideItsEdgesAndExcludesRightAndBottom) {
-  canvas.pen = {2, kRed};
-  canvas.brush = {kGreen};
-  canvas.Rectangle(10, 10, 20, 16);
+  canvas_.pen = {2, kRed};
+  canvas_.brush = {kGreen};
+  canvas_.Rectangle(10, 10, 20, 16);
   const struct {
     int x, y;
     std::uint32_t pixel;
@@ -76,66 +76,66 @@ TEST_F(CanvasTest, RectangleIsFramedByThePenInsideItsEdgesAndExcludesRightAndBot
       {18, 13, kRedPixel},  {19, 15, kRedPixel}, {12, 14, kRedPixel},   {20, 12, kFacePixel},
       {15, 16, kFacePixel}, {9, 12, kFacePixel}, {15, 9, kFacePixel},
   };
-  for (const auto& row : rows) EXPECT_EQ(canvas.PixelAt(row.x, row.y), row.pixel) << row.x << "," << row.y;
+  for (const auto& row : rows) EXPECT_EQ(canvas_.PixelAt(row.x, row.y), row.pixel) << row.x << "," << row.y;
 }
 
 TEST_F(CanvasTest, PenWidthZeroOrLessDrawsOnePixel) {
   for (int width : {0, -7}) {
-    Clear(canvas);
-    canvas.pen = {width, kRed};
-    canvas.brush = {kGreen};
-    canvas.Rectangle(10, 10, 20, 20);
-    EXPECT_EQ(canvas.PixelAt(10, 10), kRedPixel);
-    EXPECT_EQ(canvas.PixelAt(11, 11), kGreenPixel);
-    EXPECT_EQ(canvas.PixelAt(19, 19), kRedPixel);
+    Clear(canvas_);
+    canvas_.pen = {width, kRed};
+    canvas_.brush = {kGreen};
+    canvas_.Rectangle(10, 10, 20, 20);
+    EXPECT_EQ(canvas_.PixelAt(10, 10), kRedPixel);
+    EXPECT_EQ(canvas_.PixelAt(11, 11), kGreenPixel);
+    EXPECT_EQ(canvas_.PixelAt(19, 19), kRedPixel);
   }
 }
 
 TEST_F(CanvasTest, SwappedCornersDrawTheSameShape) {
   Canvas swapped(200, 120);
   Clear(swapped);
-  for (Canvas* c : {&canvas, &swapped}) UseAvatarLook(*c);
-  canvas.Rectangle(10, 10, 60, 40);
-  canvas.Ellipse(70, 20, 135, 85);
+  for (Canvas* c : {&canvas_, &swapped}) UseAvatarLook(*c);
+  canvas_.Rectangle(10, 10, 60, 40);
+  canvas_.Ellipse(70, 20, 135, 85);
   swapped.Rectangle(60, 40, 10, 10);
   swapped.Ellipse(135, 85, 70, 20);
-  ExpectSameBlock(canvas, 0, 0, swapped, 0, 0, 200, 120);
+  ExpectSameBlock(canvas_, 0, 0, swapped, 0, 0, 200, 120);
 }
 
 TEST_F(CanvasTest, AvatarEllipseIsFilledWithTheBrushAndOutlinedWithThePen) {
-  UseAvatarLook(canvas);
-  canvas.Ellipse(20, 10, 85, 75);  // 65 x 65, centre pixel (52, 42)
-  EXPECT_EQ(canvas.PixelAt(52, 42), kYellowPixel);
-  EXPECT_EQ(canvas.PixelAt(21, 42), kBluePixel);
-  EXPECT_EQ(canvas.PixelAt(83, 42), kBluePixel);
-  EXPECT_EQ(canvas.PixelAt(52, 11), kBluePixel);
-  EXPECT_EQ(canvas.PixelAt(52, 73), kBluePixel);
-  EXPECT_EQ(canvas.PixelAt(24, 42), kYellowPixel);
+  UseAvatarLook(canvas_);
+  canvas_.Ellipse(20, 10, 85, 75);  // 65 x 65, centre pixel (52, 42)
+  EXPECT_EQ(canvas_.PixelAt(52, 42), kYellowPixel);
+  EXPECT_EQ(canvas_.PixelAt(21, 42), kBluePixel);
+  EXPECT_EQ(canvas_.PixelAt(83, 42), kBluePixel);
+  EXPECT_EQ(canvas_.PixelAt(52, 11), kBluePixel);
+  EXPECT_EQ(canvas_.PixelAt(52, 73), kBluePixel);
+  EXPECT_EQ(canvas_.PixelAt(24, 42), kYellowPixel);
   // Corners of the bounds and everything around them stay untouched.
   for (auto [x, y] : {std::pair{20, 10}, {84, 10}, {20, 74}, {84, 74}, {19, 42}, {85, 42}, {52, 9}, {52, 75}}) {
-    EXPECT_EQ(canvas.PixelAt(x, y), kFacePixel) << x << "," << y;
+    EXPECT_EQ(canvas_.PixelAt(x, y), kFacePixel) << x << "," << y;
   }
   // Centred in its bounds: the picture is its own mirror image both ways, and round up to the
   // rounding of antialiased edges; half a pixel off would differ by a pen's worth at the edges.
   for (int dy = 0; dy < 65; ++dy) {
     for (int dx = 0; dx < 65; ++dx) {
-      const std::uint32_t pixel = canvas.PixelAt(20 + dx, 10 + dy);
-      ASSERT_EQ(pixel, canvas.PixelAt(84 - dx, 10 + dy)) << dx << "," << dy;
-      ASSERT_EQ(pixel, canvas.PixelAt(20 + dx, 74 - dy)) << dx << "," << dy;
-      ASSERT_LE(ChannelDistance(pixel, canvas.PixelAt(20 + dy, 10 + dx)), 32) << dx << "," << dy;
+      const std::uint32_t pixel = canvas_.PixelAt(20 + dx, 10 + dy);
+      ASSERT_EQ(pixel, canvas_.PixelAt(84 - dx, 10 + dy)) << dx << "," << dy;
+      ASSERT_EQ(pixel, canvas_.PixelAt(20 + dx, 74 - dy)) << dx << "," << dy;
+      ASSERT_LE(ChannelDistance(pixel, canvas_.PixelAt(20 + dy, 10 + dx)), 32) << dx << "," << dy;
     }
   }
 }
 
 TEST_F(CanvasTest, EllipseEdgesBlendEachChannelAlike) {
-  Clear(canvas, kWhite);
-  canvas.pen = {2, kBlack};
-  canvas.brush = {kBlack};
-  canvas.Ellipse(10, 10, 75, 75);
+  Clear(canvas_, kWhite);
+  canvas_.pen = {2, kBlack};
+  canvas_.brush = {kBlack};
+  canvas_.Ellipse(10, 10, 75, 75);
   bool saw_blend = false;
   for (int y = 10; y < 75; ++y) {
     for (int x = 10; x < 75; ++x) {
-      const std::uint32_t p = canvas.PixelAt(x, y);
+      const std::uint32_t p = canvas_.PixelAt(x, y);
       const std::uint32_t r = p >> 16, g = (p >> 8) & 0xFF, b = p & 0xFF;
       ASSERT_TRUE(r == g && g == b) << std::hex << p << " at " << std::dec << x << "," << y;
       saw_blend = saw_blend || (r > 0 && r < 255);
@@ -147,9 +147,9 @@ TEST_F(CanvasTest, EllipseEdgesBlendEachChannelAlike) {
 TEST_F(CanvasTest, RepeatedEllipsesMatchTheFirstOneDrawn) {
   Canvas later(200, 120);
   Clear(later);
-  UseAvatarLook(canvas);
+  UseAvatarLook(canvas_);
   UseAvatarLook(later);
-  canvas.Ellipse(20, 10, 85, 75);
+  canvas_.Ellipse(20, 10, 85, 75);
   later.Ellipse(0, 0, 65, 65);
   // Many other looks in between, more than are ever kept at once.
   for (int size = 1; size <= 100; ++size) {
@@ -160,15 +160,15 @@ TEST_F(CanvasTest, RepeatedEllipsesMatchTheFirstOneDrawn) {
   UseAvatarLook(later);
   later.Ellipse(20, 10, 85, 75);
   later.Ellipse(120, 40, 185, 105);
-  ExpectSameBlock(canvas, 20, 10, later, 20, 10, 65, 65);
-  ExpectSameBlock(canvas, 20, 10, later, 120, 40, 65, 65);
+  ExpectSameBlock(canvas_, 20, 10, later, 20, 10, 65, 65);
+  ExpectSameBlock(canvas_, 20, 10, later, 120, 40, 65, 65);
 }
 
 TEST_F(CanvasTest, ClipKeepsDrawingInsideIt) {
   Canvas unclipped(200, 120);
   Clear(unclipped);
-  canvas.SetClip({30, 30, 60, 60});
-  for (Canvas* c : {&canvas, &unclipped}) {
+  canvas_.SetClip({30, 30, 60, 60});
+  for (Canvas* c : {&canvas_, &unclipped}) {
     UseAvatarLook(*c);
     c->Ellipse(0, 0, 65, 65);
     c->Rectangle(50, 50, 100, 100);
@@ -176,12 +176,12 @@ TEST_F(CanvasTest, ClipKeepsDrawingInsideIt) {
   for (int y = 0; y < 120; ++y) {
     for (int x = 0; x < 200; ++x) {
       const bool inside = x >= 30 && x < 60 && y >= 30 && y < 60;
-      ASSERT_EQ(canvas.PixelAt(x, y), inside ? unclipped.PixelAt(x, y) : kFacePixel) << x << "," << y;
+      ASSERT_EQ(canvas_.PixelAt(x, y), inside ? unclipped.PixelAt(x, y) : kFacePixel) << x << "," << y;
     }
   }
-  canvas.ResetClip();
-  canvas.Rectangle(0, 0, 200, 120);
-  EXPECT_EQ(canvas.PixelAt(0, 0), kBluePixel);
+  canvas_.ResetClip();
+  canvas_.Rectangle(0, 0, 200, 120);
+  EXPECT_EQ(canvas_.PixelAt(0, 0), kBluePixel);
 }
 
 TEST_F(CanvasTest, AbsurdCoordinatesDrawOnlyInsideTheBuffer) {
@@ -199,73 +199,73 @@ TEST_F(CanvasTest, AbsurdCoordinatesDrawOnlyInsideTheBuffer) {
       {100, 50, 100, 80},
       {INT_MAX - 10, 0, INT_MIN + 54, 65},
   };
-  for (int penWidth : {0, 2, 1000, INT_MAX}) {
+  for (int pen_width : {0, 2, 1000, INT_MAX}) {
     for (const auto& row : rows) {
-      canvas.pen = {penWidth, kBlue};
-      canvas.brush = {kYellow};
-      canvas.Rectangle(row.x1, row.y1, row.x2, row.y2);
-      canvas.Ellipse(row.x1, row.y1, row.x2, row.y2);
-      canvas.SetClip({row.x1, row.y1, row.x2, row.y2});
-      canvas.Ellipse(row.x1, row.y1, row.x2, row.y2);
-      canvas.ResetClip();
+      canvas_.pen = {pen_width, kBlue};
+      canvas_.brush = {kYellow};
+      canvas_.Rectangle(row.x1, row.y1, row.x2, row.y2);
+      canvas_.Ellipse(row.x1, row.y1, row.x2, row.y2);
+      canvas_.SetClip({row.x1, row.y1, row.x2, row.y2});
+      canvas_.Ellipse(row.x1, row.y1, row.x2, row.y2);
+      canvas_.ResetClip();
     }
   }
   // The whole buffer lies deep inside these, so it is all brush.
-  UseAvatarLook(canvas);
-  canvas.Ellipse(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
-  EXPECT_EQ(canvas.PixelAt(0, 0), kYellowPixel);
-  EXPECT_EQ(canvas.PixelAt(199, 119), kYellowPixel);
-  Clear(canvas);
-  UseAvatarLook(canvas);
-  canvas.Ellipse(-1000, -1000, 3000, 3000);
-  EXPECT_EQ(canvas.PixelAt(100, 60), kYellowPixel);
+  UseAvatarLook(canvas_);
+  canvas_.Ellipse(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+  EXPECT_EQ(canvas_.PixelAt(0, 0), kYellowPixel);
+  EXPECT_EQ(canvas_.PixelAt(199, 119), kYellowPixel);
+  Clear(canvas_);
+  UseAvatarLook(canvas_);
+  canvas_.Ellipse(-1000, -1000, 3000, 3000);
+  EXPECT_EQ(canvas_.PixelAt(100, 60), kYellowPixel);
 }
 
 TEST_F(CanvasTest, EllipsesTooBigToKeepStillHaveTheirOutline) {
-  UseAvatarLook(canvas);
-  canvas.Ellipse(-4000, 0, 4001, 3001);  // centre column 0, top row 0
-  EXPECT_EQ(canvas.PixelAt(0, 0), kBluePixel);
-  EXPECT_EQ(canvas.PixelAt(0, 1), kBluePixel);
-  EXPECT_EQ(canvas.PixelAt(0, 2), kYellowPixel);
+  UseAvatarLook(canvas_);
+  canvas_.Ellipse(-4000, 0, 4001, 3001);  // centre column 0, top row 0
+  EXPECT_EQ(canvas_.PixelAt(0, 0), kBluePixel);
+  EXPECT_EQ(canvas_.PixelAt(0, 1), kBluePixel);
+  EXPECT_EQ(canvas_.PixelAt(0, 2), kYellowPixel);
 }
 
 TEST_F(CanvasTest, ResizeKeepsThePixelsThatStillFit) {
-  canvas.pen = {1, kRed};
-  canvas.brush = {kRed};
-  canvas.Rectangle(5, 5, 10, 10);
-  canvas.Resize(8, 8);
-  canvas.Resize(50, 40);
-  EXPECT_EQ(canvas.Width(), 50);
-  EXPECT_EQ(canvas.Height(), 40);
-  EXPECT_EQ(canvas.StrideBytes(), 200);
-  EXPECT_EQ(canvas.PixelAt(7, 7), kRedPixel);
-  EXPECT_EQ(canvas.PixelAt(4, 4), kFacePixel);
-  EXPECT_EQ(canvas.PixelAt(8, 8), 0u);  // cut off by the smaller size
-  canvas.Resize(-5, 3);
-  EXPECT_EQ(canvas.Width(), 0);
-  canvas.Ellipse(0, 0, 65, 65);
-  canvas.DrawText(0, 0, "x", kBlack, 12);
+  canvas_.pen = {1, kRed};
+  canvas_.brush = {kRed};
+  canvas_.Rectangle(5, 5, 10, 10);
+  canvas_.Resize(8, 8);
+  canvas_.Resize(50, 40);
+  EXPECT_EQ(canvas_.Width(), 50);
+  EXPECT_EQ(canvas_.Height(), 40);
+  EXPECT_EQ(canvas_.StrideBytes(), 200);
+  EXPECT_EQ(canvas_.PixelAt(7, 7), kRedPixel);
+  EXPECT_EQ(canvas_.PixelAt(4, 4), kFacePixel);
+  EXPECT_EQ(canvas_.PixelAt(8, 8), 0u);  // cut off by the smaller size
+  canvas_.Resize(-5, 3);
+  EXPECT_EQ(canvas_.Width(), 0);
+  canvas_.Ellipse(0, 0, 65, 65);
+  canvas_.DrawText(0, 0, "x", kBlack, 12);
 }
 
 TEST_F(CanvasTest, TheGenerationAdvancesWhenThePixelsMayHaveChanged) {
-  const std::uint64_t before = canvas.Generation();
-  canvas.Rectangle(0, 0, 1, 1);
-  canvas.Ellipse(-100, -100, -50, -50);  // off the buffer: nothing to draw
-  EXPECT_EQ(canvas.Generation(), before + 1);
-  canvas.Ellipse(0, 0, 65, 65);
-  EXPECT_EQ(canvas.Generation(), before + 2);
-  canvas.DrawText(0, 0, "a", kBlack, 10);
-  EXPECT_EQ(canvas.Generation(), before + 3);
+  const std::uint64_t before = canvas_.Generation();
+  canvas_.Rectangle(0, 0, 1, 1);
+  canvas_.Ellipse(-100, -100, -50, -50);  // off the buffer: nothing to draw
+  EXPECT_EQ(canvas_.Generation(), before + 1);
+  canvas_.Ellipse(0, 0, 65, 65);
+  EXPECT_EQ(canvas_.Generation(), before + 2);
+  canvas_.DrawText(0, 0, "a", kBlack, 10);
+  EXPECT_EQ(canvas_.Generation(), before + 3);
 }
 
 TEST_F(CanvasTest, TextLandsBelowAndRightOfItsCornerAndInsideTheClip) {
-  Clear(canvas, kWhite);
-  canvas.SetClip({0, 0, 100, 120});
-  canvas.DrawText(10, 20, "Hello World, the text runs past the clip", kBlack, 16);
+  Clear(canvas_, kWhite);
+  canvas_.SetClip({0, 0, 100, 120});
+  canvas_.DrawText(10, 20, "Hello World, the text runs past the clip", kBlack, 16);
   bool inked = false;
   for (int y = 0; y < 120; ++y) {
     for (int x = 0; x < 200; ++x) {
-      const bool changed = canvas.PixelAt(x, y) != kWhitePixel;
+      const bool changed = canvas_.PixelAt(x, y) != kWhitePixel;
       if (changed) {
         ASSERT_TRUE(x >= 10 && x < 100 && y >= 20 && y < 42) << x << "," << y;
       }
@@ -273,8 +273,8 @@ TEST_F(CanvasTest, TextLandsBelowAndRightOfItsCornerAndInsideTheClip) {
     }
   }
   EXPECT_TRUE(inked);
-  canvas.DrawText(10, 60, "bad \xC3 UTF-8 \xFF", kBlack, 16);
-  canvas.DrawText(INT_MIN, INT_MAX, "far away", kBlack, 1e300);
+  canvas_.DrawText(10, 60, "bad \xC3 UTF-8 \xFF", kBlack, 16);
+  canvas_.DrawText(INT_MIN, INT_MAX, "far away", kBlack, 1e300);
 }
 
 TEST_F(CanvasTest, OverlongTextLineLooksLikeItsVisibleStart) {
@@ -291,20 +291,20 @@ TEST_F(CanvasTest, OverlongTextLineLooksLikeItsVisibleStart) {
 // The buffer as the window systems copy it out (SDL's XRGB8888, a 32-bit DIB) and as an image
 // file writer would take it: rows StrideBytes() apart of 32-bit 0x00RRGGBB words.
 TEST_F(CanvasTest, TheBufferHoldsThePictureAsRowsOfXrgbWords) {
-  UseAvatarLook(canvas);
-  canvas.Ellipse(20, 10, 85, 75);
-  const auto* bytes = reinterpret_cast<const unsigned char*>(canvas.Pixels());
+  UseAvatarLook(canvas_);
+  canvas_.Ellipse(20, 10, 85, 75);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(canvas_.Pixels());
   int outline = 0;
-  for (int y = 0; y < canvas.Height(); ++y) {
-    for (int x = 0; x < canvas.Width(); ++x) {
+  for (int y = 0; y < canvas_.Height(); ++y) {
+    for (int x = 0; x < canvas_.Width(); ++x) {
       std::uint32_t word;
-      std::memcpy(&word, bytes + static_cast<std::ptrdiff_t>(y) * canvas.StrideBytes() + 4 * x, sizeof word);
-      ASSERT_EQ(word, canvas.PixelAt(x, y)) << x << "," << y << ": the unused top byte stays zero";
+      std::memcpy(&word, bytes + static_cast<std::ptrdiff_t>(y) * canvas_.StrideBytes() + 4 * x, sizeof word);
+      ASSERT_EQ(word, canvas_.PixelAt(x, y)) << x << "," << y << ": the unused top byte stays zero";
       outline += word == kBluePixel ? 1 : 0;
     }
   }
-  EXPECT_EQ(canvas.PixelAt(52, 42), kYellowPixel);
-  EXPECT_EQ(canvas.PixelAt(20, 10), kFacePixel) << "outside the circle, in its box's corner";
+  EXPECT_EQ(canvas_.PixelAt(52, 42), kYellowPixel);
+  EXPECT_EQ(canvas_.PixelAt(20, 10), kFacePixel) << "outside the circle, in its box's corner";
   EXPECT_GT(outline, 100) << "the outline all round";
 }
 
