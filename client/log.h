@@ -11,9 +11,9 @@ namespace client {
 using LogSink = std::function<void(std::string_view cp1252_line)>;
 
 // The client's log, as a process console's output: each line as Windows-1252 bytes ('?' for
-// what it lacks) and CR LF on standard output, flushed at once (or at the end of a batch), and to the sink. A terminal on
-// standard output gets the line's control bytes as visible \xHH text (visible_controls.h); a
-// file or a pipe gets every byte as it is. One for the client, handed to whatever logs.
+// what it lacks) and CR LF on standard output, flushed at once (or at the end of a batch), and to the sink. A terminal
+// on standard output gets the line's control bytes as visible \xHH text (visible_controls.h); a file or a pipe gets
+// every byte as it is. One for the client, handed to whatever logs.
 class Log {
  public:
   // Tests that log thousands of lines can keep them off standard output.
