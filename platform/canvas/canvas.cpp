@@ -182,6 +182,26 @@ void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
   queue_->pending.draws.push_back({sprite, bounds, target.clip});
 }
 
+void Canvas::TranslucentRectangle(int x1, int y1, int x2, int y2, std::uint8_t opacity) {
+  const raster::Target target = MakeTarget(pixels_.data(), width_, height_, clip_);
+  const raster::Bounds bounds = raster::Normalised(x1, y1, x2, y2);
+  if (opacity == 0 || raster::Intersect(target.clip, bounds).Empty()) return;
+  TouchPixels();
+  raster::BlendRect(target, bounds, raster::ToPixel(brush.color), opacity);
+}
+
+void Canvas::Polyline(std::span<const Point> points) {
+  const raster::Target target = MakeTarget(pixels_.data(), width_, height_, clip_);
+  if (points.empty() || target.clip.Empty()) return;
+  TouchPixels();
+  const std::uint32_t pixel = raster::ToPixel(pen.color);
+  Point from = points.front();
+  for (const Point& to : points) {
+    raster::DrawLine(target, from.x, from.y, to.x, to.y, pixel);
+    from = to;
+  }
+}
+
 std::optional<Canvas::TextPlacement> Canvas::PlaceText(int x, int y, std::string_view utf8, double pixel_size) const {
   if (utf8.empty() || !(pixel_size >= kMinTextSize && pixel_size <= kMaxTextSize)) return std::nullopt;
   if (std::abs(static_cast<long long>(x)) > kFarAway || std::abs(static_cast<long long>(y)) > kFarAway) {

@@ -1,6 +1,8 @@
 #include "platform/canvas/raster.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 
 namespace platform::raster {
 
@@ -20,6 +22,60 @@ void FillFramedRect(const Target& target, const Bounds& bounds, std::int64_t pen
     FillSpan(target, y, bounds.left, inner.left, pen);
     FillSpan(target, y, inner.left, inner.right, brush);
     FillSpan(target, y, inner.right, bounds.right, pen);
+  }
+}
+
+namespace {
+
+// v / 255 rounded to the nearest integer, for v up to 255 * 255.
+std::uint32_t DivideBy255(std::uint32_t v) { return (v + 128 + ((v + 128) >> 8)) >> 8; }
+
+}  // namespace
+
+void BlendRect(const Target& target, const Bounds& bounds, std::uint32_t pixel, std::uint32_t opacity) {
+  const Box visible = Intersect(target.clip, bounds);
+  if (visible.Empty()) return;
+  const std::uint32_t keep = 255 - opacity;
+  const std::uint32_t red = (pixel >> 16 & 0xFF) * opacity;
+  const std::uint32_t green = (pixel >> 8 & 0xFF) * opacity;
+  const std::uint32_t blue = (pixel & 0xFF) * opacity;
+  for (int y = visible.top; y < visible.bottom; ++y) {
+    std::uint32_t* row = target.Row(y);
+    for (int x = visible.left; x < visible.right; ++x) {
+      const std::uint32_t under = row[x];
+      row[x] = DivideBy255((under >> 16 & 0xFF) * keep + red) << 16 |
+               DivideBy255((under >> 8 & 0xFF) * keep + green) << 8 | DivideBy255((under & 0xFF) * keep + blue);
+    }
+  }
+}
+
+void DrawLine(const Target& target, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+              std::uint32_t pixel) {
+  const Box& box = target.clip;
+  if (box.Empty()) return;
+  // Walked along the longer axis, from its lower end, and only over the clip box: a line from one
+  // end of the int range to the other costs no more than one across the buffer.
+  const bool steep = std::abs(y1 - y0) > std::abs(x1 - x0);
+  std::int64_t major0 = steep ? y0 : x0, major1 = steep ? y1 : x1;
+  std::int64_t minor0 = steep ? x0 : y0, minor1 = steep ? x1 : y1;
+  if (major0 > major1) {
+    std::swap(major0, major1);
+    std::swap(minor0, minor1);
+  }
+  const std::int64_t major_begin = std::max<std::int64_t>(major0, steep ? box.top : box.left);
+  const std::int64_t major_end = std::min<std::int64_t>(major1 + 1, steep ? box.bottom : box.right);
+  const std::int64_t minor_low = steep ? box.left : box.top;
+  const std::int64_t minor_high = steep ? box.right : box.bottom;
+  // Differences of int coordinates stay below 2^33, exact in a double.
+  const double slope =
+      major1 == major0 ? 0.0 : static_cast<double>(minor1 - minor0) / static_cast<double>(major1 - major0);
+  for (std::int64_t major = major_begin; major < major_end; ++major) {
+    const double exact = static_cast<double>(minor0) + slope * static_cast<double>(major - major0);
+    const auto minor = static_cast<std::int64_t>(std::floor(exact + 0.5));
+    if (minor < minor_low || minor >= minor_high) continue;
+    const auto x = static_cast<int>(steep ? minor : major);
+    const auto y = static_cast<int>(steep ? major : minor);
+    target.Row(y)[x] = pixel;
   }
 }
 
