@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/canvas/blend.h"
 #include "platform/canvas/raster.h"
 #include "platform/canvas/sprite_queue.h"
 #include "platform/canvas/sprites.h"
@@ -188,6 +189,18 @@ void Canvas::TranslucentRectangle(int x1, int y1, int x2, int y2, std::uint8_t o
   if (opacity == 0 || raster::Intersect(target.clip, bounds).Empty()) return;
   TouchPixels();
   raster::BlendRect(target, bounds, raster::ToPixel(brush.color), opacity);
+}
+
+void Canvas::BlendCoverage(int x, int y, int width, int height, std::span<const std::uint8_t> coverage, Color color) {
+  if (width <= 0 || height <= 0 ||
+      coverage.size() / static_cast<std::size_t>(width) < static_cast<std::size_t>(height)) {
+    return;
+  }
+  const raster::Target target = MakeTarget(pixels_.data(), width_, height_, clip_);
+  const raster::Bounds bounds{x, y, static_cast<std::int64_t>(x) + width, static_cast<std::int64_t>(y) + height};
+  if (raster::Intersect(target.clip, bounds).Empty()) return;
+  TouchPixels();
+  raster::BlendCoverage(target, bounds, coverage.data(), raster::ToPixel(color));
 }
 
 void Canvas::Polyline(std::span<const Point> points) {

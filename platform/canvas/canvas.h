@@ -75,6 +75,11 @@ class Canvas {
   // The rectangle filled with the brush mixed over what is there, without an outline: an
   // `opacity` of 255 is the brush alone, 0 leaves the pixels as they are.
   void TranslucentRectangle(int x1, int y1, int x2, int y2, std::uint8_t opacity);
+  // `color` painted through a coverage map of width x height values, row after row, whose
+  // top-left corner is (x, y): 255 paints a pixel, 0 leaves it as it is. A map shorter than its
+  // size draws nothing. Text drawn once into a map can be shown in every frame after this way,
+  // over whatever lies under it, without drawing its glyphs again.
+  void BlendCoverage(int x, int y, int width, int height, std::span<const std::uint8_t> coverage, Color color);
   // Lines one pixel wide in the pen's colour from each point to the next, both ends included,
   // whatever the pen's width; a single point is one pixel.
   void Polyline(std::span<const Point> points);

@@ -25,30 +25,6 @@ void FillFramedRect(const Target& target, const Bounds& bounds, std::int64_t pen
   }
 }
 
-namespace {
-
-// v / 255 rounded to the nearest integer, for v up to 255 * 255.
-std::uint32_t DivideBy255(std::uint32_t v) { return (v + 128 + ((v + 128) >> 8)) >> 8; }
-
-}  // namespace
-
-void BlendRect(const Target& target, const Bounds& bounds, std::uint32_t pixel, std::uint32_t opacity) {
-  const Box visible = Intersect(target.clip, bounds);
-  if (visible.Empty()) return;
-  const std::uint32_t keep = 255 - opacity;
-  const std::uint32_t red = (pixel >> 16 & 0xFF) * opacity;
-  const std::uint32_t green = (pixel >> 8 & 0xFF) * opacity;
-  const std::uint32_t blue = (pixel & 0xFF) * opacity;
-  for (int y = visible.top; y < visible.bottom; ++y) {
-    std::uint32_t* row = target.Row(y);
-    for (int x = visible.left; x < visible.right; ++x) {
-      const std::uint32_t under = row[x];
-      row[x] = DivideBy255((under >> 16 & 0xFF) * keep + red) << 16 |
-               DivideBy255((under >> 8 & 0xFF) * keep + green) << 8 | DivideBy255((under & 0xFF) * keep + blue);
-    }
-  }
-}
-
 void DrawLine(const Target& target, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
               std::uint32_t pixel) {
   const Box& box = target.clip;
@@ -70,8 +46,10 @@ void DrawLine(const Target& target, std::int64_t x0, std::int64_t y0, std::int64
   const double slope =
       major1 == major0 ? 0.0 : static_cast<double>(minor1 - minor0) / static_cast<double>(major1 - major0);
   for (std::int64_t major = major_begin; major < major_end; ++major) {
-    const double exact = static_cast<double>(minor0) + slope * static_cast<double>(major - major0);
-    const auto minor = static_cast<std::int64_t>(std::floor(exact + 0.5));
+    // Rounded half up; a cast truncates towards zero, which below zero is one too many.
+    const double exact = static_cast<double>(minor0) + slope * static_cast<double>(major - major0) + 0.5;
+    std::int64_t minor = static_cast<std::int64_t>(exact);
+    if (static_cast<double>(minor) > exact) --minor;
     if (minor < minor_low || minor >= minor_high) continue;
     const auto x = static_cast<int>(steep ? minor : major);
     const auto y = static_cast<int>(steep ? major : minor);

@@ -108,6 +108,30 @@ TEST_F(CanvasTest, TranslucentRectangleMixesTheBrushOverWhatIsThereWithoutAnOutl
   }
 }
 
+TEST_F(CanvasTest, ACoverageMapPaintsItsColourPixelByPixel) {
+  // 3 x 2: nothing, a quarter, all; then all, a quarter, nothing.
+  const std::uint8_t map[] = {0, 64, 255, 255, 64, 0};
+  constexpr std::uint32_t kQuarterRed = 0xF4B4B4;
+  canvas.BlendCoverage(10, 20, 3, 2, map, kRed);
+  // Partly off the buffer: what lies on it.
+  canvas.BlendCoverage(-1, -1, 3, 2, map, kRed);
+  // A map shorter than its size, a size below one, and a map past the end of the int range
+  // draw nothing.
+  canvas.BlendCoverage(50, 50, 3, 3, map, kRed);
+  canvas.BlendCoverage(50, 50, -3, -2, map, kRed);
+  canvas.BlendCoverage(50, 50, 0, 2, map, kRed);
+  canvas.BlendCoverage(INT_MAX - 1, INT_MAX - 1, 3, 2, map, kRed);
+  const struct {
+    int x, y;
+    std::uint32_t pixel;
+  } rows[] = {
+      {10, 20, kFacePixel},  {11, 20, kQuarterRed}, {12, 20, kRedPixel},  {10, 21, kRedPixel},
+      {11, 21, kQuarterRed}, {12, 21, kFacePixel},  {13, 20, kFacePixel}, {10, 22, kFacePixel},
+      {0, 0, kQuarterRed},   {1, 0, kFacePixel},    {50, 50, kFacePixel}, {52, 51, kFacePixel},
+  };
+  for (const auto& row : rows) EXPECT_EQ(canvas.PixelAt(row.x, row.y), row.pixel) << row.x << "," << row.y;
+}
+
 TEST_F(CanvasTest, PolylineJoinsItsPointsWithLinesOnePixelWideBothEndsIncluded) {
   using Pixels = std::set<std::pair<int, int>>;
   const struct {
@@ -273,6 +297,8 @@ TEST_F(CanvasTest, AbsurdCoordinatesDrawOnlyInsideTheBuffer) {
       canvas.Rectangle(row.x1, row.y1, row.x2, row.y2);
       canvas.Ellipse(row.x1, row.y1, row.x2, row.y2);
       canvas.TranslucentRectangle(row.x1, row.y1, row.x2, row.y2, 128);
+      const std::uint8_t map[] = {255, 128, 0, 7};
+      canvas.BlendCoverage(row.x1, row.y1, 2, 2, map, kRed);
       const Point corners[] = {{row.x1, row.y1}, {row.x2, row.y2}, {row.x1, row.y2}};
       canvas.Polyline(corners);
       canvas.SetClip({row.x1, row.y1, row.x2, row.y2});
