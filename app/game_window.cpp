@@ -25,6 +25,7 @@ void GameWindow::OnLocalAvatarContextPopup() { play::OnLocalAvatarContextPopup(*
 void GameWindow::OnSocketConnected() { net::OnSocketConnected(*this, log); }
 
 void GameWindow::OnSocketReceive(const char* buf, std::int32_t len) {
+  state.networkGraph.CountBytesReceived(len);
   net::OnSocketReceive(state.connection, buf, len);
 }
 
@@ -36,7 +37,10 @@ void GameWindow::OnReconnectTimer() { net::OnReconnectTimer(Link()); }
 
 void GameWindow::SendPing() { net::SendPing(Link()); }
 
-void GameWindow::RunFrame() { play::RunFrame(Scene()); }
+void GameWindow::RunFrame() {
+  play::RunFrame(Scene());
+  state.networkGraph.EndFrame(Loop().GetClock().Now());
+}
 
 void GameWindow::SampleFrameRate() { ui::SampleFrameRate(*this, state); }
 

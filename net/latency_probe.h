@@ -20,8 +20,10 @@ std::int64_t EpochMillis();
 
 // Once a second: a "Ping" carrying our clock; the server sends it back in a "Pong".
 void SendPing(const Link& link);
+enum class PongOutcome { kMeasured, kIgnored };
+
 // The latency is the distance between the "Pong"'s "epoc" and now, whichever side it lies on. A
 // "Pong" whose "epoc" is not a whole number of milliseconds within a day of now is ignored.
-void HandlePong(client::ClientState& state, client::StatusDisplay& status);
+PongOutcome HandlePong(client::ClientState& state, client::StatusDisplay& status);
 
 }  // namespace net

@@ -48,6 +48,7 @@ void OnKeyReleased(const Controls& controls, std::uint16_t key) {
 
 void SendPositionReport(const Controls& controls) {
   const platform::Shape& avatar = controls.localAvatar;
+  controls.link.state.networkGraph.CountPositionReport();
   net::SendLine(controls.link, protocol::FormatPlayerTick(controls.link.state.username, avatar.Left(), avatar.Top()));
 }
 
