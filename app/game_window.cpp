@@ -39,7 +39,10 @@ void GameWindow::SendPing() { net::SendPing(Link()); }
 
 void GameWindow::RunFrame() {
   play::RunFrame(Scene());
+  // The graph goes over the frame's avatars, and only the frame step draws it: while it is
+  // hidden, a frame costs what it did without it.
   state.networkGraph.EndFrame(Loop().GetClock().Now());
+  if (state.networkGraph.shown) networkGraphPanel.Draw(GetCanvas(), state.networkGraph, ClientWidth());
 }
 
 void GameWindow::SampleFrameRate() { ui::SampleFrameRate(*this, state); }
