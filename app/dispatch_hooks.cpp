@@ -15,19 +15,28 @@ std::size_t DispatchHooks::ReceiveWaitingLines(std::size_t budget) {
   return net::ReceiveWaitingLines(window_.Link(), budget);
 }
 
-void DispatchHooks::HandlePong() { net::HandlePong(window_.state, window_, window_.wallClock); }
+void DispatchHooks::HandlePong() {
+  client::ClientState& state = window_.state;
+  if (net::HandlePong(state, window_, window_.wallClock) == net::PongOutcome::kIgnored) {
+    state.networkGraph.CountIgnoredPong();
+    return;
+  }
+  state.networkGraph.AddPing(window_.Loop().GetClock().Now(), state.ping);
+}
 
 void RunDispatchTick(GameWindow& window) {
   client::ClientState& state = window.state;
   DispatchHooks client(window);
   const client::Log::Batch logged_together(window.log);
-  protocol::DispatchReceivedLines({.receiveBuffer = state.connection.receiveBuffer,
-                                   .lastLineEndedWithCr = state.connection.lastLineEndedWithCr,
-                                   .lastMessage = state.connection.lastMessage,
-                                   .username = state.username,
-                                   .roster = state.connection.roster,
-                                   .connectionsLost = state.connection.connectionsLost},
-                                  client, window.remoteAvatars);
+  const std::size_t lines =
+      protocol::DispatchReceivedLines({.receiveBuffer = state.connection.receiveBuffer,
+                                       .lastLineEndedWithCr = state.connection.lastLineEndedWithCr,
+                                       .lastMessage = state.connection.lastMessage,
+                                       .username = state.username,
+                                       .roster = state.connection.roster,
+                                       .connectionsLost = state.connection.connectionsLost},
+                                      client, window.remoteAvatars);
+  state.networkGraph.CountLinesReceived(lines);
 }
 
 }  // namespace app

@@ -25,6 +25,7 @@ void GameWindow::OnLocalAvatarContextPopup() { play::OnLocalAvatarContextPopup(*
 void GameWindow::OnSocketConnected() { net::OnSocketConnected(*this, log); }
 
 void GameWindow::OnSocketReceive(const char* buf, std::int32_t len) {
+  state.networkGraph.CountBytesReceived(len);
   net::OnSocketReceive(state.connection, buf, len);
 }
 
@@ -36,7 +37,13 @@ void GameWindow::OnReconnectTimer() { net::OnReconnectTimer(Link()); }
 
 void GameWindow::SendPing() { net::SendPing(Link(), wallClock); }
 
-void GameWindow::RunFrame() { play::RunFrame(Scene()); }
+void GameWindow::RunFrame() {
+  play::RunFrame(Scene());
+  // The graph goes over the frame's avatars, and only the frame step draws it: while it is
+  // hidden, a frame costs what it did without it.
+  state.networkGraph.EndFrame(Loop().GetClock().Now());
+  if (state.networkGraph.shown) networkGraphPanel.Draw(GetCanvas(), state.networkGraph, ClientWidth());
+}
 
 void GameWindow::SampleFrameRate() { ui::SampleFrameRate(*this, state); }
 

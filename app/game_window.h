@@ -14,6 +14,7 @@
 #include "play/frame_step.h"
 #include "play/keyboard.h"
 #include "ui/game_window_layout.h"
+#include "ui/network_graph_panel.h"
 #include "ui/remote_avatars.h"
 
 namespace app {
@@ -63,6 +64,8 @@ class GameWindow final : public ui::GameWindowForm, public client::StatusDisplay
   std::mt19937_64& random;
   const platform::WallClock& wallClock;
   ui::WindowRoster remoteAvatars;
+  // Drawn by the frame step while state.networkGraph.shown.
+  ui::NetworkGraphPanel networkGraphPanel;
 };
 
 }  // namespace app

@@ -1,8 +1,10 @@
 // The frame step of the whole client, drawing included, with 0 to 10,000 remote avatars gliding
-// over the window (goals: 1,000 avatars within 0.5 ms, 10,000 within 4 ms), and one
-// idle ProcessMessages, which the frame step runs once per avatar (goal: under 1 µs), headless
-// and, when a DISPLAY is set, on SDL, where it also shows a drawn frame on the screen at a scale
-// of 1 and of 2 (goal: well under a frame's 10 ms).
+// over the window (goals: 1,000 avatars within 0.5 ms, 10,000 within 4 ms); the game window's
+// frame with the network graph (F2) hidden and shown at 100 avatars (goals: hidden, no more
+// than the frame step alone; shown, at most 0.1 ms more); and one idle ProcessMessages, which
+// the frame step runs once per avatar (goal: under 1 µs), headless and, when a DISPLAY is set, on
+// SDL, where it also shows a drawn frame on the screen at a scale of 1 and of 2 (goal: well
+// under a frame's 10 ms).
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "app/game_client.h"
+#include "client/network_graph.h"
 #include "gliding_game.h"
 #include "platform/core/clock.h"
 #include "platform/core/event_loop.h"
@@ -81,6 +84,45 @@ BENCHMARK(BM_FrameStep)
     ->Arg(10000)
     ->Unit(benchmark::kMicrosecond)
     ->Complexity(benchmark::oN);
+
+// What a busy connection gives the network graph in one frame at 60 Hz: a few lines of some
+// 60 bytes, a report every 12th frame and a ping a second.
+void FeedNetworkGraph(client::NetworkGraph& graph, platform::Micros now, std::int64_t frame) {
+  graph.CountLinesReceived(static_cast<std::size_t>(frame % 4));
+  graph.CountBytesReceived(frame % 4 * 60);
+  if (frame % 12 == 0) graph.CountPositionReport();
+  if (frame % 60 == 0) graph.AddPing(now, static_cast<std::int32_t>(20 + frame / 60 % 15));
+}
+
+// Arg 0: the graph hidden, 1: shown. The graph is full before the timing starts.
+void BM_FrameWithNetworkGraph(benchmark::State& state) {
+  Listener listener;
+  HeadlessGame game(listener.PortText());
+  GlidingRoster roster(*game.client, 100);
+  app::GameWindow& window = game.client->window;
+  client::NetworkGraph& graph = game.client->state.networkGraph;
+  graph.shown = state.range(0) != 0;
+  // The clock moves on for the graph's sake; no timer may fall due inside the timed frame's walk.
+  for (platform::Timer* timer : {window.dispatchTimer, window.reconnectTimer, window.pingTimer, window.frameTimer,
+                                 window.frameRateSampler, window.reportTimer}) {
+    timer->SetEnabled(false);
+  }
+  constexpr platform::Micros kFrame = 16'667;
+  std::int64_t frame = 0;
+  for (; frame < static_cast<std::int64_t>(client::kGraphFrames); ++frame) {
+    game.clock.Advance(kFrame);
+    FeedNetworkGraph(graph, game.clock.Now(), frame);
+    graph.EndFrame(game.clock.Now());
+  }
+  for (auto _ : state) {
+    game.clock.Advance(kFrame);
+    FeedNetworkGraph(graph, game.clock.Now(), frame);
+    window.RunFrame();
+    benchmark::DoNotOptimize(window.GetCanvas().Generation());
+    if ((++frame & 31) == 0) roster.Turn();
+  }
+}
+BENCHMARK(BM_FrameWithNetworkGraph)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_IdleProcessMessagesHeadless(benchmark::State& state) {
   Listener listener;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "client/network_graph.h"
 #include "protocol/json_reader.h"
 #include "protocol/roster.h"
 
@@ -55,6 +56,8 @@ struct ClientState {
 
   ConnectionState connection;
   MovementState movement;
+  // Kept across connections: a reconnect is one of the things it shows.
+  NetworkGraph networkGraph;
 };
 
 }  // namespace client

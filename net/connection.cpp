@@ -41,6 +41,7 @@ void OnSocketConnected(client::StatusDisplay& status, client::Log& log) {
 }
 
 void ReconnectAttempt(const Link& link) {
+  link.state.networkGraph.CountReconnect();
   link.socket.Connect();
   link.log.Line(u"Attempting to Reconnect!");
   PumpReceive(link);

@@ -62,19 +62,20 @@ void SendPing(const Link& link, const platform::WallClock& clock) {
   SendLine(link, protocol::FormatPing(EpochMillis(clock)));
 }
 
-void HandlePong(client::ClientState& state, client::StatusDisplay& status, const platform::WallClock& clock) {
+PongOutcome HandlePong(client::ClientState& state, client::StatusDisplay& status, const platform::WallClock& clock) {
   const protocol::JsonObject* pong = protocol::AsObject(state.connection.lastMessage);
   const std::int64_t epoc = protocol::MemberAsInteger(pong, u"epoc");
   const std::int64_t now = EpochMillis(clock);
   // Only our own clock, sent back, makes a latency: an "epoc" that is missing, empty, not a
   // whole number or more than a day from now would show as a nonsense ping.
-  if (!IsWholeNumber(protocol::MemberAsString(pong, u"epoc"))) return;
-  if (epoc < now - kMillisPerDayWhole || epoc > now + kMillisPerDayWhole) return;
+  if (!IsWholeNumber(protocol::MemberAsString(pong, u"epoc"))) return PongOutcome::kIgnored;
+  if (epoc < now - kMillisPerDayWhole || epoc > now + kMillisPerDayWhole) return PongOutcome::kIgnored;
   // Two's complement throughout, so an "epoc" at the ends of the range cannot overflow.
   std::uint64_t distance = static_cast<std::uint64_t>(epoc) - static_cast<std::uint64_t>(now);
   if (static_cast<std::int64_t>(distance) < 0) distance = 0 - distance;
   state.ping = protocol::Low32(static_cast<std::int64_t>(distance));
   status.RefreshStatusTitle();
+  return PongOutcome::kMeasured;
 }
 
 }  // namespace net

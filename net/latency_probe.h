@@ -21,9 +21,11 @@ std::int64_t EpochMillis(const platform::WallClock& clock = platform::SystemWall
 
 // Once a second: a "Ping" carrying our clock; the server sends it back in a "Pong".
 void SendPing(const Link& link, const platform::WallClock& clock = platform::SystemWallClock());
+enum class PongOutcome { kMeasured, kIgnored };
+
 // The latency is the distance between the "Pong"'s "epoc" and now, whichever side it lies on. A
 // "Pong" whose "epoc" is not a whole number of milliseconds within a day of now is ignored.
-void HandlePong(client::ClientState& state, client::StatusDisplay& status,
-                const platform::WallClock& clock = platform::SystemWallClock());
+PongOutcome HandlePong(client::ClientState& state, client::StatusDisplay& status,
+                       const platform::WallClock& clock = platform::SystemWallClock());
 
 }  // namespace net

@@ -48,6 +48,7 @@ void SendLine(const Link& link, std::u16string_view text) {
   }
   if (connection.unsentBytes.size() + line.size() > kMaxUnsentBytes) {
     ++connection.droppedLines;
+    link.state.networkGraph.CountDroppedLine();
     return;
   }
   connection.unsentBytes += line;

@@ -14,6 +14,14 @@ constexpr std::uint16_t kKeyE = 0x45;
 constexpr std::uint16_t kKeyS = 0x53;
 constexpr std::uint16_t kKeyT = 0x54;
 constexpr std::uint16_t kKeyW = 0x57;
+constexpr std::uint16_t kKeyF2 = 0x71;
+
+// A held F2 repeats its key-down; only the first one switches the graph, so that holding the
+// key does not make the panel flicker.
+void ToggleNetworkGraph(client::NetworkGraph& graph) {
+  if (!graph.toggleKeyHeld) graph.shown = !graph.shown;
+  graph.toggleKeyHeld = true;
+}
 }  // namespace
 
 void OnKeyPressed(const Controls& controls, std::uint16_t key) {
@@ -28,6 +36,7 @@ void OnKeyPressed(const Controls& controls, std::uint16_t key) {
     case kKeyS: state.movement.moveDown = true; break;
     case kKeyT: controls.console.Show(); break;
     case kKeyW: state.movement.moveUp = true; break;
+    case kKeyF2: ToggleNetworkGraph(state.networkGraph); break;
     default: break;
   }
 }
@@ -40,6 +49,7 @@ void OnKeyReleased(const Controls& controls, std::uint16_t key) {
     case kKeyS: state.movement.moveDown = false; break;
     case kKeyD: state.movement.moveRight = false; break;
     case platform::kVkShift: state.movement.sprintHeld = false; break;
+    case kKeyF2: state.networkGraph.toggleKeyHeld = false; break;
     default: break;
   }
   controls.reportTimer.SetEnabled(false);
@@ -48,6 +58,7 @@ void OnKeyReleased(const Controls& controls, std::uint16_t key) {
 
 void SendPositionReport(const Controls& controls) {
   const platform::Shape& avatar = controls.localAvatar;
+  controls.link.state.networkGraph.CountPositionReport();
   net::SendLine(controls.link, protocol::FormatPlayerTick(controls.link.state.username, avatar.Left(), avatar.Top()));
 }
 

@@ -20,8 +20,8 @@ struct Controls {
 
 // Keys arrive as Windows virtual-key codes; the modifier state that comes with them is ignored.
 // W A S D set the direction flags, Shift sprints, Space dashes for one frame, T shows the
-// debug console and E makes a reconnect attempt. Every key release stops the periodic reports
-// and sends one at once.
+// debug console, E makes a reconnect attempt and F2 shows or hides the network graph. Every key
+// release stops the periodic reports and sends one at once.
 void OnKeyPressed(const Controls& controls, std::uint16_t key);
 void OnKeyReleased(const Controls& controls, std::uint16_t key);
 

@@ -55,12 +55,14 @@ std::vector<std::u16string_view> TakeCompleteLines(std::u16string& buffer, bool&
 
 }  // namespace
 
-void DispatchReceivedLines(DispatchState state, ClientHooks& client, RosterHooks& roster) {
+std::size_t DispatchReceivedLines(DispatchState state, ClientHooks& client, RosterHooks& roster) {
   client.ReceiveWaitingLines(kMaxBytesPerTick);
   // A loss while the pumps ran has already logged and dropped what its connection delivered.
   const std::uint64_t losses_before = state.connectionsLost;
   std::u16string taken;
-  for (std::u16string_view line : TakeCompleteLines(state.receiveBuffer, state.lastLineEndedWithCr, taken)) {
+  const std::vector<std::u16string_view> lines =
+      TakeCompleteLines(state.receiveBuffer, state.lastLineEndedWithCr, taken);
+  for (std::u16string_view line : lines) {
     client.LogLine(line);
     if (state.connectionsLost != losses_before) continue;
     state.lastMessage = ParseJson(line);
@@ -73,6 +75,7 @@ void DispatchReceivedLines(DispatchState state, ClientHooks& client, RosterHooks
                    DecimalText(static_cast<std::int64_t>(state.receiveBuffer.size())) + u" characters");
     state.receiveBuffer.clear();
   }
+  return lines.size();
 }
 
 void DropReceivedLines(std::u16string& receive_buffer, bool& last_line_ended_with_cr,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -44,7 +45,8 @@ void DropReceivedLines(std::u16string& receive_buffer, bool& last_line_ended_wit
 // One dispatch tick: receive pumps take what is waiting in the socket, up to kMaxBytesPerTick;
 // then every line whose end has arrived is logged, parsed and acted on, in arrival order. A
 // refusal by the roster ends only its own line. Once the connection is lost during the tick,
-// the lines left are logged and no more. The unfinished rest waits for its line end.
-void DispatchReceivedLines(DispatchState state, ClientHooks& client, RosterHooks& roster);
+// the lines left are logged and no more. The unfinished rest waits for its line end. Returns how
+// many complete lines the tick took.
+std::size_t DispatchReceivedLines(DispatchState state, ClientHooks& client, RosterHooks& roster);
 
 }  // namespace protocol

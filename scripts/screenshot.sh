@@ -5,19 +5,26 @@
 # title bar, which is the client's whole heads-up display; Xvfb has none, so the title is drawn
 # above the capture instead (without its leading emoji, which the installed fonts lack).
 #   BUILD=dir    the build directory that holds game-client (default: build)
-#   SERVER=file  the dev server to start when port 8080 is free (default: game-server beside it)
-#   WAIT=s       seconds between the window appearing and the capture (default 3)
+#   SERVER=file  the dev server to start when its port is free (default: game-server beside it)
+#   WAIT=s       seconds between the window appearing (or the walk's end) and the capture (default 3)
+#   PORT=n       the dev server's port on 127.0.0.1, which the client is told (default 8080)
+#   GRAPH=1      docs/network-graph.png instead: F2 shows the network graph, the avatar walks right
+#                and back so that its reports show too, and the capture follows WAIT seconds
+#                later, while the walk is still inside the graph's 10 s
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=$repo/${BUILD:-build}
 server=${SERVER:-$build/game-server}
+graph=${GRAPH:-}
 out=$repo/docs/screenshot.png
+[ -z "$graph" ] || out=$repo/docs/network-graph.png
+dev_port=${PORT:-8080}
 [ -x "$build/game-client" ] || { echo "no $build/game-client: build it first" >&2; exit 1; }
 
 source "$repo/scripts/lib/session.sh"
 start_private_display
 ensure_dev_server --bots 3
-start_client
+start_client --server "127.0.0.1:$dev_port"
 window=
 for _ in $(seq 100); do
   window=$(xdotool search --all --pid "$client" --name 'Ping:' 2>/dev/null | head -n 1 || true)
@@ -25,6 +32,18 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$window" ] || { echo "the game window did not appear" >&2; exit 1; }
+if [ -n "$graph" ]; then
+  # Keys typed through the X server, as a keyboard would, to the window with the focus.
+  xdotool windowfocus --sync "$window"
+  sleep 1
+  xdotool key F2
+  for key in d a; do
+    xdotool keydown "$key"
+    sleep 1.5
+    xdotool keyup "$key"
+    sleep 1
+  done
+fi
 sleep "${WAIT:-3}"
 
 mkdir -p "$(dirname "$out")"

@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/canvas/blend.h"
 #include "platform/canvas/raster.h"
 #include "platform/canvas/sprite_queue.h"
 #include "platform/canvas/sprites.h"
@@ -180,6 +181,38 @@ void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
     if (evicted) queue_->showsFrame = false;
   }
   queue_->pending.draws.push_back({sprite, bounds, target.clip});
+}
+
+void Canvas::TranslucentRectangle(int x1, int y1, int x2, int y2, std::uint8_t opacity) {
+  const raster::Target target = MakeTarget(pixels_.data(), width_, height_, clip_);
+  const raster::Bounds bounds = raster::Normalised(x1, y1, x2, y2);
+  if (opacity == 0 || raster::Intersect(target.clip, bounds).Empty()) return;
+  TouchPixels();
+  raster::BlendRect(target, bounds, raster::ToPixel(brush.color), opacity);
+}
+
+void Canvas::BlendCoverage(int x, int y, int width, int height, std::span<const std::uint8_t> coverage, Color color) {
+  if (width <= 0 || height <= 0 ||
+      coverage.size() / static_cast<std::size_t>(width) < static_cast<std::size_t>(height)) {
+    return;
+  }
+  const raster::Target target = MakeTarget(pixels_.data(), width_, height_, clip_);
+  const raster::Bounds bounds{x, y, static_cast<std::int64_t>(x) + width, static_cast<std::int64_t>(y) + height};
+  if (raster::Intersect(target.clip, bounds).Empty()) return;
+  TouchPixels();
+  raster::BlendCoverage(target, bounds, coverage.data(), raster::ToPixel(color));
+}
+
+void Canvas::Polyline(std::span<const Point> points) {
+  const raster::Target target = MakeTarget(pixels_.data(), width_, height_, clip_);
+  if (points.empty() || target.clip.Empty()) return;
+  TouchPixels();
+  const std::uint32_t pixel = raster::ToPixel(pen.color);
+  Point from = points.front();
+  for (const Point& to : points) {
+    raster::DrawLine(target, from.x, from.y, to.x, to.y, pixel);
+    from = to;
+  }
 }
 
 std::optional<Canvas::TextPlacement> Canvas::PlaceText(int x, int y, std::string_view utf8, double pixel_size) const {

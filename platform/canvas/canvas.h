@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,10 @@ struct Brush {
 struct Rect {
   int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
   bool Empty() const { return right <= left || bottom <= top; }
+};
+
+struct Point {
+  int x = 0, y = 0;
 };
 
 // When a canvas's drawing reaches its pixels.
@@ -67,6 +72,17 @@ class Canvas {
   void Rectangle(int x1, int y1, int x2, int y2);
   // The ellipse inscribed in that rectangle, outlined with the pen and filled with the brush.
   void Ellipse(int x1, int y1, int x2, int y2);
+  // The rectangle filled with the brush mixed over what is there, without an outline: an
+  // `opacity` of 255 is the brush alone, 0 leaves the pixels as they are.
+  void TranslucentRectangle(int x1, int y1, int x2, int y2, std::uint8_t opacity);
+  // `color` painted through a coverage map of width x height values, row after row, whose
+  // top-left corner is (x, y): 255 paints a pixel, 0 leaves it as it is. A map shorter than its
+  // size draws nothing. Text drawn once into a map can be shown in every frame after this way,
+  // over whatever lies under it, without drawing its glyphs again.
+  void BlendCoverage(int x, int y, int width, int height, std::span<const std::uint8_t> coverage, Color color);
+  // Lines one pixel wide in the pen's colour from each point to the next, both ends included,
+  // whatever the pen's width; a single point is one pixel.
+  void Polyline(std::span<const Point> points);
 
   // Drawing outside the clip rectangle leaves the pixels alone; the default clip is everything.
   void SetClip(const Rect& clip);

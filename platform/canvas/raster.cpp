@@ -1,6 +1,8 @@
 #include "platform/canvas/raster.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 
 namespace platform::raster {
 
@@ -20,6 +22,38 @@ void FillFramedRect(const Target& target, const Bounds& bounds, std::int64_t pen
     FillSpan(target, y, bounds.left, inner.left, pen);
     FillSpan(target, y, inner.left, inner.right, brush);
     FillSpan(target, y, inner.right, bounds.right, pen);
+  }
+}
+
+void DrawLine(const Target& target, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+              std::uint32_t pixel) {
+  const Box& box = target.clip;
+  if (box.Empty()) return;
+  // Walked along the longer axis, from its lower end, and only over the clip box: a line from one
+  // end of the int range to the other costs no more than one across the buffer.
+  const bool steep = std::abs(y1 - y0) > std::abs(x1 - x0);
+  std::int64_t major0 = steep ? y0 : x0, major1 = steep ? y1 : x1;
+  std::int64_t minor0 = steep ? x0 : y0, minor1 = steep ? x1 : y1;
+  if (major0 > major1) {
+    std::swap(major0, major1);
+    std::swap(minor0, minor1);
+  }
+  const std::int64_t major_begin = std::max<std::int64_t>(major0, steep ? box.top : box.left);
+  const std::int64_t major_end = std::min<std::int64_t>(major1 + 1, steep ? box.bottom : box.right);
+  const std::int64_t minor_low = steep ? box.left : box.top;
+  const std::int64_t minor_high = steep ? box.right : box.bottom;
+  // Differences of int coordinates stay below 2^33, exact in a double.
+  const double slope =
+      major1 == major0 ? 0.0 : static_cast<double>(minor1 - minor0) / static_cast<double>(major1 - major0);
+  for (std::int64_t major = major_begin; major < major_end; ++major) {
+    // Rounded half up; a cast truncates towards zero, which below zero is one too many.
+    const double exact = static_cast<double>(minor0) + slope * static_cast<double>(major - major0) + 0.5;
+    std::int64_t minor = static_cast<std::int64_t>(exact);
+    if (static_cast<double>(minor) > exact) --minor;
+    if (minor < minor_low || minor >= minor_high) continue;
+    const auto x = static_cast<int>(steep ? minor : major);
+    const auto y = static_cast<int>(steep ? major : minor);
+    target.Row(y)[x] = pixel;
   }
 }
 

@@ -69,6 +69,11 @@ inline void FillSpan(const Target& target, int y, std::int64_t from, std::int64_
 void FillFramedRect(const Target& target, const Bounds& bounds, std::int64_t pen_width, std::uint32_t pen,
                     std::uint32_t brush);
 
+// The line from (x0, y0) to (x1, y1), both ends included: one pixel in each column (or row, for
+// a line steeper than 45 degrees), at the exact line's height rounded to the nearest pixel.
+void DrawLine(const Target& target, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+              std::uint32_t pixel);
+
 // The inscribed ellipse without antialiasing, row by row, for ellipses too big to keep as
 // sprites; a pixel belongs to it when its centre does.
 void FillFramedEllipse(const Target& target, const Bounds& bounds, std::int64_t pen_width, std::uint32_t pen,

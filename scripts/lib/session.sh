@@ -49,9 +49,9 @@ ensure_dev_server() {
   for _ in $(seq 50); do listening_on "$port" "$host" && break; sleep 0.1; done
 }
 
-# start_client: the real client in the background; its pid in `client`.
+# start_client [ARGS...]: the real client with ARGS in the background; its pid in `client`.
 start_client() {
-  "$build/game-client" >/dev/null 2>&1 &
+  "$build/game-client" "$@" >/dev/null 2>&1 &
   client=$!
   pids+=("$client")
 }

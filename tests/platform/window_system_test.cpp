@@ -17,6 +17,7 @@ using Pixels = DesktopDriver::Pixels;
 
 constexpr std::uint16_t kAlt = 0x12;
 constexpr std::uint16_t kF10 = 0x79;
+constexpr std::uint16_t kF2 = 0x71;
 
 TEST_F(WindowSystemTest, WindowOpensHiddenAtItsPlaceWithItsCaption) {
   EXPECT_FALSE(driver_->Shown(*window_));
@@ -99,6 +100,10 @@ TEST_F(WindowSystemTest, KeysArriveAsVirtualKeysWithRepeatsAsKeyDowns) {
       {Stroke::kUp, kAlt, {-kAlt}},
       {Stroke::kDown, kF10, {kF10}},
       {Stroke::kUp, kF10, {-kF10}},
+      // F2 shows the network graph; its code is a lower-case q's character code.
+      {Stroke::kDown, kF2, {kF2}},
+      {Stroke::kRepeat, kF2, {kF2}},
+      {Stroke::kUp, kF2, {-kF2}},
   };
   for (const auto& row : rows) {
     keys_.clear();

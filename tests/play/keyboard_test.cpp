@@ -2,6 +2,7 @@
 // the report every release sends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <ostream>
 #include <string>
@@ -17,6 +18,7 @@ namespace {
 constexpr std::uint16_t kShift = 0x10, kCtrl = 0x11, kSpace = 0x20;
 constexpr std::uint16_t kA = 0x41, kD = 0x44, kE = 0x45, kQ = 0x51, kS = 0x53, kT = 0x54, kW = 0x57;
 constexpr std::uint16_t kF8 = 0x77;  // what a lower-case w's character code would be taken for
+constexpr std::uint16_t kF2 = 0x71;  // a lower-case q's character code
 
 struct Flags {
   bool up = false, down = false, left = false, right = false, sprint = false, dash = false;
@@ -53,6 +55,7 @@ TEST(Keyboard, KeyDownsSetTheirFlagsAndRunTheirActions) {
       {"Space", {kSpace}, {.dash = true}},
       {"Q has no action", {kQ}, {}},
       {"F8 is not W", {kF8}, {}},
+      {"F2 moves nothing", {kF2}, {}},
       {"Ctrl+W moves up like W", {kCtrl, kW}, {.up = true}},
       {"Shift+W sprints up", {kShift, kW}, {.up = true, .sprint = true}},
       {"auto-repeat of a held W", {kW, kW, kW}, {.up = true}},
@@ -106,6 +109,7 @@ TEST(Keyboard, EveryReleaseClearsItsFlagStopsTheReportsAndSendsOneAtOnce) {
       {"Q", kQ, {true, true, true, true, true, true}},
       {"T", kT, {true, true, true, true, true, true}},
       {"E", kE, {true, true, true, true, true, true}},
+      {"F2", kF2, {true, true, true, true, true, true}},
   };
   for (const KeyUpCase& test : cases) {
     SCOPED_TRACE(test.name);
@@ -126,6 +130,38 @@ TEST(Keyboard, EveryReleaseClearsItsFlagStopsTheReportsAndSendsOneAtOnce) {
     EXPECT_EQ(report, "{\"Type\": \"PlayerTick\", \"Username\": \"" + text::ToUtf8(game.State().username) +
                           "\", \"X\": 56, \"Y\": 200}");
     EXPECT_FALSE(game.server.ReadLine(report, 0)) << "one report per release";
+  }
+}
+
+struct GraphToggleCase {
+  const char* name;
+  // F2's strokes in order: a key-down, or with `false` a key-up.
+  std::vector<bool> downs;
+  bool shown;
+};
+
+TEST(Keyboard, F2ShowsOrHidesTheNetworkGraphOnItsFirstKeyDown) {
+  const GraphToggleCase cases[] = {
+      {"a key-down shows it", {true}, true},
+      {"the release leaves it shown", {true, false}, true},
+      {"a second press hides it", {true, false, true}, false},
+      {"auto-repeat switches once", {true, true, true}, true},
+      {"pressed again after auto-repeat", {true, true, false, true, true}, false},
+  };
+  for (const GraphToggleCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    HeadlessClient game;
+    game.Activate();
+    ASSERT_TRUE(game.AcceptConnection());
+    for (bool down : test.downs) {
+      if (down) game.Window().KeyDown(kF2);
+      if (!down) game.Window().KeyUp(kF2);
+    }
+    EXPECT_EQ(game.State().networkGraph.shown, test.shown);
+    const auto releases = static_cast<std::size_t>(std::count(test.downs.begin(), test.downs.end(), false));
+    std::string report;
+    for (std::size_t i = 0; i < releases; ++i) EXPECT_TRUE(game.server.ReadLine(report)) << "each release reports";
+    EXPECT_FALSE(game.server.ReadLine(report, 0)) << "and nothing else went out";
   }
 }
 

@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -77,6 +79,92 @@ TEST_F(CanvasTest, RectangleIsFramedByThePenInsideItsEdgesAndExcludesRightAndBot
       {15, 16, kFacePixel}, {9, 12, kFacePixel}, {15, 9, kFacePixel},
   };
   for (const auto& row : rows) EXPECT_EQ(canvas_.PixelAt(row.x, row.y), row.pixel) << row.x << "," << row.y;
+}
+
+TEST_F(CanvasTest, TranslucentRectangleMixesTheBrushOverWhatIsThereWithoutAnOutline) {
+  const struct {
+    const char* what;
+    Color under, brush;
+    std::uint8_t opacity;
+    std::uint32_t mixed;
+  } rows[] = {
+      {"opaque is the brush alone", kWhite, kRed, 255, kRedPixel},
+      {"transparent leaves the pixels", kWhite, kRed, 0, kWhitePixel},
+      {"half of black over white", kWhite, kBlack, 128, 0x7F7F7F},
+      {"a quarter of red over the face, each channel rounded", kBtnFace, kRed, 64, 0xF4B4B4},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Clear(canvas_, row.under);
+    canvas_.pen = {3, kGreen};
+    canvas_.brush = {row.brush};
+    canvas_.TranslucentRectangle(20, 10, 10, 16, row.opacity);
+    for (auto [x, y] : {std::pair{10, 10}, {19, 10}, {14, 13}, {10, 15}, {19, 15}}) {
+      EXPECT_EQ(canvas_.PixelAt(x, y), row.mixed) << x << "," << y;
+    }
+    for (auto [x, y] : {std::pair{9, 12}, {20, 12}, {14, 9}, {14, 16}}) {
+      EXPECT_EQ(canvas_.PixelAt(x, y), canvas_.PixelAt(0, 0)) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(CanvasTest, ACoverageMapPaintsItsColourPixelByPixel) {
+  // 3 x 2: nothing, a quarter, all; then all, a quarter, nothing.
+  const std::uint8_t map[] = {0, 64, 255, 255, 64, 0};
+  constexpr std::uint32_t kQuarterRed = 0xF4B4B4;
+  canvas_.BlendCoverage(10, 20, 3, 2, map, kRed);
+  // Partly off the buffer: what lies on it.
+  canvas_.BlendCoverage(-1, -1, 3, 2, map, kRed);
+  // A map shorter than its size, a size below one, and a map past the end of the int range
+  // draw nothing.
+  canvas_.BlendCoverage(50, 50, 3, 3, map, kRed);
+  canvas_.BlendCoverage(50, 50, -3, -2, map, kRed);
+  canvas_.BlendCoverage(50, 50, 0, 2, map, kRed);
+  canvas_.BlendCoverage(INT_MAX - 1, INT_MAX - 1, 3, 2, map, kRed);
+  const struct {
+    int x, y;
+    std::uint32_t pixel;
+  } rows[] = {
+      {10, 20, kFacePixel},  {11, 20, kQuarterRed}, {12, 20, kRedPixel},  {10, 21, kRedPixel},
+      {11, 21, kQuarterRed}, {12, 21, kFacePixel},  {13, 20, kFacePixel}, {10, 22, kFacePixel},
+      {0, 0, kQuarterRed},   {1, 0, kFacePixel},    {50, 50, kFacePixel}, {52, 51, kFacePixel},
+  };
+  for (const auto& row : rows) EXPECT_EQ(canvas_.PixelAt(row.x, row.y), row.pixel) << row.x << "," << row.y;
+}
+
+TEST_F(CanvasTest, PolylineJoinsItsPointsWithLinesOnePixelWideBothEndsIncluded) {
+  using Pixels = std::set<std::pair<int, int>>;
+  const struct {
+    const char* what;
+    std::vector<Point> points;
+    Pixels inked;
+  } rows[] = {
+      {"no point", {}, {}},
+      {"one point", {{5, 5}}, {{5, 5}}},
+      {"across", {{2, 3}, {6, 3}}, {{2, 3}, {3, 3}, {4, 3}, {5, 3}, {6, 3}}},
+      {"down", {{4, 1}, {4, 4}}, {{4, 1}, {4, 2}, {4, 3}, {4, 4}}},
+      {"diagonal", {{1, 1}, {4, 4}}, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}},
+      {"shallow: one pixel a column, halves rounded down the line",
+       {{0, 0}, {4, 2}},
+       {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}},
+      {"the same line drawn backwards", {{4, 2}, {0, 0}}, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}},
+      {"steep: one pixel a row", {{0, 0}, {2, 4}}, {{0, 0}, {1, 1}, {1, 2}, {2, 3}, {2, 4}}},
+      {"a corner", {{1, 1}, {4, 1}, {4, 3}}, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {4, 2}, {4, 3}}},
+      {"through the buffer's corner from outside", {{-2, 2}, {2, -2}}, {{0, 0}}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Clear(canvas_);
+    canvas_.pen = {5, kRed};  // the pen's width does not matter
+    canvas_.Polyline(row.points);
+    Pixels inked;
+    for (int y = 0; y < canvas_.Height(); ++y) {
+      for (int x = 0; x < canvas_.Width(); ++x) {
+        if (canvas_.PixelAt(x, y) == kRedPixel) inked.insert({x, y});
+      }
+    }
+    EXPECT_EQ(inked, row.inked);
+  }
 }
 
 TEST_F(CanvasTest, PenWidthZeroOrLessDrawsOnePixel) {
@@ -172,6 +260,9 @@ TEST_F(CanvasTest, ClipKeepsDrawingInsideIt) {
     UseAvatarLook(*c);
     c->Ellipse(0, 0, 65, 65);
     c->Rectangle(50, 50, 100, 100);
+    c->TranslucentRectangle(20, 40, 45, 70, 100);
+    const Point zigzag[] = {{0, 100}, {100, 0}, {199, 119}};
+    c->Polyline(zigzag);
   }
   for (int y = 0; y < 120; ++y) {
     for (int x = 0; x < 200; ++x) {
@@ -205,11 +296,24 @@ TEST_F(CanvasTest, AbsurdCoordinatesDrawOnlyInsideTheBuffer) {
       canvas_.brush = {kYellow};
       canvas_.Rectangle(row.x1, row.y1, row.x2, row.y2);
       canvas_.Ellipse(row.x1, row.y1, row.x2, row.y2);
+      canvas_.TranslucentRectangle(row.x1, row.y1, row.x2, row.y2, 128);
+      const std::uint8_t map[] = {255, 128, 0, 7};
+      canvas_.BlendCoverage(row.x1, row.y1, 2, 2, map, kRed);
+      const Point corners[] = {{row.x1, row.y1}, {row.x2, row.y2}, {row.x1, row.y2}};
+      canvas_.Polyline(corners);
       canvas_.SetClip({row.x1, row.y1, row.x2, row.y2});
       canvas_.Ellipse(row.x1, row.y1, row.x2, row.y2);
+      canvas_.Polyline(corners);
       canvas_.ResetClip();
     }
   }
+  // A line from one end of the int range to the other still finds its pixels in the buffer.
+  Clear(canvas_);
+  canvas_.pen = {1, kRed};
+  const Point diagonal[] = {{INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}};
+  canvas_.Polyline(diagonal);
+  EXPECT_EQ(canvas_.PixelAt(50, 50), kRedPixel);
+  EXPECT_EQ(canvas_.PixelAt(50, 51), kFacePixel);
   // The whole buffer lies deep inside these, so it is all brush.
   UseAvatarLook(canvas_);
   canvas_.Ellipse(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
@@ -256,6 +360,11 @@ TEST_F(CanvasTest, TheGenerationAdvancesWhenThePixelsMayHaveChanged) {
   EXPECT_EQ(canvas_.Generation(), before + 2);
   canvas_.DrawText(0, 0, "a", kBlack, 10);
   EXPECT_EQ(canvas_.Generation(), before + 3);
+  canvas_.TranslucentRectangle(0, 0, 10, 10, 0);          // transparent
+  canvas_.TranslucentRectangle(-20, -20, -10, -10, 255);  // off the buffer
+  EXPECT_EQ(canvas_.Generation(), before + 3);
+  canvas_.TranslucentRectangle(0, 0, 10, 10, 100);
+  EXPECT_EQ(canvas_.Generation(), before + 4);
 }
 
 TEST_F(CanvasTest, TextLandsBelowAndRightOfItsCornerAndInsideTheClip) {

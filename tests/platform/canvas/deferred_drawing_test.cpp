@@ -162,6 +162,19 @@ TEST(DeferredDrawing, EverySceneShowsThePixelsOfImmediateDrawing) {
          c.DrawText(30, 30, "crowd", kBlack, 12);
          Crowd(c, 40, 22);
        }},
+      {"a translucent panel, lines and a coverage map over the crowd, then more avatars",
+       [](Canvas& c, auto&) {
+         Clear(c);
+         Crowd(c, 60, 32);
+         c.brush = {kGreen};
+         c.TranslucentRectangle(100, 10, 190, 80, 200);
+         c.pen = {1, kRed};
+         const Point lines[] = {{100, 70}, {130, 20}, {190, 60}};
+         c.Polyline(lines);
+         const std::uint8_t coverage[] = {0, 90, 255, 255, 90, 0};
+         c.BlendCoverage(120, 30, 3, 2, coverage, kYellow);
+         Crowd(c, 20, 33);
+       }},
       {"a clear of part of the canvas is no frame",
        [](Canvas& c, auto&) {
          Clear(c);

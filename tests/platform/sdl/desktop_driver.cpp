@@ -37,6 +37,7 @@ constexpr SdlKey kKeys[] = {
     {'A', SDLK_a, SDL_SCANCODE_A},        {'D', SDLK_d, SDL_SCANCODE_D},
     {'W', SDLK_w, SDL_SCANCODE_W},        {0x10, SDLK_RSHIFT, SDL_SCANCODE_RSHIFT},
     {0x12, SDLK_LALT, SDL_SCANCODE_LALT}, {0x79, SDLK_F10, SDL_SCANCODE_F10},
+    {0x71, SDLK_F2, SDL_SCANCODE_F2},
 };
 
 class SdlDriver final : public DesktopDriver {
