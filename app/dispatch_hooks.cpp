@@ -21,7 +21,7 @@ void DispatchHooks::HandlePong() {
     state.networkGraph.CountIgnoredPong();
     return;
   }
-  state.networkGraph.AddPing(window_.Loop().GetClock().Now(), state.ping);
+  state.networkGraph.AddPing(window_.Loop().TimerDueAt(), state.ping);
 }
 
 void RunDispatchTick(GameWindow& window) {

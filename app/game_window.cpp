@@ -38,10 +38,11 @@ void GameWindow::OnReconnectTimer() { net::OnReconnectTimer(Link()); }
 void GameWindow::SendPing() { net::SendPing(Link(), wallClock); }
 
 void GameWindow::RunFrame() {
+  const platform::Micros started = Loop().TimerDueAt();
   play::RunFrame(Scene());
   // The graph goes over the frame's avatars, and only the frame step draws it: while it is
   // hidden, a frame costs what it did without it.
-  state.networkGraph.EndFrame(Loop().GetClock().Now());
+  state.networkGraph.EndFrame(started);
   if (state.networkGraph.shown) networkGraphPanel.Draw(GetCanvas(), state.networkGraph, ClientWidth());
 }
 

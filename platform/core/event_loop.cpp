@@ -85,7 +85,8 @@ bool EventLoop::RunOneDueTimer(std::int64_t due_by) {
     if (due == nullptr || t->due_tick_ < due->due_tick_) due = t;
   }
   if (due == nullptr) return false;
-  due->Reload(LastTickAtOrBefore(clock_.Now()));
+  timer_due_at_ = clock_.Now();
+  due->Reload(LastTickAtOrBefore(timer_due_at_));
   const std::uint64_t serial = due->serial_;
   std::function<void()> handler = due->on_timer_;  // the handler may rebind or destroy its timer
   ++due->running_depth_;

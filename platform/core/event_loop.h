@@ -54,6 +54,11 @@ class EventLoop {
 
   // Runs every waiting event, each to completion, until none is left.
   void ProcessMessages();
+  // The clock's reading when the loop found the running timer due. A handler that wants the
+  // time takes it from here rather than reading the clock again: a recorded session replays
+  // its clock read by read, and a read more would shift every one after it. Timers run inside
+  // the handler (through ProcessMessages) move it on, so take it at the handler's start.
+  Micros TimerDueAt() const { return timer_due_at_; }
   // Runs until Quit; sleeps while nothing is due.
   void Run();
   void Quit() { quit_ = true; }
@@ -102,6 +107,7 @@ class EventLoop {
   std::vector<Window*> windows_;
   std::function<void(const std::string&)> report_error_;
   Micros last_pump_ = -1;
+  Micros timer_due_at_ = 0;
   int depth_ = 0;
   bool quit_ = false;
 };
