@@ -6,16 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
+#include "tests/support/pixel_distance.h"
 
-int ChannelDistance(std::uint32_t a, std::uint32_t b) {
-  int distance = 0;
-  for (int shift : {0, 8, 16}) {
-    distance =
-        std::max(distance, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
-  }
-  return distance;
-}
+namespace {
 
 void Clear(platform::Canvas& canvas, platform::Color color) {
   canvas.pen = {1, color};

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/pixel_distance.h"
+
 namespace platform {
 namespace {
 
@@ -17,15 +19,6 @@ namespace {
 constexpr Color kRed = 0x0000FF, kGreen = 0x008000, kBlue = 0xFF0000, kYellow = 0x00FFFF;
 constexpr std::uint32_t kRedPixel = 0xFF0000, kGreenPixel = 0x008000, kBluePixel = 0x0000FF;
 constexpr std::uint32_t kYellowPixel = 0xFFFF00, kWhitePixel = 0xFFFFFF, kFacePixel = 0xF0F0F0;
-
-int ChannelDistance(std::uint32_t a, std::uint32_t b) {
-  int distance = 0;
-  for (int shift : {0, 8, 16}) {
-    distance =
-        std::max(distance, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
-  }
-  return distance;
-}
 
 class CanvasTest : public ::testing::Test {
  protected:
