@@ -17,7 +17,12 @@ void HeadlessWindowSystem::WaitForInput(Micros timeout) {
 
 void HeadlessWindowSystem::PaintAndPresent() {
   for (Window* window : loop_.Windows()) {
-    if (window->Visible()) window->Paint();
+    if (!window->Visible()) continue;
+    window->Paint();
+    // A system reads a shown window's pixels to present them, and reading them draws what the
+    // frame queued: without this a headless client would never draw, and the benchmarks that
+    // run one would leave the drawing out of what a frame costs.
+    (void)window->GetCanvas().Generation();
   }
 }
 
