@@ -66,7 +66,15 @@ TEST(Program, OpensTheGameWindowAtTheTopLeftWithTheStatusTitle) {
   const std::string window = FindGameWindow(client.Pid(), 10'000);
   ASSERT_FALSE(window.empty()) << "no window titled Ping: within 10 s";
 
-  const std::string title = WindowTitle(window);
+  // The window shows before the server's name is looked up; the status follows the first
+  // connect attempt.
+  std::string title;
+  WaitFor(
+      [&] {
+        title = WindowTitle(window);
+        return title.rfind("\U0001F3D3Ping: 0 | Status: Client", 0) == 0;
+      },
+      5'000);
   EXPECT_EQ(title.rfind("\U0001F3D3Ping: 0 | Status: Client", 0), 0u) << title;
   EXPECT_NE(title.find(" | ID: "), std::string::npos) << title;
   EXPECT_NE(title.find(" | FPS: "), std::string::npos) << title;
