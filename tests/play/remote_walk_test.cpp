@@ -37,13 +37,6 @@ platform::Shape& AddPlayer(HeadlessClient& game, std::u16string_view name, int l
   return *avatar;
 }
 
-// `prefix` and the digits of `number`. Appended, not a literal put before a temporary string,
-// which GCC 12 at -O3 takes for an overlapping copy (-Wrestrict).
-std::u16string NumberedName(std::u16string prefix, int number) {
-  prefix += text::FromUtf8(std::to_string(number));
-  return prefix;
-}
-
 void RemovePlayer(HeadlessClient& game, std::u16string_view name) {
   ui::WindowRoster& hooks = game.Window().remoteAvatars;
   EXPECT_EQ(protocol::RemoveRemotePlayer(name, game.State().connection.roster, hooks),

@@ -15,13 +15,8 @@
 
 // The protocol tests speak ASCII: each character one UTF-16 unit, and back.
 inline std::u16string Widen(std::string_view ascii) { return {ascii.begin(), ascii.end()}; }
-// "p0", "p1", ...: a numbered player. Appended, not `u"p" + digits`: GCC 12 at -O3 takes the
-// insert inlined into that operator+ for an overlapping copy (GCC bug 105329), a false warning.
-inline std::u16string NumberedPlayer(std::size_t number) {
-  std::u16string name = u"p";
-  name += Widen(std::to_string(number));
-  return name;
-}
+// "p0", "p1", ...: a numbered player.
+inline std::u16string NumberedPlayer(std::size_t number) { return NumberedName(u"p", static_cast<long long>(number)); }
 inline std::string Narrow(std::u16string_view text) {
   std::string narrow;
   for (char16_t unit : text) narrow += unit < 0x80 ? static_cast<char>(unit) : '?';

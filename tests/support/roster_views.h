@@ -6,6 +6,14 @@
 
 #include "protocol/roster.h"
 
+// `prefix` and the digits of `number`: "p0", "p1", ... Appended, not a literal put before a
+// temporary string, which GCC 12 at -O3 takes for an overlapping copy (GCC bug 105329, a false
+// -Wrestrict).
+inline std::u16string NumberedName(std::u16string prefix, long long number) {
+  for (char digit : std::to_string(number)) prefix += static_cast<char16_t>(digit);
+  return prefix;
+}
+
 // The roster as plain lists, for comparing with what a test expects.
 inline std::vector<std::u16string> Names(const protocol::Roster& roster) {
   std::vector<std::u16string> names;
