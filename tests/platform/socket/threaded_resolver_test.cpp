@@ -1,6 +1,9 @@
 // The system's look-up in worker threads, answered on the loop's thread through the loop's inbox.
-// The look-ups are real, of names every machine answers without a name server; the test waits
-// for the workers, which are real threads, by running the loop until their answers have come.
+// The look-ups are real, of names every machine answers without a name server: "localhost" from
+// its hosts file, and a name with an empty label, which no resolver can put in a query (a name
+// that is merely unknown, such as one under .invalid, goes to the name servers, whose answer may
+// take longer than any test waits where they cannot be reached). The test waits for the workers,
+// which are real threads, by running the loop until their answers have come.
 #include "platform/socket/threaded_resolver.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +60,7 @@ TEST(ThreadedResolver, AnswersEachNameOnceOnTheLoopsThreadAndNeverFromInsideTheC
   const struct {
     const char* name;
     std::optional<std::uint32_t> address;
-  } rows[] = {{"localhost", LoopbackAddress()}, {"nonexistent.invalid", std::nullopt}};
+  } rows[] = {{"localhost", LoopbackAddress()}, {"empty..label.example", std::nullopt}};
   struct Answered {
     int count = 0;
     std::optional<std::uint32_t> address;
