@@ -41,7 +41,7 @@ in_debian '
   timeout 30 scripts/play.sh >/tmp/play-3.log 2>&1 &
   play=$!
   for _ in $(seq 100); do
-    window=$(xdotool search --name "Ping:" 2>/dev/null | head -n 1)
+    window=$(xdotool search --name "Ping:" 2>/dev/null | sed -n 1p)
     [ -n "$window" ] && break
     sleep 0.2
   done

@@ -35,12 +35,12 @@ echo "$(basename "$deb"):"
 dpkg-deb -x "$deb" "$work/deb"
 expect "Version" "$(dpkg-deb --field "$deb" Version)"
 for program in game-client game-server; do
-  binary=$(find "$work/deb/usr" -type f -name "$program" | head -n 1)
+  binary=$(find "$work/deb/usr" -type f -name "$program" | sed -n 1p)
   expect "$program --version" "$("$binary" --version | sed -n "s/^$program //p")"
   expect "$program.6" "$(zcat "$work/deb/usr/share/man/man6/$program.6.gz" | sed -n "s/^\.TH .* \"$program \([^\"]*\)\".*/\1/p")"
 done
 expect "changelog" "$(zcat "$work/deb/usr/share/doc/game-client/changelog.gz" | sed -n '1s/^game-client (\([^)]*\)).*/\1/p')"
-expect "AppStream release" "$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$work"/deb/usr/share/metainfo/*.xml | head -n 1)"
+expect "AppStream release" "$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$work"/deb/usr/share/metainfo/*.xml | sed -n 1p)"
 
 echo "$(basename "$windows"):"
 # version_value FILE NAME: a string of FILE's version resource.

@@ -28,7 +28,7 @@ sleep "$settle"
 # The wine server of this prefix: others may run on the machine.
 wineserver=
 for pid in $(pgrep -f "^/usr/lib/wine/wineserver"); do
-  tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && wineserver=$pid
+  tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -x "WINEPREFIX=$WINEPREFIX" >/dev/null && wineserver=$pid
 done
 [ -n "$wineserver" ] || { echo "no wine server for $WINEPREFIX" >&2; exit 1; }
 

@@ -27,7 +27,7 @@ free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",
 game_window() {
   for _ in $(seq 50); do
     local window
-    window=$(xdotool search --name "Ping" 2>/dev/null | head -1) && [[ -n $window ]] && { echo "$window"; return; }
+    window=$(xdotool search --name "Ping" 2>/dev/null | sed -n 1p) && [[ -n $window ]] && { echo "$window"; return; }
     sleep 0.1
   done
 }
@@ -98,7 +98,7 @@ windows_client=$repo/build-windows/game-client.exe
 recordings=(bots_and_reconnect.txt hostile_server.txt)
 if [[ -f $windows_client ]]; then
   export WINEPREFIX=$repo/build-windows/wine-prefix WINEDEBUG=-all
-  wine=$(command -v /usr/lib/wine/wine64 wine64 wine | head -n 1)
+  wine=$(command -v /usr/lib/wine/wine64 wine64 wine | sed -n 1p)
   port=$(free_port)
   "$server" --port "$port" --bots 3 >/dev/null 2>&1 &
   pids+=($!)
@@ -108,7 +108,7 @@ if [[ -f $windows_client ]]; then
   pids+=("$client")
   window=
   for _ in $(seq 100); do
-    window=$(xdotool search --name "Client Connected" 2>/dev/null | head -1 || true)
+    window=$(xdotool search --name "Client Connected" 2>/dev/null | sed -n 1p || true)
     [[ -n $window ]] && break
     sleep 0.2
   done

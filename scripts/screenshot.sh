@@ -27,7 +27,7 @@ ensure_dev_server --bots 3
 start_client --server "127.0.0.1:$dev_port"
 window=
 for _ in $(seq 100); do
-  window=$(xdotool search --all --pid "$client" --name 'Ping:' 2>/dev/null | head -n 1 || true)
+  window=$(xdotool search --all --pid "$client" --name 'Ping:' 2>/dev/null | sed -n 1p || true)
   [ -n "$window" ] && break
   sleep 0.1
 done

@@ -85,7 +85,7 @@ client_pid=$!
 
 window=
 for _ in $(seq 100); do
-  window=$(xdotool search --name 'Ping:' 2>/dev/null | head -1 || true)
+  window=$(xdotool search --name 'Ping:' 2>/dev/null | sed -n 1p || true)
   [[ -n $window ]] && break
   sleep 0.1
 done

@@ -20,7 +20,10 @@ linux_server=${2:-}
 [[ -f $build/game-client.exe ]] || { echo "no $build/game-client.exe" >&2; exit 1; }
 
 export WINEPREFIX=$repo/$build/wine-prefix WINEDEBUG=-all
-wine=$(command -v /usr/lib/wine/wine64 wine64 wine | head -n 1)
+# sed, not head, takes the first line: head leaves after it, and the writer's SIGPIPE would fail
+# the pipeline under pipefail, ending the script without a word. Any such end names its command.
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND exited $?" >&2' ERR
+wine=$(command -v /usr/lib/wine/wine64 wine64 wine | sed -n 1p)
 logs=$build/client-test
 rm -rf "$logs" && mkdir -p "$logs"
 
@@ -63,8 +66,8 @@ wait_for 60 title_has "Client Connected!" || fail "no window titled \"Client Con
 # The title names the player once the server's login request is answered, a moment after the
 # connection shows.
 named="Client Connected! [|] ID: [^ |]"
-wait_for 10 title_has "$named" || fail "no player name in the title: $(xdotool getwindowname "$(xdotool search --name "Client Connected!" | head -n 1)")"
-window=$(xdotool search --name "$named" | head -n 1)
+wait_for 10 title_has "$named" || fail "no player name in the title: $(xdotool getwindowname "$(xdotool search --name "Client Connected!" | sed -n 1p)")"
+window=$(xdotool search --name "$named" | sed -n 1p)
 title=$(xprop -id "$window" _NET_WM_NAME)
 echo "window title: $title"
 # The window's position, 0, 0, is its frame's: with no window manager on this display Wine shows
@@ -88,7 +91,7 @@ positions() {
 console_shown() {
   local console
   for console in $(xdotool search --name "^Debug console$" 2>/dev/null); do
-    xwininfo -id "$console" | grep -q "Map State: IsViewable" && return 0
+    xwininfo -id "$console" | grep "Map State: IsViewable" >/dev/null && return 0
   done
   return 1
 }

@@ -25,7 +25,10 @@ installer=$build/game-client-$version-setup.exe
 
 # Wine's menu builder would copy the shortcut into this machine's own menus: off.
 export WINEPREFIX=$repo/$build/installer-prefix WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
-wine=$(command -v /usr/lib/wine/wine64 wine64 wine | head -n 1)
+# sed, not head, takes the first line: head leaves after it, and the writer's SIGPIPE would fail
+# the pipeline under pipefail, ending the script without a word. Any such end names its command.
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND exited $?" >&2' ERR
+wine=$(command -v /usr/lib/wine/wine64 wine64 wine | sed -n 1p)
 wineserver=$(dirname "$wine")/wineserver
 logs=$build/installer-test
 rm -rf "$WINEPREFIX" "$logs" && mkdir -p "$logs"
@@ -110,7 +113,7 @@ wait_for 60 listening_on $port || fail "the installed game-server.exe does not l
 pids+=($!)
 title_has() { xdotool search --name "$1" >/dev/null 2>&1; }
 wait_for 60 title_has "Client Connected!" || fail "the installed game-client.exe shows no \"Client Connected!\""
-echo "installed game-client.exe: $(xdotool getwindowname "$(xdotool search --name "Client Connected!" | head -n 1)")"
+echo "installed game-client.exe: $(xdotool getwindowname "$(xdotool search --name "Client Connected!" | sed -n 1p)")"
 # The programs end before the uninstall, as the player closes them.
 cleanup
 pids=()

@@ -14,7 +14,7 @@ build=$1
 command -v help2man >/dev/null || { echo "help2man is not installed (Debian package help2man)" >&2; exit 77; }
 
 # The changelog's trailer line: " -- NAME <ADDRESS>  DATE".
-released=$(sed -n 's/^ -- .*>  \(.*\)$/\1/p' "$repo/packaging/changelog" | head -n 1)
+released=$(sed -n 's/^ -- .*>  \(.*\)$/\1/p' "$repo/packaging/changelog" | sed -n 1p)
 export SOURCE_DATE_EPOCH
 SOURCE_DATE_EPOCH=$(date -d "$released" +%s)
 
