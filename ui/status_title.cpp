@@ -1,25 +1,78 @@
 #include "status_title.h"
 
+#include <charconv>
+#include <utility>
+
 #include "protocol/decimal_text.h"
 
 namespace ui {
-using protocol::DecimalText;
+
+namespace {
+
+// The title's pieces in order, given to `out` as text and as numbers: the one place that says
+// what the title reads, whether it is being built or compared.
+template <typename Out>
+void ComposeStatusTitle(Out& out, const client::ClientState& state) {
+  out.Text(u"\U0001F3D3Ping: ");
+  out.Decimal(state.ping);
+  out.Text(u" | Status: ");
+  out.Text(state.statusText);
+  out.Text(u" | ID: ");
+  out.Text(state.username);
+  out.Text(u" | FPS: ");
+  out.Decimal(state.fps);
+  out.Text(u" | Players: ");
+  out.Decimal(static_cast<std::int64_t>(state.connection.roster.Size()) + 1);
+}
+
+class TitleBuilder {
+ public:
+  void Text(std::u16string_view piece) { title += piece; }
+  void Decimal(std::int64_t value) { protocol::AppendDecimal(title, value); }
+
+  std::u16string title;
+};
+
+// Consumes a caption piece by piece for as long as it goes on as the title would.
+class CaptionReader {
+ public:
+  explicit CaptionReader(std::u16string_view caption) : rest_(caption) {}
+
+  void Text(std::u16string_view piece) {
+    matches_ = matches_ && rest_.starts_with(piece);
+    if (matches_) rest_.remove_prefix(piece.size());
+  }
+  void Decimal(std::int64_t value) {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    for (const char* digit = digits; matches_ && digit != end; ++digit) {
+      matches_ = !rest_.empty() && rest_.front() == static_cast<char16_t>(*digit);
+      if (matches_) rest_.remove_prefix(1);
+    }
+  }
+  bool ReadToTheEnd() const { return matches_ && rest_.empty(); }
+
+ private:
+  std::u16string_view rest_;
+  bool matches_ = true;
+};
+
+}  // namespace
 
 std::u16string StatusTitle(const client::ClientState& state) {
-  std::u16string title = u"\U0001F3D3Ping: ";
-  title += DecimalText(state.ping);
-  title += u" | Status: ";
-  title += state.statusText;
-  title += u" | ID: ";
-  title += state.username;
-  title += u" | FPS: ";
-  title += DecimalText(state.fps);
-  title += u" | Players: ";
-  title += DecimalText(static_cast<std::int64_t>(state.connection.roster.Size()) + 1);
-  return title;
+  TitleBuilder builder;
+  ComposeStatusTitle(builder, state);
+  return std::move(builder.title);
+}
+
+bool StatusTitleReads(std::u16string_view caption, const client::ClientState& state) {
+  CaptionReader reader(caption);
+  ComposeStatusTitle(reader, state);
+  return reader.ReadToTheEnd();
 }
 
 void RefreshStatusTitle(platform::Window& window, const client::ClientState& state) {
+  if (StatusTitleReads(window.Caption(), state)) return;
   window.SetCaption(StatusTitle(state));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "client/client_state.h"
 #include "platform/core/timer.h"
@@ -12,8 +13,11 @@ namespace ui {
 // 🏓Ping: <ping> | Status: <status> | ID: <name> | FPS: <fps> | Players: <roster + 1>
 std::u16string StatusTitle(const client::ClientState& state);
 
-// Writes the status title as the game window's caption; an unchanged title costs nothing, which
-// matters because every idle receive pump asks for a refresh.
+// Whether `caption` is StatusTitle(state), found without building the title.
+bool StatusTitleReads(std::u16string_view caption, const client::ClientState& state);
+
+// Writes the status title as the game window's caption. Every idle receive pump asks for a
+// refresh, so an unchanged title is recognised in place: nothing is built, allocated or written.
 void RefreshStatusTitle(platform::Window& window, const client::ClientState& state);
 
 // The frame-rate sampler: a plain count of the frames since the last sample, not divided by the

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <limits>
+#include <memory>
 
 #include "platform/core/timer.h"
 #include "platform/core/window.h"
@@ -88,9 +89,9 @@ bool EventLoop::RunOneDueTimer(std::int64_t due_by) {
   timer_due_at_ = clock_.Now();
   due->Reload(LastTickAtOrBefore(timer_due_at_));
   const std::uint64_t serial = due->serial_;
-  std::function<void()> handler = due->on_timer_;  // the handler may rebind or destroy its timer
+  const std::shared_ptr<const std::function<void()>> handler = due->on_timer_;
   ++due->running_depth_;
-  Dispatch(handler);
+  Dispatch(*handler);
   if (StillRegistered(due, serial)) --due->running_depth_;
   return true;
 }

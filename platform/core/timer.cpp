@@ -1,6 +1,7 @@
 #include "platform/core/timer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/event_loop.h"
 
@@ -23,7 +24,7 @@ void Timer::SetInterval(std::uint32_t ms) {
 }
 
 void Timer::SetOnTimer(std::function<void()> handler) {
-  on_timer_ = std::move(handler);
+  on_timer_ = handler != nullptr ? std::make_shared<const std::function<void()>>(std::move(handler)) : nullptr;
   Rearm();
 }
 

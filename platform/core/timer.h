@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "platform/core/clock.h"
 #include "platform/core/component.h"
@@ -43,7 +44,9 @@ class Timer : public Component {
   EventLoop& loop_;
   bool enabled_ = true;
   std::uint32_t interval_ = kDefaultInterval;
-  std::function<void()> on_timer_;
+  // Shared so that a tick holds the handler it runs without copying it: the handler may rebind
+  // or destroy its own timer.
+  std::shared_ptr<const std::function<void()>> on_timer_;
   bool armed_ = false;
   std::int64_t due_tick_ = 0;
   int running_depth_ = 0;  // how many of this timer's handlers are on the stack

@@ -5,6 +5,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "tests/support/headless_client.h"
 #include "net/connection.h"
@@ -68,12 +69,28 @@ const TitleRow kTitleRows[] = {
      u"\U0001F3D3Ping: -2147483648 | Status:  | ID:  | FPS: 2147483647 | Players: 1"},
 };
 
-TEST(StatusTitle, ConcatenatesTheTenPieces) {
+TEST(StatusTitle, ConcatenatesTheTenPiecesAndRecognisesExactlyThatTitleInPlace) {
   for (const TitleRow& row : kTitleRows) {
     SCOPED_TRACE(row.what);
     client::ClientState state;
     row.set(state);
     EXPECT_EQ(ui::StatusTitle(state), row.title);
+    EXPECT_TRUE(ui::StatusTitleReads(row.title, state));
+
+    const std::u16string_view title = row.title;
+    const std::size_t last_digit = title.find_last_of(u"0123456789");
+    std::u16string one_digit_off = row.title;
+    one_digit_off[last_digit] = one_digit_off[last_digit] == u'9' ? u'0' : static_cast<char16_t>(title[last_digit] + 1);
+    const std::u16string near_misses[] = {std::u16string(title.substr(0, title.size() - 1)),
+                                          std::u16string(row.title).append(u"0"),
+                                          std::u16string(row.title).append(u" "),
+                                          one_digit_off,
+                                          std::u16string(title.substr(0, title.find(u" | FPS"))),
+                                          u"",
+                                          u"Form3"};
+    for (const std::u16string& caption : near_misses) {
+      EXPECT_FALSE(ui::StatusTitleReads(caption, state)) << testing::PrintToString(caption);
+    }
   }
 }
 
