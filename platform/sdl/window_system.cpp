@@ -40,7 +40,10 @@ void InitVideo() {
 
 }  // namespace
 
-SdlWindowSystem::SdlWindowSystem(EventLoop& loop) : loop_(loop), table_(std::make_shared<SdlWindowTable>()) {
+SdlWindowSystem::SdlWindowSystem(EventLoop& loop, const Clock* pump_clock)
+    : loop_(loop),
+      table_(std::make_shared<SdlWindowTable>()),
+      pump_clock_(pump_clock != nullptr ? *pump_clock : machine_clock_) {
   // X11 first, also under a Wayland desktop that offers it: only there does SDL 2 show a window
   // surface without OpenGL. An SDL_VIDEODRIVER set by the user still wins.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
@@ -79,6 +82,7 @@ void SdlWindowSystem::AttachTo(Window& window, bool is_form) {
   auto native = std::make_unique<SdlNativeWindow>(sdl_window, table_, scale_);
   table_->Add({SDL_GetWindowID(sdl_window), &window, native.get(), is_form});
   window.AttachNative(std::move(native));
+  if (x11_ == nullptr) x11_ = X11Connection::Of(sdl_window);
 }
 
 SDL_Window* SdlWindowSystem::SdlWindowOf(const Window& window) {
@@ -87,8 +91,12 @@ SDL_Window* SdlWindowSystem::SdlWindowOf(const Window& window) {
 }
 
 void SdlWindowSystem::PumpInput() {
-  // One pump and batched reads: SDL_PollEvent would ask the X server again for every event.
-  SDL_PumpEvents();
+  const bool input_came = x11_ == nullptr || x11_->HasInput() || woken_;
+  woken_ = false;
+  if (pump_rhythm_.Due(pump_clock_.Now(), input_came)) SDL_PumpEvents();
+  // SDL's queue is read on every pass all the same: SDL puts its own events there (a window
+  // shown, resized or moved by a call of ours) without the connection seeing any input. One
+  // pump and batched reads: SDL_PollEvent would ask the X server again for every event.
   SDL_Event events[16];
   int count;
   while ((count = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0) {
@@ -99,8 +107,14 @@ void SdlWindowSystem::PumpInput() {
 void SdlWindowSystem::WaitForInput(Micros timeout) {
   // SDL waits in whole milliseconds; rounding down would wake before the timer is due and spin.
   const Micros millis = std::clamp<Micros>((timeout + 999) / 1000, 1, INT_MAX);
-  // Without an event to fill in, SDL leaves what arrived in its queue for the next PumpInput.
-  SDL_WaitEventTimeout(nullptr, static_cast<int>(millis));
+  if (x11_ == nullptr) {
+    // Without an event to fill in, SDL leaves what arrived in its queue for the next PumpInput.
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(millis));
+    return;
+  }
+  // SDL's own wait runs its whole pump twice around the sleep, on every frame of an idle game.
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return;
+  woken_ = x11_->Wait(static_cast<int>(millis));
 }
 
 void SdlWindowSystem::PaintAndPresent() {

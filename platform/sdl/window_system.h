@@ -6,6 +6,8 @@
 #include "platform/core/desktop.h"
 #include "platform/core/event_loop.h"
 #include "platform/sdl/native_window.h"
+#include "platform/sdl/pump_rhythm.h"
+#include "platform/sdl/x11_connection.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -20,8 +22,9 @@ class Window;
 // Create it before the windows it serves, and let them go before it.
 class SdlWindowSystem final : public Desktop {
  public:
-  // Throws std::runtime_error when there is no display to open.
-  explicit SdlWindowSystem(EventLoop& loop);
+  // Throws std::runtime_error when there is no display to open. `pump_clock` times when SDL's
+  // event pump runs (PumpRhythm); the machine's clock unless given.
+  explicit SdlWindowSystem(EventLoop& loop, const Clock* pump_clock = nullptr);
   ~SdlWindowSystem() override;
   SdlWindowSystem(const SdlWindowSystem&) = delete;
   SdlWindowSystem& operator=(const SdlWindowSystem&) = delete;
@@ -55,6 +58,12 @@ class SdlWindowSystem final : public Desktop {
   EventLoop& loop_;
   std::shared_ptr<SdlWindowTable> table_;
   double scale_ = 1;
+  MonotonicClock machine_clock_;
+  const Clock& pump_clock_;
+  // Null until the first window shows that SDL uses X11; without it SDL pumps and waits itself.
+  std::unique_ptr<X11Connection> x11_;
+  PumpRhythm pump_rhythm_;
+  bool woken_ = false;  // the last wait ended on input or a signal
 };
 
 }  // namespace platform

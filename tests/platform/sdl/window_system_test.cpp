@@ -14,6 +14,7 @@
 #include "platform/core/console_window.h"
 #include "platform/core/control.h"
 #include "platform/core/desktop_scale.h"
+#include "tests/platform/sdl/x_close_request.h"
 #include "tests/platform/sdl/x_stacking.h"
 #include "tests/platform/window_system_test.h"
 
@@ -106,6 +107,37 @@ TEST(SdlScaledWindow, AtScale2ACircleIs130PixelsWideAndTheMouseMapsBack) {
   system.PumpInput();
   loop.ProcessMessages();
   EXPECT_EQ(popups, 1);
+}
+
+// While the X connection is quiet SDL's pump is mostly skipped; what comes through the X server
+// then must still arrive at the first pass after it.
+TEST(SdlQuietConnection, InputThroughTheXServerWakesTheWaitAndArrivesAtTheNextPass) {
+  if (const char* why = WhyNoDesktop()) GTEST_SKIP() << why;
+  VirtualClock clock, pump_clock;
+  EventLoop loop(clock);
+  SdlWindowSystem system(loop, &pump_clock);
+  Window window(nullptr, loop);
+  int close_requests = 0;
+  window.onCloseRequest = [&] { ++close_requests; };
+  system.AttachTo(window);
+  window.Show();
+  system.PaintAndPresent();
+  // What showing the window brings; the pump clock moves a spell a pass, so the last of these
+  // pumps for the quiet interval at the latest, and from there on only input on the connection
+  // brings a pump before the interval is up.
+  for (int pass = 0; pass < 10; ++pass) {
+    pump_clock.Advance(PumpRhythm::kBusySpell);
+    system.WaitForInput(20'000);
+    system.PumpInput();
+    loop.ProcessMessages();
+  }
+  ASSERT_EQ(close_requests, 0);
+
+  ASSERT_TRUE(SendCloseRequestThroughTheXServer(SdlWindowSystem::SdlWindowOf(window)));
+  system.WaitForInput(10'000'000);  // returns as the request comes; the bound only stops a hang
+  system.PumpInput();
+  loop.ProcessMessages();
+  EXPECT_EQ(close_requests, 1);
 }
 
 TEST(DesktopScale, ComesFromTheXftDpiResource) {
