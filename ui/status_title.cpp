@@ -1,6 +1,5 @@
 #include "status_title.h"
 
-#include <charconv>
 #include <utility>
 
 #include "protocol/decimal_text.h"
@@ -43,10 +42,9 @@ class CaptionReader {
     if (matches_) rest_.remove_prefix(piece.size());
   }
   void Decimal(std::int64_t value) {
-    char digits[24];
-    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    for (const char* digit = digits; matches_ && digit != end; ++digit) {
-      matches_ = !rest_.empty() && rest_.front() == static_cast<char16_t>(*digit);
+    const protocol::DecimalDigits digits(value);
+    for (const char digit : digits.View()) {
+      matches_ = matches_ && !rest_.empty() && rest_.front() == static_cast<char16_t>(digit);
       if (matches_) rest_.remove_prefix(1);
     }
   }

@@ -14,8 +14,7 @@
 #include "platform/core/console_window.h"
 #include "platform/core/control.h"
 #include "platform/core/desktop_scale.h"
-#include "tests/platform/sdl/x_close_request.h"
-#include "tests/platform/sdl/x_stacking.h"
+#include "tests/platform/sdl/x_server.h"
 #include "tests/platform/window_system_test.h"
 
 namespace platform {

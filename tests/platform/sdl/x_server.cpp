@@ -1,4 +1,4 @@
-#include "tests/platform/sdl/x_stacking.h"
+#include "tests/platform/sdl/x_server.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -30,4 +30,22 @@ bool IsAbove(SDL_Window* upper, SDL_Window* lower) {
   const auto up = std::find(order.begin(), order.end(), up_info.info.x11.window);
   const auto low = std::find(order.begin(), order.end(), low_info.info.x11.window);
   return up != order.end() && low != order.end() && up > low;
+}
+
+bool SendCloseRequestThroughTheXServer(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!InfoOf(window, info)) return false;
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = info.info.x11.window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  const bool sent = XSendEvent(display, info.info.x11.window, False, NoEventMask, &event) != 0;
+  XSync(display, False);
+  XCloseDisplay(display);
+  return sent;
 }
