@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -49,6 +50,11 @@ SdlWindowSystem::SdlWindowSystem(EventLoop& loop, const Clock* pump_clock)
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
   // A game in a window must not switch the desktop's compositor off.
   SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0", SDL_HINT_OVERRIDE);
+  // SDL opens X's input method as it starts, and the input method reads the locale's whole
+  // Compose table to compose text: some 400 kB of heap for a UTF-8 locale, held for the life of
+  // the process. The game takes keys, never text (text input is stopped below), so it composes
+  // nothing. A Compose file the player names in XCOMPOSEFILE is left as it is.
+  setenv("XCOMPOSEFILE", "/dev/null", 0);
   InitVideo();
   // Left to itself SDL backs the window surface with OpenGL, which under Xvfb is llvmpipe: five
   // times slower per frame and a hundred megabytes more. Wayland has no other way to show a
