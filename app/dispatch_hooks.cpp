@@ -3,6 +3,7 @@
 #include "game_window.h"
 #include "net/latency_probe.h"
 #include "net/line_transport.h"
+#include "net/silence_watch.h"
 #include "protocol/dispatch.h"
 
 namespace app {
@@ -25,6 +26,7 @@ void DispatchHooks::HandlePong() {
 }
 
 void RunDispatchTick(GameWindow& window) {
+  const platform::Micros now = window.Loop().TimerDueAt();
   client::ClientState& state = window.state;
   DispatchHooks client(window);
   const client::Log::Batch logged_together(window.log);
@@ -37,6 +39,7 @@ void RunDispatchTick(GameWindow& window) {
                                        .connectionsLost = state.connection.connectionsLost},
                                       client, window.remoteAvatars);
   state.networkGraph.CountLinesReceived(lines);
+  net::WatchSilence(window.Connection(), now);
 }
 
 }  // namespace app

@@ -30,6 +30,7 @@ GameClient::GameClient(platform::EventLoop& loop, const ClientSettings& settings
       window(loop, state, log, console, random,
              settings.wallClock != nullptr ? *settings.wallClock : platform::SystemWallClock()),
       updateNotice(loop) {
+  state.rules = settings.rules;
   platform::HostResolver* resolver = settings.resolver != nullptr ? settings.resolver : system_resolver_.get();
   ui::LoadWindow(window, WithSettings(ui::GameWindowLayout(), settings), [this, resolver, &settings] {
     // Before the socket's first connect, made once the whole layout has loaded.

@@ -26,7 +26,8 @@ namespace app {
 // in before the window loads: where logged lines go besides standard output (its console
 // window; a test's capture) and whether to standard output at all, and the seed of the player
 // names, which it takes from a clock. A recording or a replay of the session puts its own
-// socket calls and time of day in; null is the system's.
+// socket calls and time of day in; null is the system's. A replay of an older recording runs by
+// the rules it was made with.
 struct ClientSettings {
   std::optional<std::u16string> host;
   std::optional<std::u16string> port;
@@ -36,6 +37,7 @@ struct ClientSettings {
   client::LogSink logSink = {};
   bool logToStandardOutput = true;
   std::uint64_t randomSeed = std::mt19937_64::default_seed;
+  client::SessionRules rules = {};
 };
 
 // The whole client: the system's name look-up, the state and, beside it, the log, the debug

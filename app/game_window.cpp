@@ -35,7 +35,7 @@ void GameWindow::RunDispatchTick() { app::RunDispatchTick(*this); }
 
 void GameWindow::OnReconnectTimer() { net::OnReconnectTimer(Link()); }
 
-void GameWindow::SendPing() { net::SendPing(Link(), wallClock); }
+void GameWindow::SendPing() { net::SendPing(Link(), Loop().TimerDueAt(), wallClock); }
 
 void GameWindow::RunFrame() {
   const platform::Micros started = Loop().TimerDueAt();

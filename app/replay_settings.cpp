@@ -15,6 +15,7 @@ ClientSettings ReplaySettings(const record::Recording& recording, record::Replay
   settings.socketCalls = &replayer.SocketCalls();
   settings.wallClock = &replayer.WallClock();
   settings.randomSeed = recording.header.seed;
+  if (recording.header.version < 2) settings.rules = client::SessionRules::FirstRecordingFormat();
   return settings;
 }
 

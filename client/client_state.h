@@ -5,10 +5,40 @@
 #include <vector>
 
 #include "client/network_graph.h"
+#include "client/session_rules.h"
+#include "platform/core/clock.h"
 #include "protocol/json_reader.h"
 #include "protocol/roster.h"
 
 namespace client {
+
+// A Ping on its way to the server and back: the clock it carries, which its Pong returns, and
+// when it went out, on the loop's clock.
+struct PingInFlight {
+  std::int64_t epoc = 0;
+  platform::Micros sentAt = 0;
+};
+
+// A Ping that waits longer than this for its Pong, or a server that answers Pings and sends
+// nothing for this long, shows the link stalled.
+inline constexpr platform::Micros kStallAfter = 1'000'000;
+
+// How the server has been heard from on one connection: what tells a live link from one that
+// died without a word (net/silence_watch.h).
+struct ServerLiveness {
+  // A Pong of ours came back. Only then does silence mean anything: a server that never answers
+  // Pings (an older one) is never taken for a silent one.
+  bool answersPings = false;
+  // Bytes arrived since the last dispatch tick looked; the loop's clock at the tick that last
+  // found some.
+  bool heardSinceTick = false;
+  platform::Micros lastHeardAt = 0;
+  // The Pings not answered yet, oldest first. A server that never answers would make this grow
+  // for ever, so past kMostPingsInFlight newer Pings go unnoted: the oldest still tells how long
+  // the server has kept us waiting.
+  std::vector<PingInFlight> pingsInFlight;
+  static constexpr std::size_t kMostPingsInFlight = 64;
+};
 
 // What belongs to one connection to the server. A lost connection forgets it in one place
 // (net::ForgetConnection): the lines received and not yet handled (logged, never acted on), the
@@ -23,6 +53,7 @@ struct ConnectionState {
   std::int64_t droppedLines = 0;
   protocol::JsonRef lastMessage;
   protocol::Roster roster;
+  ServerLiveness liveness;
   // Counts the losses and is never forgotten: a dispatch tick that sees it change knows that the
   // lines it still holds came from a connection now gone.
   std::uint64_t connectionsLost = 0;
@@ -51,6 +82,9 @@ struct ClientState {
   std::u16string username;
   std::u16string statusText;
   std::int32_t ping = 0;
+  // How long the oldest Ping has waited for its Pong, once that is more than a second and more
+  // than `ping`: the title shows it in place of `ping` while the link is stalled. 0 otherwise.
+  std::int32_t pingWait = 0;
   std::int32_t frameCount = 0;
   std::int32_t fps = 60;
 
@@ -58,6 +92,8 @@ struct ClientState {
   MovementState movement;
   // Kept across connections: a reconnect is one of the things it shows.
   NetworkGraph networkGraph;
+  // Set once, before the game window loads.
+  SessionRules rules = {};
 };
 
 }  // namespace client

@@ -31,6 +31,8 @@ void NetworkGraph::CountIgnoredPong() { Add(counting_.ignoredPongs, 1); }
 
 void NetworkGraph::AddPing(platform::Micros at, std::int32_t ms) { pings_.Push({at, ms}); }
 
+void NetworkGraph::NoteSilence(platform::Micros silence) { counting_.silence = std::max<platform::Micros>(0, silence); }
+
 void NetworkGraph::EndFrame(platform::Micros at) {
   counting_.at = at;
   counting_.frameTime = frames_.Empty() ? 0 : std::max<platform::Micros>(0, at - frames_.Newest().at);

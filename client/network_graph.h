@@ -27,6 +27,9 @@ struct FrameSample {
   std::uint16_t reconnects = 0;
   std::uint16_t droppedLines = 0;
   std::uint16_t ignoredPongs = 0;
+  // How long nothing had come from a server that answers Pings, when the dispatch tick last
+  // looked; 0 when the server does not answer them (and its silence says nothing).
+  platform::Micros silence = 0;
 };
 
 struct PingSample {
@@ -35,7 +38,8 @@ struct PingSample {
 };
 
 // The figures behind the network graph (F2), gathered where they arise: the receive path, the
-// Pong handling, the report sender, the reconnect attempt, the outgoing queue and the frame step.
+// Pong handling, the watch on a silent server, the report sender, the reconnect attempt, the
+// outgoing queue and the frame step.
 // Gathering goes on while the graph is hidden, a few counters a frame, so that showing it shows
 // the last 10 s at once.
 class NetworkGraph {
@@ -51,6 +55,7 @@ class NetworkGraph {
   void CountDroppedLine();
   void CountIgnoredPong();
   void AddPing(platform::Micros at, std::int32_t ms);
+  void NoteSilence(platform::Micros silence);
   // The frame step ran at `at`: what was counted since the last one becomes the newest sample.
   void EndFrame(platform::Micros at);
 

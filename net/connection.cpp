@@ -17,14 +17,30 @@ void OnSocketError(const Connection& connection, std::int32_t socket_error) {
     state.statusText = kConnectedStatus;
     connection.status.RefreshStatusTitle();
   }
-  if (socket_error == platform::wsa::kConnReset || socket_error == platform::wsa::kNotConnected) {
-    state.statusText = kDisconnectedStatus;
-    connection.status.RefreshStatusTitle();
-    connection.status.StopFrameRateSampler();
-    socket.Close();
-    ForgetConnection(state.connection, connection.remoteAvatars, connection.link.log);
-    connection.reconnectTimer.SetEnabled(true);
+  switch (socket_error) {
+    case platform::wsa::kConnReset:
+      LoseConnection(connection, u"Connection lost: the server closed or reset it (10054)");
+      break;
+    // What a connect that failed reports: the attempt never had a connection to lose.
+    case platform::wsa::kNotConnected: LoseConnection(connection, u"Could not connect to the server (10057)"); break;
+    case platform::wsa::kTimedOut:
+      if (state.rules.noticeSilentLinks) LoseConnection(connection, u"Connection lost: it timed out (10060)");
+      break;
+    default: break;
   }
+}
+
+void LoseConnection(const Connection& connection, std::u16string_view why) {
+  client::ClientState& state = connection.link.state;
+  if (state.rules.logConnectionEvents) connection.link.log.Line(why);
+  state.statusText = kDisconnectedStatus;
+  // The title shows the last latency measured again: no Ping waits on a connection that is gone.
+  state.pingWait = 0;
+  connection.status.RefreshStatusTitle();
+  connection.status.StopFrameRateSampler();
+  connection.link.socket.Close();
+  ForgetConnection(state.connection, connection.remoteAvatars, connection.link.log);
+  connection.reconnectTimer.SetEnabled(true);
 }
 
 void ForgetConnection(client::ConnectionState& connection, protocol::RosterHooks& remote_avatars, client::Log& log) {
@@ -33,6 +49,7 @@ void ForgetConnection(client::ConnectionState& connection, protocol::RosterHooks
                               [&log](std::u16string_view line) { log.Line(line); });
   ForgetUnsentLines(connection, log);
   protocol::RemoveEveryRemotePlayer(connection.roster, remote_avatars);
+  connection.liveness = {};
 }
 
 void OnSocketConnected(client::StatusDisplay& status, client::Log& log) {

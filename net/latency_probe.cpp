@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "line_transport.h"
+#include "silence_watch.h"
 #include "protocol/rounding.h"
 #include "protocol/json_reader.h"
 #include "protocol/message_formats.h"
@@ -58,8 +59,10 @@ std::int64_t EpochMillis(const platform::WallClock& clock) {
                         static_cast<int>(time.subseconds().count())});
 }
 
-void SendPing(const Link& link, const platform::WallClock& clock) {
-  SendLine(link, protocol::FormatPing(EpochMillis(clock)));
+void SendPing(const Link& link, platform::Micros now, const platform::WallClock& clock) {
+  const std::int64_t epoc = EpochMillis(clock);
+  if (link.state.rules.noticeSilentLinks) NotePingSent(link.state.connection.liveness, epoc, now);
+  SendLine(link, protocol::FormatPing(epoc));
 }
 
 PongOutcome HandlePong(client::ClientState& state, client::StatusDisplay& status, const platform::WallClock& clock) {
@@ -74,6 +77,8 @@ PongOutcome HandlePong(client::ClientState& state, client::StatusDisplay& status
   std::uint64_t distance = static_cast<std::uint64_t>(epoc) - static_cast<std::uint64_t>(now);
   if (static_cast<std::int64_t>(distance) < 0) distance = 0 - distance;
   state.ping = protocol::Low32(static_cast<std::int64_t>(distance));
+  state.pingWait = 0;
+  if (state.rules.noticeSilentLinks) NotePongReceived(state.connection.liveness, epoc);
   status.RefreshStatusTitle();
   return PongOutcome::kMeasured;
 }

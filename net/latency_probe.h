@@ -5,6 +5,7 @@
 #include "client/client_state.h"
 #include "client/status_display.h"
 #include "link.h"
+#include "platform/core/clock.h"
 #include "platform/core/wall_clock.h"
 
 namespace net {
@@ -19,12 +20,14 @@ struct UtcTime {
 std::int64_t EpochMillisAt(const UtcTime& time);
 std::int64_t EpochMillis(const platform::WallClock& clock = platform::SystemWallClock());
 
-// Once a second: a "Ping" carrying our clock; the server sends it back in a "Pong".
-void SendPing(const Link& link, const platform::WallClock& clock = platform::SystemWallClock());
+// Once a second, at `now` on the loop's clock: a "Ping" carrying our clock; the server sends it
+// back in a "Pong".
+void SendPing(const Link& link, platform::Micros now, const platform::WallClock& clock = platform::SystemWallClock());
 enum class PongOutcome { kMeasured, kIgnored };
 
 // The latency is the distance between the "Pong"'s "epoc" and now, whichever side it lies on. A
-// "Pong" whose "epoc" is not a whole number of milliseconds within a day of now is ignored.
+// "Pong" whose "epoc" is not a whole number of milliseconds within a day of now is ignored; one
+// that counts answers its Ping, and the title shows the latency again instead of a wait.
 PongOutcome HandlePong(client::ClientState& state, client::StatusDisplay& status,
                        const platform::WallClock& clock = platform::SystemWallClock());
 

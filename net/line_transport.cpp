@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "silence_watch.h"
 #include "text/codepage.h"
 #include "protocol/decimal_text.h"
 
@@ -71,6 +72,7 @@ std::size_t ReceiveWaitingLines(const Link& link, std::size_t budget) {
 
 void OnSocketReceive(client::ConnectionState& connection, const char* buf, std::int32_t len) {
   if (len <= 0) return;
+  NoteBytesReceived(connection.liveness);
   std::string_view bytes(buf, static_cast<std::size_t>(len));
   std::u16string& received = connection.receiveBuffer;
   // A zero byte ends its line, and no more: the lines after it in the same window are kept. (The

@@ -13,7 +13,9 @@
 namespace record {
 
 inline constexpr std::string_view kFormatName = "game-client recording";
-inline constexpr std::int64_t kFormatVersion = 1;
+// 2: sessions of a client that notices a silent link and says why its connection went; a
+// replay of a version 1 recording runs the client without either (app/replay_settings.cpp).
+inline constexpr std::int64_t kFormatVersion = 2;
 // Every 60 presented frames of the game window, a digest line.
 inline constexpr std::int64_t kFramesPerDigest = 60;
 

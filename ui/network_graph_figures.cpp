@@ -32,6 +32,7 @@ NetworkGraphFigures CurrentFigures(const client::NetworkGraph& graph) {
       frames_of_the_second > 1 ? (now - oldest_of_the_second) / (frames_of_the_second - 1) : frames.Newest().frameTime;
   const auto& pings = graph.Pings();
   if (!pings.Empty() && now - pings.Newest().at < client::kGraphSpan) figures.pingMs = pings.Newest().ms;
+  if (frames.Newest().silence > client::kStallAfter) figures.silence = frames.Newest().silence;
   return figures;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "client/client_state.h"
 #include "client/network_graph.h"
 #include "platform/core/clock.h"
 
@@ -12,6 +13,8 @@ namespace ui {
 struct NetworkGraphFigures {
   // The newest ping of the last 10 s, none without one.
   std::optional<std::int32_t> pingMs;
+  // How long a server that answers Pings has sent nothing, once that is a stall; none otherwise.
+  std::optional<platform::Micros> silence;
   // Over the last second.
   std::int64_t linesPerSecond = 0;
   std::int64_t bytesPerSecond = 0;

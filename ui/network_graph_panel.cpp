@@ -23,6 +23,7 @@ constexpr platform::Color kFrameColor = 0xF0F0F0;
 constexpr platform::Color kReconnectColor = 0x00FFFF;
 constexpr platform::Color kDroppedColor = 0x4040FF;
 constexpr platform::Color kIgnoredPongColor = 0xFF60FF;
+constexpr platform::Color kStallColor = 0x0080FF;
 
 // Ten seconds at 60 frames a second are five frames to a column.
 constexpr int kPlotWidth = 120;
@@ -61,6 +62,8 @@ enum Marker : std::uint8_t { kReconnect = 1, kDropped = 2, kIgnoredPong = 4 };
 struct Plots {
   Columns lines, bytes, reports, frameTime;
   std::array<std::uint8_t, kPlotWidth> markers{};
+  // The columns in which the server that answers Pings had been silent for a stall's length.
+  std::array<bool, kPlotWidth> stalled{};
 };
 
 // The column of a moment `age` before the newest frame, or -1 when it lies outside the graph.
@@ -87,6 +90,7 @@ Plots PlotFrames(const client::NetworkGraph& graph, platform::Micros now) {
     Keep(plots.frameTime[column], frame.frameTime);
     plots.markers[column] |= (frame.reconnects > 0 ? kReconnect : 0) | (frame.droppedLines > 0 ? kDropped : 0) |
                              (frame.ignoredPongs > 0 ? kIgnoredPong : 0);
+    plots.stalled[column] = plots.stalled[column] || frame.silence > client::kStallAfter;
   }
   return plots;
 }
@@ -148,6 +152,16 @@ void DrawMarkers(platform::Canvas& canvas, const Plots& plots, int left, int top
   }
 }
 
+// The ping's row shaded where the link stalled, behind its graph.
+void DrawStalls(platform::Canvas& canvas, const Plots& plots, int left, int top, int bottom) {
+  canvas.pen.color = kStallColor;
+  for (int i = 0; i < kPlotWidth; ++i) {
+    if (!plots.stalled[i]) continue;
+    const platform::Point line[] = {{left + i, top}, {left + i, bottom}};
+    canvas.Polyline(line);
+  }
+}
+
 std::string Decimal(std::int64_t value) { return std::to_string(value); }
 
 std::string ByteRateText(std::int64_t bytes) {
@@ -182,9 +196,21 @@ constexpr TextPlace kTextPlaces[] = {
     {kRows, 2, 0, kLegendTextSize, kIgnoredPongColor},
 };
 
+// Tenths of a second, cut: the time a stall has lasted, which must not read longer than it was.
+std::string SecondsText(platform::Micros time) {
+  const platform::Micros tenths = time / 100'000;
+  return Decimal(tenths / 10) + "." + Decimal(tenths % 10) + " s";
+}
+
+std::string PingText(const NetworkGraphFigures& figures) {
+  // A stall says how long the server has been silent: the ping before it says nothing now.
+  if (figures.silence) return "silent " + SecondsText(*figures.silence);
+  return figures.pingMs ? "ping " + Decimal(*figures.pingMs) + " ms" : "ping -";
+}
+
 // The current values' lines, in the order of their places.
 std::array<std::string, std::size(kTextPlaces)> FigureTexts(const NetworkGraphFigures& figures) {
-  return {figures.pingMs ? "ping " + Decimal(*figures.pingMs) + " ms" : "ping -",
+  return {PingText(figures),
           Decimal(figures.linesPerSecond) + " lines/s",
           ByteRateText(figures.bytesPerSecond),
           Decimal(figures.reportsPerSecond) + " reports/s",
@@ -218,6 +244,7 @@ void NetworkGraphPanel::Draw(platform::Canvas& canvas, const client::NetworkGrap
   const int left = area.left + kPadding;
   const int top = area.top + kPadding;
   const auto row_bottom = [top](int row) { return top + row * kRowHeight + kPlotHeight - 1; };
+  DrawStalls(canvas, plots, left, top, row_bottom(0));
   DrawMarkers(canvas, plots, left, top, row_bottom(kRows - 1));
   canvas.pen.color = kGuideColor;
   for (int row = 0; row < kRows; ++row) {
@@ -238,7 +265,8 @@ void NetworkGraphPanel::Draw(platform::Canvas& canvas, const client::NetworkGrap
   // value changed: a frame draws at most one line of text, and each value changes at most every
   // eighth frame, slowly enough to read. A line without any value yet takes one at once.
   static_assert(std::size(kTextPlaces) == kTextLines);
-  const std::array<std::string, kTextLines> texts = FigureTexts(CurrentFigures(graph));
+  const NetworkGraphFigures figures = CurrentFigures(graph);
+  const std::array<std::string, kTextLines> texts = FigureTexts(figures);
   for (std::size_t i = 0; i < kTextLines; ++i) {
     if (i == next_line_ || lines_[i].Empty()) lines_[i].Take(scratch_, texts[i], kTextPlaces[i].size);
   }
@@ -247,7 +275,8 @@ void NetworkGraphPanel::Draw(platform::Canvas& canvas, const client::NetworkGrap
   for (std::size_t i = 0; i < kTextLines; ++i) {
     const TextPlace& place = kTextPlaces[i];
     const int x = place.row < kRows ? text_left : left + kLegendColumns[place.column];
-    lines_[i].Draw(canvas, x, top + place.row * kRowHeight + place.offset, place.color);
+    const platform::Color color = i == 0 && figures.silence ? kStallColor : place.color;
+    lines_[i].Draw(canvas, x, top + place.row * kRowHeight + place.offset, color);
   }
 
   canvas.ResetClip();

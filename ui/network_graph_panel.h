@@ -16,7 +16,8 @@ platform::Rect NetworkGraphArea(int game_width);
 // translucent panel with the last 10 s as graphs, the newest frame at the right edge (ping,
 // lines and bytes received per frame, position reports sent, the frame time against the 16.7 ms
 // of a 60 Hz frame), markers across them for reconnects, dropped outgoing lines and ignored
-// Pongs, and the current values beside them.
+// Pongs, the ping's row shaded where the link stalled, and the current values beside them (the
+// ping's: how long the server has been silent, during a stall).
 class NetworkGraphPanel {
  public:
   NetworkGraphPanel();

@@ -13,7 +13,9 @@ namespace {
 template <typename Out>
 void ComposeStatusTitle(Out& out, const client::ClientState& state) {
   out.Text(u"\U0001F3D3Ping: ");
-  out.Decimal(state.ping);
+  // A stalled link shows how long its Ping has waited: the last latency measured would tell the
+  // player the link is fine.
+  out.Decimal(state.pingWait != 0 ? state.pingWait : state.ping);
   out.Text(u" | Status: ");
   out.Text(state.statusText);
   out.Text(u" | ID: ");

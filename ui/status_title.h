@@ -11,6 +11,7 @@ namespace ui {
 
 // The whole heads-up display, one line:
 // 🏓Ping: <ping> | Status: <status> | ID: <name> | FPS: <fps> | Players: <roster + 1>
+// where <ping> is the wait of a stalled Ping (ClientState::pingWait) while there is one.
 std::u16string StatusTitle(const client::ClientState& state);
 
 // Whether `caption` is StatusTitle(state), found without building the title.

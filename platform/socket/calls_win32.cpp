@@ -12,7 +12,7 @@ namespace {
 
 static_assert(wsa::kWouldBlock == WSAEWOULDBLOCK && wsa::kAlready == WSAEALREADY && wsa::kNotSocket == WSAENOTSOCK &&
               wsa::kConnAborted == WSAECONNABORTED && wsa::kConnReset == WSAECONNRESET &&
-              wsa::kIsConnected == WSAEISCONN && wsa::kNotConnected == WSAENOTCONN &&
+              wsa::kIsConnected == WSAEISCONN && wsa::kNotConnected == WSAENOTCONN && wsa::kTimedOut == WSAETIMEDOUT &&
               wsa::kSysCallFailure == WSASYSCALLFAILURE);
 
 // Winsock is started at the first socket call of the process and cleaned up when the process

@@ -46,7 +46,7 @@ constexpr std::pair<int, int> kWinsockCodeOfErrno[] = {
     {ENOTCONN, wsa::kNotConnected},
     {ESHUTDOWN, 10058},
     {ETOOMANYREFS, 10059},
-    {ETIMEDOUT, 10060},
+    {ETIMEDOUT, wsa::kTimedOut},
     {ECONNREFUSED, 10061},
     {ELOOP, 10062},
     {ENAMETOOLONG, 10063},

@@ -13,6 +13,7 @@ inline constexpr int kConnAborted = 10053;   // WSAECONNABORTED
 inline constexpr int kConnReset = 10054;     // WSAECONNRESET
 inline constexpr int kIsConnected = 10056;   // WSAEISCONN
 inline constexpr int kNotConnected = 10057;  // WSAENOTCONN
+inline constexpr int kTimedOut = 10060;      // WSAETIMEDOUT
 // A failure Winsock has no closer name for.
 inline constexpr int kSysCallFailure = 10107;  // WSASYSCALLFAILURE
 }  // namespace wsa

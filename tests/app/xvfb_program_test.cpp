@@ -1,6 +1,7 @@
 // The real program on a real (virtual) display: the game window opens at the top-left corner
-// with the status title and the program's icon, and a server name whose look-up hangs holds
-// neither the window, nor the keys, nor the exit. Needs DISPLAY, else it skips.
+// with the status title and the program's icon, a server name whose look-up hangs holds
+// neither the window, nor the keys, nor the exit, and a server that falls silent shows in the
+// title and is left for a new connection. Needs DISPLAY, else it skips.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -12,7 +13,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <chrono>
 
+#include "tests/support/loopback_server.h"
 #include "tests/support/real_programs.h"
 
 namespace {
@@ -121,6 +125,54 @@ TEST(Program, AServerNameWhoseLookUpHangsHoldsNeitherTheWindowNorTheKeysNorTheEx
   // SIGTERM ends the loop as closing the window does; 0 also says LeakSanitizer found nothing,
   // with the look-up's worker still waiting.
   EXPECT_EQ(client.Stop(5'000), 0);
+}
+
+// What a dropped Wi-Fi link or a frozen server looks like to TCP: answers to every Ping for 3 s,
+// then nothing more, the connection left open.
+TEST(Program, AServerThatFallsSilentShowsInTheTitleWithinTwoSecondsAndIsLeftWithin35) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY: start an Xvfb and export DISPLAY";
+  LoopbackServer server;
+  ChildProcess client(ProgramPath("game-client"), {"--server", "127.0.0.1:" + std::to_string(server.Port())});
+  ASSERT_TRUE(client.Started());
+  ASSERT_TRUE(server.Accept(10'000)) << client.Stderr();
+  const std::string window = FindGameWindow(client.Pid(), 10'000);
+  ASSERT_FALSE(window.empty()) << "no window titled Ping: within 10 s";
+
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point last_answer{};
+  int answered = 0;
+  for (const Clock::time_point until = Clock::now() + std::chrono::seconds(3); Clock::now() < until;) {
+    std::string line;
+    if (!server.ReadLine(line, 50) || !line.starts_with("{\"Type\":\"Ping\"")) continue;
+    ASSERT_TRUE(server.Send("{\"Type\":\"Pong\", " + line.substr(line.find("\"epoc\":")) + "\r\n"));
+    last_answer = Clock::now();
+    ++answered;
+  }
+  ASSERT_GE(answered, 2);
+
+  // The title's Ping counts the wait: past 1000 within 2 s of the last answer (and a little for
+  // the X server to pass the title on), then rising.
+  const auto title_ping = [&window] {
+    const std::string title = WindowTitle(window);
+    const std::size_t at = title.find("Ping: ");
+    return at == std::string::npos ? -1 : std::atoi(title.c_str() + at + 6);
+  };
+  ASSERT_TRUE(WaitFor([&] { return title_ping() > 1000; }, 2'500)) << WindowTitle(window);
+  EXPECT_LT(Clock::now() - last_answer, std::chrono::milliseconds(2'300));
+  const int first = title_ping();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1'500));
+  EXPECT_GT(title_ping(), first + 1000) << WindowTitle(window);
+
+  // 30 s after the last byte the connection counts as lost, and 3 s later the client is back.
+  std::string line;
+  while (client.ReadLine(line, 35'000) && line.find("(10060)") == std::string::npos) {
+  }
+  EXPECT_EQ(line, "Connection lost: nothing received from the server for 30 s (10060)");
+  const auto lost_after = Clock::now() - last_answer;
+  EXPECT_GE(lost_after, std::chrono::seconds(30));
+  EXPECT_LT(lost_after, std::chrono::seconds(31));
+  EXPECT_TRUE(server.Accept(5'000)) << "no reconnect within 35 s";
+  EXPECT_EQ(client.Stop(), 0);
 }
 
 }  // namespace

@@ -78,8 +78,9 @@ TEST_F(BareConnection, EachPumpMovesOneWaitingLineAndAnIdlePumpSaysConnected) {
   EXPECT_TRUE(status_.samplerOn);
 }
 
-// A loss forgets what belonged to the connection: the complete lines that had arrived (logged,
-// never acted on), the line still arriving, the lines waiting to go out and every remote player.
+// A loss says why, then forgets what belonged to the connection: the complete lines that had
+// arrived (logged, never acted on), the line still arriving, the lines waiting to go out and
+// every remote player.
 TEST_F(BareConnection, ALossForgetsWhatBelongedToTheConnectionAndStartsTheRetries) {
   for (const char* name : {"aA1", "bB2"}) {
     ASSERT_EQ(protocol::AddRemotePlayer(Widen(name), state_.connection.roster, avatars_),
@@ -105,7 +106,8 @@ TEST_F(BareConnection, ALossForgetsWhatBelongedToTheConnectionAndStartsTheRetrie
   EXPECT_EQ(state_.connection.roster.Size(), 0u);
   EXPECT_TRUE(avatars_.avatars.empty());
   EXPECT_EQ(logged_,
-            (std::vector<std::string>{"{\"Type\":\"Login\"}", "Dropped 3 outgoing lines the server did not take"}));
+            (std::vector<std::string>{"Connection lost: the server closed or reset it (10054)", "{\"Type\":\"Login\"}",
+                                      "Dropped 3 outgoing lines the server did not take"}));
   EXPECT_EQ(avatars_.logged,
             (std::vector<std::string>{"PLAYER HAS DISCONNECTED: Player_aA1", "PLAYER HAS DISCONNECTED: Player_bB2"}));
   EXPECT_TRUE(reconnect_timer_.Enabled());

@@ -129,6 +129,36 @@ TEST(NetworkGraph, EachFigureLeavesWithItsWindowAndAReconnectShows) {
   EXPECT_EQ(Figures(game).reconnects, 1);
 }
 
+// A server that answers Pings and then sends nothing: the graph says how long it has been silent
+// and shades the ping's row where it was, until a byte comes again.
+TEST(NetworkGraph, MarksAStallWithTheTimeSinceTheLastByte) {
+  HeadlessClient game;
+  game.Activate();
+  ASSERT_TRUE(game.AcceptConnection());
+  Receive(game, {Pong(net::EpochMillis() - 40)});
+  game.RunForMs(900);
+  EXPECT_FALSE(Figures(game).silence.has_value()) << "under a second of silence is no stall";
+  game.RunForMs(1600);
+  ASSERT_TRUE(Figures(game).silence.has_value());
+  EXPECT_GE(*Figures(game).silence, 2'400'000);
+  EXPECT_LE(*Figures(game).silence, 2'600'000);
+
+  app::GameWindow& window = game.Window();
+  PressAndRelease(game, kF2);
+  window.RunFrame();
+  // The stall's shade, orange (0x0080FF as the platform writes colours), in the ping's row.
+  constexpr std::uint32_t kStallPixel = 0xFF8000;
+  const platform::Rect panel = ui::NetworkGraphArea(window.ClientWidth());
+  int shaded = 0;
+  for (int y = panel.top; y < panel.top + 25; ++y) {
+    for (int x = panel.left; x < panel.right; ++x) shaded += window.GetCanvas().PixelAt(x, y) == kStallPixel ? 1 : 0;
+  }
+  EXPECT_GT(shaded, 100) << "the columns of the last 1.5 s, shaded";
+
+  Receive(game, {"{\"Type\":\"Nothing\"}"});
+  EXPECT_FALSE(Figures(game).silence.has_value()) << "a byte ends the stall";
+}
+
 TEST(NetworkGraph, CountsTheOutgoingLinesTheQueueDropped) {
   HeadlessClient game;
   game.Activate();

@@ -55,6 +55,13 @@ const TitleRow kTitleRows[] = {
        AddPlayers(s, {u"a"});
      },
      u"\U0001F3D3Ping: 38 | Status: Client Disconnected! | ID: qX7 | FPS: 240 | Players: 2"},
+    {"a stalled Ping shows its wait in the ping's place",
+     [](client::ClientState& s) {
+       s.ping = 17;
+       s.pingWait = 1034;
+       s.statusText = net::kConnectedStatus;
+     },
+     u"\U0001F3D3Ping: 1034 | Status: Client Connected! | ID:  | FPS: 60 | Players: 1"},
     {"a negative ping and fps 0",
      [](client::ClientState& s) {
        s.ping = -5;

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace client {
+
+// What the client does that sessions recorded by its earlier versions were made without. A
+// replay of such a recording runs the client by the rules it was made with, so that it shows the
+// frames, the title and the console lines the recording holds; a session played now runs with
+// all of them.
+struct SessionRules {
+  // A link that dies without a word is noticed: a Ping that waits for its Pong shows its wait in
+  // the title, 30 s without a byte from a server that answers Pings lose the connection, and so
+  // does a socket call that timed out (10060).
+  bool noticeSilentLinks = true;
+  // The console says why a connect attempt failed and why a connection was lost.
+  bool logConnectionEvents = true;
+
+  // The rules of the recordings of format version 1, made before any of the above.
+  static constexpr SessionRules FirstRecordingFormat() { return {false, false}; }
+};
+
+}  // namespace client
