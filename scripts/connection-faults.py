@@ -6,9 +6,12 @@ server would see:
               the client makes in the 10 s after;
   ghost       a PlayerConnect arrives just before a reset: the title once the client is back;
   pending     the server's accept queue is full for 5 s while D is held: what the server receives
-              once it accepts.
+              once it accepts;
+  silent      the server answers every Ping for 3 s, then sends nothing with the connection left
+              open: the title each half second of the silence, and when the client comes back.
 
 Usage: scripts/connection-faults.py GAME_CLIENT [SCENARIO...]
+GAME_CLIENT may be game-client.exe, which runs under wine (in the WINEPREFIX of the environment).
 Needs DISPLAY (an Xvfb will do) and xdotool.
 """
 import os
@@ -28,7 +31,8 @@ def listener(backlog=8):
 
 
 def start_client(client, port, log):
-    return subprocess.Popen([client, "--server", f"127.0.0.1:{port}"], stdout=log, stderr=subprocess.STDOUT)
+    program = ["wine", client] if client.endswith(".exe") else [client]
+    return subprocess.Popen(program + ["--server", f"127.0.0.1:{port}"], stdout=log, stderr=subprocess.STDOUT)
 
 
 def accept(sock, timeout):
@@ -37,7 +41,9 @@ def accept(sock, timeout):
 
 
 def title(pid):
-    found = subprocess.run(["xdotool", "search", "--pid", str(pid), "--name", "Status"], capture_output=True, text=True)
+    # Wine's windows carry the pid of a process of its own, not the one started here.
+    by_pid = [] if pid is None else ["--pid", str(pid)]
+    found = subprocess.run(["xdotool", "search"] + by_pid + ["--name", "Status"], capture_output=True, text=True)
     for window in found.stdout.split():
         name = subprocess.run(["xdotool", "getwindowname", window], capture_output=True, text=True).stdout.strip()
         if "Status:" in name:
@@ -136,7 +142,40 @@ def pending(client, log):
     return game
 
 
-SCENARIOS = {"half-close": half_close, "ghost": ghost, "pending": pending}
+def silent(client, log):
+    server = listener()
+    game = start_client(client, server.getsockname()[1], log)
+    conn = accept(server, 20)
+    window_pid = None if client.endswith(".exe") else game.pid
+    pending_bytes = b""
+    last_answer = None
+    end = time.monotonic() + 3
+    while time.monotonic() < end:
+        ready, _, _ = select.select([conn], [], [], 0.05)
+        if not ready:
+            continue
+        pending_bytes += conn.recv(65536)
+        *lines, pending_bytes = pending_bytes.split(b"\r\n")
+        for line in lines:
+            if line.startswith(b'{"Type":"Ping"'):
+                conn.sendall(b'{"Type":"Pong", ' + line[line.index(b'"epoc":'):] + b"\r\n")
+                last_answer = time.monotonic()
+    if last_answer is None:
+        print("silent: the client sent no Ping in 3 s")
+        return game
+    for half_seconds in range(1, 9):
+        time.sleep(max(0.0, last_answer + half_seconds / 2 - time.monotonic()))
+        print(f"silent: {half_seconds / 2:.1f} s after the last answer: {title(window_pid)}")
+    back = accept(server, max(0.0, last_answer + 40 - time.monotonic()))
+    if back is None:
+        print("silent: no new connection within 40 s of the last answer")
+    else:
+        print(f"silent: a new connection {time.monotonic() - last_answer:.1f} s after the last answer; "
+              f"title 1 s later: {(time.sleep(1), title(window_pid))[1]}")
+    return game
+
+
+SCENARIOS = {"half-close": half_close, "ghost": ghost, "pending": pending, "silent": silent}
 
 
 def main():
