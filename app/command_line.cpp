@@ -258,7 +258,9 @@ std::string ServerText(std::string_view host, std::uint16_t port) {
   if (ipv6) text += '[';
   text += host;
   if (ipv6) text += ']';
-  return text + ":" + std::to_string(port);
+  text += ':';
+  text += std::to_string(port);
+  return text;
 }
 
 }  // namespace app

@@ -205,9 +205,16 @@ std::string IpAddress::Text() const {
 }
 
 std::string Endpoint::Text() const {
-  const std::string port_text = std::to_string(port);
-  if (address.Family() == AddressFamily::kIpv6) return "[" + address.Text() + "]:" + port_text;
-  return address.Text() + ":" + port_text;
+  // Appended piece by piece: GCC 12 at -O3 takes a literal put before a temporary string for
+  // an overlapping copy (-Wrestrict).
+  const bool ipv6 = address.Family() == AddressFamily::kIpv6;
+  std::string text;
+  if (ipv6) text += '[';
+  text += address.Text();
+  if (ipv6) text += ']';
+  text += ':';
+  text += std::to_string(port);
+  return text;
 }
 
 }  // namespace platform
