@@ -50,7 +50,7 @@ TEST(ServerAddresses, ANameWhoseFirstAddressRefusesOrNeverAnswersIsReachedOnTheN
   const struct {
     const char* name;
     bool answers;  // 127.0.0.1 refuses at once; else it lets no handshake complete
-    std::int64_t earliest_ms, latest_ms;
+    std::int64_t earliestMs, latestMs;
   } cases[] = {
       {"refused", true, 0, 249},
       {"never answers", false, 250, 1000},
@@ -77,8 +77,8 @@ TEST(ServerAddresses, ANameWhoseFirstAddressRefusesOrNeverAnswersIsReachedOnTheN
 
     const std::int64_t ms = MsUntil(
         game, [&game] { return game.server.Accept(1); }, 1000);
-    EXPECT_GE(ms, c.earliest_ms);
-    EXPECT_LE(ms, c.latest_ms);
+    EXPECT_GE(ms, c.earliestMs);
+    EXPECT_LE(ms, c.latestMs);
     ASSERT_TRUE(game.server.Connected());
     ExpectPlaying(game);
     EXPECT_EQ(game.Window().socket->ConnectedTo(), (platform::Endpoint{Ipv6LoopbackAddress(), game.server.Port()}));
