@@ -78,11 +78,12 @@ bool Connect(Socket socket, const Endpoint& to, CallError& error) {
 ConnectProgress CheckConnect(Socket socket, CallError& error) {
   pollfd event{static_cast<int>(socket), POLLOUT, 0};
   const int ready = poll(&event, 1, 0);
+  // A signal that cut the look short says nothing of the connect: the next look will.
+  if (ready == 0 || (ready < 0 && errno == EINTR)) return ConnectProgress::kPending;
   if (ready < 0) {
     error = {WinsockCodeFromErrno(errno), false};
     return ConnectProgress::kFailed;
   }
-  if (ready == 0) return ConnectProgress::kPending;
   // Done, one way or the other: the socket holds the connect's failure until asked.
   int failure = 0;
   socklen_t size = sizeof failure;

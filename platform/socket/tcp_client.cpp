@@ -256,8 +256,12 @@ void TcpClient::FollowRace(ConnectRace::Outcome outcome, bool reporting) {
 
 void TcpClient::OnNextAddressTimer() {
   if (race_ == nullptr) return;
+  // One attempt more a tick: none when the look already started one in place of a failed one.
+  const std::size_t started = race_->Started();
   ConnectRace::Outcome outcome = race_->Check();
-  if (outcome == ConnectRace::Outcome::kUnderWay && race_->AddressesLeft()) outcome = race_->StartNext();
+  if (outcome == ConnectRace::Outcome::kUnderWay && race_->Started() == started && race_->AddressesLeft()) {
+    outcome = race_->StartNext();
+  }
   FollowRace(outcome, /*reporting=*/false);
 }
 

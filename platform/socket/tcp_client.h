@@ -159,12 +159,12 @@ class TcpClient : public Component {
   // Where the open socket's connect goes, once known.
   std::optional<Endpoint> endpoint_;
   std::vector<Endpoint> server_addresses_;
-  // The attempts of a name with several addresses, until one is up; the socket is then theirs.
+  // The attempts of a name with several addresses, until one is up: its socket is then socket_.
   std::unique_ptr<ConnectRace> race_;
   // Adds the next address's attempt; made with the client when it has a loop, armed only while
   // a race has addresses left.
   Timer* next_address_timer_ = nullptr;
-  std::size_t race_started_ = 0;  // attempts the race had started when the timer was last armed
+  std::size_t race_started_ = 0;  // attempts the race had started when the timer's period began
   // Set only when a connect succeeds at once; a background connect's completion is never
   // noted here, as on Windows.
   bool connected_ = false;
