@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/socket/ip_address.h"
+
 // The build gives the default host (CMake's GAME_SERVER_HOST) and the version.
 #if !defined(GAME_SERVER_HOST) || !defined(GAME_VERSION)
 #error "GAME_SERVER_HOST and GAME_VERSION must be defined"
@@ -19,9 +21,10 @@ std::string UsageText() {
          "   or: game-client --replay FILE [--check] [--scale N]\n"
          "The desktop client of a small real-time multiplayer game.\n"
          "\n"
-         "  --server HOST[:PORT]  the game server: a host name or IPv4 address, and a port\n"
-         "                        (default " GAME_SERVER_HOST
-         ":8080)\n"
+         "  --server HOST[:PORT]  the game server: a host name, an IPv4 or an IPv6 address, and a\n"
+         "                        port (default " GAME_SERVER_HOST
+         ":8080); an IPv6 address takes its port\n"
+         "                        in brackets, [::1]:8080, or is written bare, ::1, without one\n"
          "  --scale N             enlarge the window and its picture N times, 1 to 8 (1.5 is fine);\n"
          "                        default: the desktop's scale\n"
          "  --record FILE         write the session down in FILE as it is played\n"
@@ -102,17 +105,57 @@ std::optional<double> ParseScale(std::string_view text) {
   return value;
 }
 
-// The address part of --server: HOST or HOST:PORT.
+bool IsIpv6Address(std::string_view text) {
+  const std::optional<platform::IpAddress> address = platform::IpAddress::FromText(text);
+  return address && address->Family() == platform::AddressFamily::kIpv6;
+}
+
+// The address part of --server: HOST or HOST:PORT; an IPv6 address bare, [ADDRESS] or
+// [ADDRESS]:PORT.
 struct ServerAddress {
   std::string host;
   std::optional<std::uint16_t> port;
   std::string error;  // empty when the text is an address
 };
 
+ServerAddress ParseBracketedAddress(std::string_view text) {
+  ServerAddress address;
+  const std::size_t close = text.find(']');
+  if (close == std::string_view::npos) {
+    address.error = "the [ of an IPv6 address has no ]";
+    return address;
+  }
+  const std::string_view inside = text.substr(1, close - 1);
+  if (!IsIpv6Address(inside)) {
+    address.error = Shown(inside) + " is not an IPv6 address";
+    return address;
+  }
+  const std::string_view rest = text.substr(close + 1);
+  if (!rest.empty()) {
+    if (rest.front() != ':') {
+      address.error = "only :PORT may follow the ] of an IPv6 address";
+      return address;
+    }
+    address.port = ParsePort(rest.substr(1));
+    if (!address.port) {
+      address.error = "the port must be a number from 1 to 65535";
+      return address;
+    }
+  }
+  address.host = inside;
+  return address;
+}
+
 ServerAddress ParseServerAddress(std::string_view text) {
   ServerAddress address;
-  if (text.starts_with('[') || std::count(text.begin(), text.end(), ':') > 1) {
-    address.error = "IPv6 addresses are not supported, the client connects over IPv4";
+  if (text.starts_with('[')) return ParseBracketedAddress(text);
+  // An IPv6 address has two colons at least, so a bare one cannot carry a port.
+  if (std::count(text.begin(), text.end(), ':') > 1) {
+    if (IsIpv6Address(text)) {
+      address.host = text;
+    } else {
+      address.error = Shown(text) + " is not an IPv6 address (one with a port is written [ADDRESS]:PORT)";
+    }
     return address;
   }
   const std::size_t colon = text.find(':');
@@ -207,6 +250,17 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     command.exit = Refusal("--replay takes the server from the recording, not --server");
   }
   return command;
+}
+
+std::string ServerText(std::string_view host, std::uint16_t port) {
+  const bool ipv6 = host.find(':') != std::string_view::npos;
+  std::string text;
+  if (ipv6) text += '[';
+  text += host;
+  if (ipv6) text += ']';
+  text += ':';
+  text += std::to_string(port);
+  return text;
 }
 
 }  // namespace app

@@ -11,7 +11,8 @@
 namespace app {
 
 struct ClientOptions {
-  // --server HOST[:PORT]; unset parts keep the build's host and port 8080.
+  // --server HOST[:PORT]; unset parts keep the build's host and port 8080. An IPv6 address is
+  // kept without its brackets.
   std::optional<std::string> host;
   std::optional<std::uint16_t> port;
   // --scale N: how many screen pixels one of the window's pixels takes, from 1 to 8; unset,
@@ -39,8 +40,12 @@ struct CommandLine {
 };
 
 // `args` without the program name. Options may also be written --name=value; a later one wins.
-// HOST is a name or a dotted IPv4 address: the socket speaks IPv4 only, so an IPv6 address is
-// refused here rather than left to fail at the connect.
+// HOST is a name, a dotted IPv4 address or an IPv6 address: in brackets when a port follows
+// ([::1]:8080, also [::1]), or bare without one (::1).
 CommandLine ParseCommandLine(const std::vector<std::string_view>& args);
+
+// HOST:PORT as --server takes it back, an IPv6 address in brackets ([::1]:8080), so that the
+// port is what follows the last colon.
+std::string ServerText(std::string_view host, std::uint16_t port);
 
 }  // namespace app

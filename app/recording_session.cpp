@@ -24,7 +24,7 @@ extern "C" void RequestStop(int) { stop_requested = 1; }
 record::Header HeaderFor(const ClientOptions& options, const platform::Clock& clock) {
   record::Header header;
   header.clientVersion = GAME_VERSION;
-  if (options.host) header.server = record::Join({*options.host, ":", std::to_string(options.port.value_or(8080))});
+  if (options.host) header.server = ServerText(*options.host, options.port.value_or(8080));
   const platform::WindowSettings window = ui::GameWindowLayout().window;
   header.width = window.clientWidth;
   header.height = window.clientHeight;

@@ -1,5 +1,7 @@
 #include "replay_settings.h"
 
+#include <string_view>
+
 #include "text/codepage.h"
 
 namespace app {
@@ -8,7 +10,10 @@ ClientSettings ReplaySettings(const record::Recording& recording, record::Replay
   ClientSettings settings;
   const std::string& server = recording.header.server;
   if (const std::size_t colon = server.rfind(':'); colon != std::string::npos) {
-    settings.host = text::FromUtf8(server.substr(0, colon));
+    std::string_view host = std::string_view(server).substr(0, colon);
+    // [::1]:8080: an IPv6 address is written in brackets.
+    if (host.starts_with('[') && host.ends_with(']')) host = host.substr(1, host.size() - 2);
+    settings.host = text::FromUtf8(host);
     settings.port = text::FromUtf8(server.substr(colon + 1));
   }
   settings.resolver = &replayer.Resolver();

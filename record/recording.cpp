@@ -1,8 +1,10 @@
 #include "record/recording.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <utility>
+#include <vector>
 
 #include "record/record_line.h"
 
@@ -11,7 +13,7 @@ namespace {
 
 using InputKind = platform::WindowInput::Kind;
 
-constexpr std::array<std::pair<EventKind, std::string_view>, 13> kKindNames{{
+constexpr std::array<std::pair<EventKind, std::string_view>, 14> kKindNames{{
     {EventKind::kClock, "clock"},
     {EventKind::kWall, "wall"},
     {EventKind::kOpen, "open"},
@@ -21,6 +23,7 @@ constexpr std::array<std::pair<EventKind, std::string_view>, 13> kKindNames{{
     {EventKind::kPeek, "peek"},
     {EventKind::kReceive, "recv"},
     {EventKind::kPeer, "peer"},
+    {EventKind::kProgress, "progress"},
     {EventKind::kLookup, "lookup"},
     {EventKind::kInput, "input"},
     {EventKind::kFrame, "frame"},
@@ -93,24 +96,56 @@ bool IsHexDigest(std::string_view text) {
   return true;
 }
 
-std::optional<std::uint32_t> DottedToAddress(std::string_view text) {
-  std::array<unsigned char, 4> bytes{};
-  std::size_t at = 0;
-  for (int i = 0; i < 4; ++i) {
-    unsigned value = 0;
-    const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
-    if (error != std::errc() || value > 255 || end == text.data() + at) return std::nullopt;
-    bytes[static_cast<std::size_t>(i)] = static_cast<unsigned char>(value);
-    at = static_cast<std::size_t>(end - text.data());
-    if (i < 3) {
-      if (at >= text.size() || text[at] != '.') return std::nullopt;
-      ++at;
-    }
+// Addresses as a look-up's line writes them: each one's text, separated by single spaces.
+std::optional<std::vector<platform::IpAddress>> AddressList(std::string_view text) {
+  std::vector<platform::IpAddress> addresses;
+  while (!text.empty()) {
+    const std::size_t space = std::min(text.find(' '), text.size());
+    const std::optional<platform::IpAddress> address = platform::IpAddress::FromText(text.substr(0, space));
+    if (!address) return std::nullopt;
+    addresses.push_back(*address);
+    if (space == text.size()) break;
+    text.remove_prefix(space + 1);
+    if (text.empty()) return std::nullopt;  // a space at the end
   }
-  if (at != text.size()) return std::nullopt;
-  // Network byte order: the first number is the first byte in memory.
-  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-         static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+  return addresses;
+}
+
+void ReadLookUp(const RecordLine& line, std::int64_t version, LineReader& reader, Event& event) {
+  event.read = reader.Integer("r", 1, INT64_MAX);
+  if (version >= 2) {
+    const std::optional<std::vector<platform::IpAddress>> addresses = AddressList(reader.Text("addresses"));
+    if (addresses) {
+      event.addresses = *addresses;
+    } else {
+      reader.Fail("\"addresses\" must be IP addresses separated by single spaces");
+    }
+    return;
+  }
+  // Version 1: the name's first IPv4 address, or none.
+  if (line.IsNull("address")) return;
+  const std::optional<platform::IpAddress> address = platform::IpAddress::FromText(reader.Text("address"));
+  if (!address || address->Family() != platform::AddressFamily::kIpv4) {
+    reader.Fail("\"address\" must be a dotted IPv4 address or null");
+    return;
+  }
+  event.addresses = {*address};
+}
+
+void ReadProgress(LineReader& reader, Event& event) {
+  using Progress = platform::SocketCalls::ConnectProgress;
+  event.value = reader.Integer("s", 0, INT64_MAX);
+  const std::string state = reader.Text("state");
+  if (state == "pending") {
+    event.progress = Progress::kPending;
+  } else if (state == "up") {
+    event.progress = Progress::kUp;
+  } else if (state == "failed") {
+    event.progress = Progress::kFailed;
+    event.error = static_cast<int>(reader.Integer("e", 1, 0x7FFFFFFF));
+  } else {
+    reader.Fail("\"state\" must be \"pending\", \"up\" or \"failed\"");
+  }
 }
 
 // The socket call's failure, when the line gives one: "e" and perhaps "nc".
@@ -166,7 +201,7 @@ void ReadInput(LineReader& reader, Event& event) {
   }
 }
 
-void ReadEvent(const RecordLine& line, Event& event, std::string& error) {
+void ReadEvent(const RecordLine& line, std::int64_t version, Event& event, std::string& error) {
   LineReader reader(line, error);
   const std::optional<std::string> kind = line.Text("k");
   if (!kind) {
@@ -210,9 +245,13 @@ void ReadEvent(const RecordLine& line, Event& event, std::string& error) {
       if (!ReadFailure(reader, event)) event.value = reader.Integer("s", 0, INT64_MAX);
       return;
     case EventKind::kNonBlocking:
-    case EventKind::kConnect:
       if (!ReadFailure(reader, event)) event.ok = reader.Boolean("ok");
       return;
+    case EventKind::kConnect:
+      if (reader.Has("to")) event.to = reader.Text("to");
+      if (!ReadFailure(reader, event)) event.ok = reader.Boolean("ok");
+      return;
+    case EventKind::kProgress: ReadProgress(reader, event); return;
     case EventKind::kPeer: event.ok = reader.Boolean("ok"); return;
     case EventKind::kSend:
       if (!ReadFailure(reader, event)) event.value = reader.Integer("n", 0, INT32_MAX);
@@ -233,13 +272,7 @@ void ReadEvent(const RecordLine& line, Event& event, std::string& error) {
       }
       return;
     }
-    case EventKind::kLookup:
-      event.read = reader.Integer("r", 1, INT64_MAX);
-      if (!line.IsNull("address")) {
-        event.address = DottedToAddress(reader.Text("address"));
-        if (!event.address) reader.Fail("\"address\" must be a dotted IPv4 address or null");
-      }
-      return;
+    case EventKind::kLookup: ReadLookUp(line, version, reader, event); return;
     case EventKind::kInput:
       event.read = reader.Integer("r", 1, INT64_MAX);
       ReadInput(reader, event);
@@ -295,7 +328,7 @@ ReadResult ReadRecording(std::string_view text) {
     }
     Event event;
     event.line = number;
-    ReadEvent(*parsed.line, event, error);
+    ReadEvent(*parsed.line, recording.header.version, event, error);
     if (error.empty()) {
       CheckOrder(event, recording.events.empty() ? nullptr : &recording.events.back(), last_read, last_frame, error);
     }

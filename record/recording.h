@@ -9,12 +9,16 @@
 #include <vector>
 
 #include "platform/core/window_input.h"
+#include "platform/socket/call_table.h"
+#include "platform/socket/ip_address.h"
 
 namespace record {
 
 inline constexpr std::string_view kFormatName = "game-client recording";
-// 2: sessions of a client that notices a silent link and says why its connection went; a
-// replay of a version 1 recording runs the client without either (app/replay_settings.cpp).
+// 2: a look-up's answer is a list of addresses, IPv6 among them; a connect names its address; a
+// race of a name's addresses adds progress lines; and the client behind it notices a silent link
+// and says why its connection went, which a replay of a version 1 recording leaves out
+// (app/replay_settings.cpp). Version 1 is still read.
 inline constexpr std::int64_t kFormatVersion = 2;
 // Every 60 presented frames of the game window, a digest line.
 inline constexpr std::int64_t kFramesPerDigest = 60;
@@ -35,15 +39,16 @@ enum class EventKind {
   kWall,   // the time of day was read: `value` µs since 1970
   kOpen,   // a socket was opened: `value` its number, or `error`
   kNonBlocking,
-  kConnect,  // `ok`, else `error` (and `noConnection`)
-  kSend,     // `value` bytes sent, or `error`
-  kPeek,     // `value` bytes looked at: `keep` of them the previous look's untaken rest, then `bytes`
-  kReceive,  // `value` bytes taken: `bytes` if given, else the next ones of the last look
-  kPeer,     // `ok`: the socket had a peer address
-  kLookup,   // a name's look-up answered, as the input run at read `read`: `address` or none
-  kInput,    // the window system's `input` on window `window`, at read `read`
-  kFrame,    // the `value`-th presented frame: `digest`, `title`, `log`
-  kEnd,      // the session ended after `read` clock reads
+  kConnect,   // `ok`, else `error` (and `noConnection`); `to` where it went, since version 2
+  kSend,      // `value` bytes sent, or `error`
+  kPeek,      // `value` bytes looked at: `keep` of them the previous look's untaken rest, then `bytes`
+  kReceive,   // `value` bytes taken: `bytes` if given, else the next ones of the last look
+  kPeer,      // `ok`: the socket had a peer address
+  kProgress,  // socket `value`'s connect under way was looked at: `progress`, with `error` when failed
+  kLookup,    // a name's look-up answered, as the input run at read `read`: `addresses`
+  kInput,     // the window system's `input` on window `window`, at read `read`
+  kFrame,     // the `value`-th presented frame: `digest`, `title`, `log`
+  kEnd,       // the session ended after `read` clock reads
 };
 
 struct Event {
@@ -58,7 +63,9 @@ struct Event {
   std::int64_t keep = 0;
   bool hasBytes = false;
   std::string bytes;
-  std::optional<std::uint32_t> address;
+  std::vector<platform::IpAddress> addresses;
+  std::string to;
+  platform::SocketCalls::ConnectProgress progress = platform::SocketCalls::ConnectProgress::kPending;
   int window = 0;
   platform::WindowInput input;
   std::string digest, title, log;

@@ -13,11 +13,14 @@ void AddFailure(LineWriter& line, const platform::SocketCalls::CallError& error)
   if (error.noConnection) line.Add("nc", true);
 }
 
-std::string DottedText(std::uint32_t address) {
-  unsigned char bytes[4];
-  std::memcpy(bytes, &address, 4);
-  return Join({std::to_string(bytes[0]), ".", std::to_string(bytes[1]), ".", std::to_string(bytes[2]), ".",
-               std::to_string(bytes[3])});
+// A look-up's answer as its line holds it: the addresses' text, separated by single spaces.
+std::string AddressListText(const std::vector<platform::IpAddress>& addresses) {
+  std::string text;
+  for (const platform::IpAddress& address : addresses) {
+    if (!text.empty()) text += ' ';
+    text += address.Text();
+  }
+  return text;
 }
 
 int WindowIndex(const platform::EventLoop& loop, const platform::Window& window) {
@@ -59,8 +62,8 @@ std::int64_t RecordingWallClock::NowMicros() const {
   return now;
 }
 
-platform::SocketCalls::Socket RecordingSocketCalls::OpenStream(CallError& error) {
-  const Socket socket = inner_.OpenStream(error);
+platform::SocketCalls::Socket RecordingSocketCalls::OpenStream(platform::AddressFamily family, CallError& error) {
+  const Socket socket = inner_.OpenStream(family, error);
   LineWriter line = recorder_.Event("open");
   if (socket == platform::socket_calls::kNoSocket) {
     AddFailure(line, error);
@@ -84,9 +87,10 @@ bool RecordingSocketCalls::SetNonBlocking(Socket socket, CallError& error) {
   return done;
 }
 
-bool RecordingSocketCalls::Connect(Socket socket, std::uint32_t address, std::uint16_t port, CallError& error) {
-  const bool connected = inner_.Connect(socket, address, port, error);
+bool RecordingSocketCalls::Connect(Socket socket, const platform::Endpoint& to, CallError& error) {
+  const bool connected = inner_.Connect(socket, to, error);
   LineWriter line = recorder_.Event("connect");
+  line.Add("to", to.Text());
   if (connected)
     line.Add("ok", true);
   else
@@ -135,6 +139,19 @@ std::ptrdiff_t RecordingSocketCalls::Receive(Socket socket, char* buffer, std::s
   return received;
 }
 
+platform::SocketCalls::ConnectProgress RecordingSocketCalls::CheckConnect(Socket socket, CallError& error) {
+  const ConnectProgress progress = inner_.CheckConnect(socket, error);
+  LineWriter line = recorder_.Event("progress");
+  line.Add("s", static_cast<std::int64_t>(socket));
+  switch (progress) {
+    case ConnectProgress::kPending: line.Add("state", "pending"); break;
+    case ConnectProgress::kUp: line.Add("state", "up"); break;
+    case ConnectProgress::kFailed: line.Add("state", "failed").Add("e", static_cast<std::int64_t>(error.code)); break;
+  }
+  recorder_.Write(line);
+  return progress;
+}
+
 bool RecordingSocketCalls::HasPeer(Socket socket) {
   const bool peer = inner_.HasPeer(socket);
   LineWriter line = recorder_.Event("peer");
@@ -144,16 +161,12 @@ bool RecordingSocketCalls::HasPeer(Socket socket) {
 }
 
 void RecordingResolver::LookUp(const std::string& name, Answer answer) {
-  inner_.LookUp(name, [&recorder = recorder_, answer = std::move(answer)](std::optional<std::uint32_t> address) {
+  inner_.LookUp(name, [&recorder = recorder_, answer = std::move(answer)](std::vector<platform::IpAddress> addresses) {
     // The answer runs as an input of the loop, right after the read of its pass.
     LineWriter line = recorder.Event("lookup");
-    line.Add("r", recorder.Reads());
-    if (address)
-      line.Add("address", DottedText(*address));
-    else
-      line.AddNull("address");
+    line.Add("r", recorder.Reads()).Add("addresses", AddressListText(addresses));
     recorder.Write(line);
-    answer(address);
+    answer(std::move(addresses));
   });
 }
 

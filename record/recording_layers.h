@@ -50,10 +50,11 @@ class RecordingSocketCalls final : public platform::SocketCalls {
  public:
   RecordingSocketCalls(platform::SocketCalls& inner, Recorder& recorder) : inner_(inner), recorder_(recorder) {}
 
-  Socket OpenStream(CallError& error) override;
+  Socket OpenStream(platform::AddressFamily family, CallError& error) override;
   bool SetNonBlocking(Socket socket, CallError& error) override;
   void SetNoDelay(Socket socket) override { inner_.SetNoDelay(socket); }
-  bool Connect(Socket socket, std::uint32_t address, std::uint16_t port, CallError& error) override;
+  bool Connect(Socket socket, const platform::Endpoint& to, CallError& error) override;
+  ConnectProgress CheckConnect(Socket socket, CallError& error) override;
   void ShutdownBoth(Socket socket) override { inner_.ShutdownBoth(socket); }
   void Release(Socket socket) override { inner_.Release(socket); }
   std::ptrdiff_t Send(Socket socket, const char* bytes, std::size_t size, CallError& error) override;

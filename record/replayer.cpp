@@ -18,7 +18,8 @@ bool IsSocketCall(EventKind kind) {
     case EventKind::kSend:
     case EventKind::kPeek:
     case EventKind::kReceive:
-    case EventKind::kPeer: return true;
+    case EventKind::kPeer:
+    case EventKind::kProgress: return true;
     default: return false;
   }
 }
@@ -108,7 +109,7 @@ void Replayer::RunWhatFollowsRead() {
         }
         platform::HostResolver::Answer answer = std::move(lookups_.front());
         lookups_.erase(lookups_.begin());
-        answer(event->address);
+        answer(event->addresses);
         continue;
       }
       const std::vector<platform::Window*>& windows = loop_->Windows();
@@ -149,7 +150,7 @@ void Replayer::ReplayResolver::LookUp(const std::string&, Answer answer) {
   replayer_.lookups_.push_back(std::move(answer));
 }
 
-platform::SocketCalls::Socket Replayer::ReplaySocketCalls::OpenStream(CallError& error) {
+platform::SocketCalls::Socket Replayer::ReplaySocketCalls::OpenStream(platform::AddressFamily, CallError& error) {
   last_look_.clear();
   taken_ = 0;
   const Event* event = replayer_.NextSocketEvent(EventKind::kOpen);
@@ -167,8 +168,13 @@ bool Replayer::ReplaySocketCalls::SetNonBlocking(Socket, CallError& error) {
   return false;
 }
 
-bool Replayer::ReplaySocketCalls::Connect(Socket, std::uint32_t, std::uint16_t, CallError& error) {
+bool Replayer::ReplaySocketCalls::Connect(Socket, const platform::Endpoint& to, CallError& error) {
   const Event* event = replayer_.NextSocketEvent(EventKind::kConnect);
+  // A recording made before IPv6 does not say where its connects went.
+  if (event != nullptr && !event->to.empty() && event->to != to.Text()) {
+    replayer_.Diverge(Join({"line ", std::to_string(event->line), ": the client connects to ", to.Text(),
+                            " where the recording connected to ", event->to}));
+  }
   if (event != nullptr && event->error == 0) return event->ok;
   error = {event != nullptr ? event->error : kNetworkDown, event != nullptr && event->noConnection};
   return false;
@@ -231,6 +237,22 @@ std::ptrdiff_t Replayer::ReplaySocketCalls::Receive(Socket, char* buffer, std::s
     taken_ += bytes.size();
   }
   return static_cast<std::ptrdiff_t>(bytes.size());
+}
+
+platform::SocketCalls::ConnectProgress Replayer::ReplaySocketCalls::CheckConnect(Socket socket, CallError& error) {
+  const Event* event = replayer_.NextSocketEvent(EventKind::kProgress);
+  if (event == nullptr) {
+    error = {kNetworkDown, false};
+    return ConnectProgress::kFailed;
+  }
+  // The sockets are the recording's own numbers, which the opens gave back.
+  if (event->value != socket) {
+    replayer_.Diverge(
+        Join({"line ", std::to_string(event->line), ": the client looks at the connect of socket ",
+              std::to_string(socket), " where the recording looked at socket ", std::to_string(event->value)}));
+  }
+  if (event->progress == ConnectProgress::kFailed) error = {event->error, false};
+  return event->progress;
 }
 
 bool Replayer::ReplaySocketCalls::HasPeer(Socket) {

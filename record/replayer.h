@@ -76,10 +76,11 @@ class Replayer {
   class ReplaySocketCalls final : public platform::SocketCalls {
    public:
     explicit ReplaySocketCalls(Replayer& replayer) : replayer_(replayer) {}
-    Socket OpenStream(CallError& error) override;
+    Socket OpenStream(platform::AddressFamily family, CallError& error) override;
     bool SetNonBlocking(Socket socket, CallError& error) override;
     void SetNoDelay(Socket) override {}
-    bool Connect(Socket socket, std::uint32_t address, std::uint16_t port, CallError& error) override;
+    bool Connect(Socket socket, const platform::Endpoint& to, CallError& error) override;
+    ConnectProgress CheckConnect(Socket socket, CallError& error) override;
     void ShutdownBoth(Socket) override {}
     void Release(Socket) override {}
     std::ptrdiff_t Send(Socket socket, const char* bytes, std::size_t size, CallError& error) override;

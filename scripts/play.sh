@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # scripts/play.sh [OPTIONS]: installs what is missing, builds, then starts the game with OPTIONS
 # (`game-client --help` lists them). When the server is on this machine (no --server, or
-# localhost or 127.x; the client speaks IPv4 only, so not ::1) and nothing listens on its port,
-# it first starts the local dev server there with a few bots, and stops it on exit.
+# localhost, 127.x or ::1) and nothing listens on its port, it first starts the local dev server
+# there with a few bots, and stops it on exit.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
@@ -26,12 +26,20 @@ for ((i = 0; i < ${#args[@]}; i++)); do
     -h | --help | --version) exec "$build/game-client" "$@" ;;
   esac
 done
-host=${address%:*}
-dev_port=8080
-[[ $address == *:* ]] && dev_port=${address##*:}
+# Its host and port, as the client reads them: [IPv6]:PORT, [IPv6], a bare IPv6 address (two
+# colons or more, no port), HOST:PORT or HOST.
+port=""
+case $address in
+  \[*\]:*) host=${address%]:*} host=${host#[} port=${address##*]:} ;;
+  \[*\]) host=${address#[} host=${host%]} ;;
+  *:*:*) host=$address ;;
+  *:*) host=${address%:*} port=${address##*:} ;;
+  *) host=$address ;;
+esac
+dev_port=${port:-8080}
 dev_host=127.0.0.1
-[[ $host == 127.* ]] && dev_host=$host
-if [[ $host =~ ^(|localhost|127\.[0-9.]+)$ && $dev_port =~ ^[0-9]+$ ]]; then
+[[ $host == 127.* || $host == ::1 ]] && dev_host=$host
+if [[ $host =~ ^(|localhost|127\.[0-9.]+|::1)$ && $dev_port =~ ^[0-9]+$ ]]; then
   ensure_dev_server --bots "${BOTS:-3}"
 fi
 "$build/game-client" "$@"

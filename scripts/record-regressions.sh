@@ -8,6 +8,10 @@
 #                           (W held while it is down, then a reconnect), E;
 #   hostile_server.txt      scripts/hostile-server.py: junk lines, a reset, a flood, a half-close,
 #                           W, D and A held along the way;
+#   every_address.txt       (as root) a server name whose first address refuses: dual.test, from
+#                           a hosts file and a gai.conf of our own in a mount namespace of the
+#                           client's own, is 127.0.0.1 (nothing listens) and then ::1 (the dev
+#                           server with three bots); D;
 #   made_on_windows.txt     build-windows/game-client.exe under Wine (when it has been built,
 #                           scripts/build-windows.sh) against the dev server: D, W, Alt+F4.
 # A recording is a session as it happened, so a new one differs from the last in every byte;
@@ -93,9 +97,33 @@ wait "$hostile" || true
 sleep 1
 stop_client
 
+recordings=(bots_and_reconnect.txt hostile_server.txt)
+
+# A name whose first address refuses, the second reached at once.
+if [[ $(id -u) -eq 0 ]]; then
+  names=$(mktemp -d)
+  printf '127.0.0.1 localhost\n127.0.0.1 dual.test\n::1 dual.test\n' >"$names/hosts"
+  printf 'precedence ::ffff:0:0/96 100\n' >"$names/gai.conf"
+  port=$(free_port)
+  "$server" --bind ::1 --port "$port" --bots 3 >/dev/null 2>&1 &
+  pids+=($!)
+  sleep 0.5
+  unshare --mount sh -c 'mount --bind "$0/hosts" /etc/hosts && mount --bind "$0/gai.conf" /etc/gai.conf && exec "$@"' \
+    "$names" "$build/game-client" --server "dual.test:$port" --record "$out/every_address.txt" >/dev/null 2>&1 &
+  client=$!
+  pids+=("$client")
+  window=$(game_window)
+  sleep 1
+  focus "$window"
+  xdotool keydown d; sleep 0.7; xdotool keyup d
+  sleep 5
+  stop_client
+  rm -r "$names"
+  recordings+=(every_address.txt)
+fi
+
 # The Windows build's own recording, under Wine.
 windows_client=$repo/build-windows/game-client.exe
-recordings=(bots_and_reconnect.txt hostile_server.txt)
 if [[ -f $windows_client ]]; then
   export WINEPREFIX=$repo/build-windows/wine-prefix WINEDEBUG=-all
   wine=$(command -v /usr/lib/wine/wine64 wine64 wine | sed -n 1p)

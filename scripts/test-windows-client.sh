@@ -10,7 +10,11 @@
 #     focus leaving for it releases the held D,
 #   - the server going away shows "Client Disconnected!", and the client connects again to the
 #     server started anew,
-#   - standard output, redirected to a file, holds each logged line and CR LF, byte for byte.
+#   - standard output, redirected to a file, holds each logged line and CR LF, byte for byte,
+#   - a dev server on ::1 alone is reached with --server [::1]:PORT, and (as root, in a mount
+#     namespace of the client's own with a hosts file and a gai.conf of the test's) under a name
+#     whose first address, 127.0.0.1, refuses and whose second, ::1, has the server: each at the
+#     first attempt, with no retry.
 # Each wait is bounded; the whole run takes well under two minutes.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -59,7 +63,8 @@ start_server() {
 WINE=$wine cmake/wine-run.sh cmd /c exit </dev/null >/dev/null 2>&1
 start_server
 "$wine" "$build/game-client.exe" --server 127.0.0.1:$port >"$logs/client.out" 2>"$logs/client.err" &
-pids+=($!)
+client_pid=$!
+pids+=("$client_pid")
 
 title_has() { xdotool search --name "$1" >/dev/null 2>&1; }
 wait_for 60 title_has "Client Connected!" || fail "no window titled \"Client Connected!\""
@@ -145,4 +150,50 @@ for line in '{"Type":"Login"}' 'Attempting to Reconnect!'; do
   LC_ALL=C grep -qxF "$line"$'\r' "$output" || fail "no line $line CR LF on standard output"
 done
 echo "standard output: $line_ends lines, each ending in CR LF; the first: $(head -n 1 "$output" | od -An -c -w256 | tr -s ' ')"
+kill "$client_pid" && wait "$client_pid" 2>/dev/null || true
+kill "$server_pid" && wait "$server_pid" 2>/dev/null || true
+wait_for 10 eval '! title_has "Ping:"' || true
+
+# IPv6: a dev server on ::1 alone, on a port where 127.0.0.1 refuses.
+port=$((port + 1))
+while listening_on $port || listening_on $port ::1; do port=$((port + 1)); done
+if [[ -n $linux_server ]]; then
+  "$linux_server" --bind ::1 --port $port --log >"$logs/server6.out" 2>"$logs/server6.err" &
+else
+  "$wine" "$build/game-server.exe" --bind ::1 --port $port --log >"$logs/server6.out" 2>"$logs/server6.err" &
+fi
+pids+=($!)
+wait_for 60 listening_on $port ::1 || fail "the dev server does not listen on [::1]:$port"
+names=$logs/names
+mkdir -p "$names"
+printf '127.0.0.1 localhost\n127.0.0.1 dual.test\n::1 dual.test\n' >"$names/hosts"
+printf 'precedence ::ffff:0:0/96 100\n' >"$names/gai.conf"
+# run_client NAME ARGS...: game-client.exe with ARGS, its output in NAME.out; waits for its window
+# and then for the server's login request to be answered, which must come at the first attempt.
+run_client() {
+  local name=$1 replies window shown
+  shift
+  replies=$(grep -c '"Type": "PlayerConnect"' "$logs/server6.out" || true)
+  "$@" >"$logs/$name.out" 2>"$logs/$name.err" &
+  local pid=$!
+  pids+=("$pid")
+  wait_for 60 title_has "Ping:" || fail "$name: no game window"
+  shown=$(date +%s%N)
+  answered() { (($(grep -c '"Type": "PlayerConnect"' "$logs/server6.out" || true) > replies)); }
+  wait_for 10 answered || fail "$name: the server on ::1 got no login reply"
+  echo "$name: login reply $((($(date +%s%N) - shown) / 1000000)) ms after the window showed"
+  LC_ALL=C grep -q 'Attempting to Reconnect!' "$logs/$name.out" && fail "$name: an attempt failed before"
+  kill "$pid" && wait "$pid" 2>/dev/null || true
+  wait_for 10 eval '! title_has "Ping:"' || true
+}
+run_client client6 "$wine" "$build/game-client.exe" --server "[::1]:$port"
+echo "[::1]:$port: reached at the first attempt"
+if [[ $(id -u) -eq 0 ]]; then
+  run_client client-name /usr/bin/unshare --mount sh -c \
+    'mount --bind "$0/hosts" /etc/hosts && mount --bind "$0/gai.conf" /etc/gai.conf && exec "$@"' "$names" \
+    "$wine" "$build/game-client.exe" --server "dual.test:$port"
+  echo "dual.test:$port (127.0.0.1 refusing first, ::1 serving): reached at the first attempt"
+else
+  echo "SKIP: a name whose first address refuses needs root, for a mount namespace of its own"
+fi
 echo "PASS: game-client.exe under Wine"

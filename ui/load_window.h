@@ -33,7 +33,7 @@ class ComponentBuilder {
   }
 
   void operator()(const TcpClientLayout<W>& layout) const {
-    auto& client = Place(layout, window_.template Create<platform::TcpClient>());
+    auto& client = Place(layout, window_.template Create<platform::TcpClient>(&window_.Loop()));
     client.nonBlocking = layout.nonBlocking;
     client.remoteHost = layout.remoteHost;
     client.remotePort = layout.remotePort;

@@ -7,11 +7,15 @@
 
 namespace platform {
 
-std::optional<std::uint32_t> LiteralAddress(std::string_view host) {
-  if (host.empty()) return 0;
+std::optional<IpAddress> LiteralAddress(std::string_view host) {
+  if (host.find(':') != std::string_view::npos) {
+    if (host.starts_with('[') && host.ends_with(']')) host = host.substr(1, host.size() - 2);
+    return IpAddress::FromText(host).value_or(IpAddress::V4(kNoAddress));
+  }
+  if (host.empty()) return IpAddress::V4(0);
   if (host.front() < '0' || host.front() > '9') return std::nullopt;
   // Texts reach C calls that stop at the first zero byte, as they did on Windows.
-  return socket_calls::DottedAddress(std::string(host));
+  return IpAddress::V4(socket_calls::DottedAddress(std::string(host)));
 }
 
 std::uint16_t PortNumber(std::string_view port) {

@@ -5,11 +5,14 @@ namespace {
 
 class SystemCalls final : public SocketCalls {
  public:
-  Socket OpenStream(CallError& error) override { return socket_calls::OpenStream(error); }
+  Socket OpenStream(AddressFamily family, CallError& error) override { return socket_calls::OpenStream(family, error); }
   bool SetNonBlocking(Socket socket, CallError& error) override { return socket_calls::SetNonBlocking(socket, error); }
   void SetNoDelay(Socket socket) override { socket_calls::SetNoDelay(socket); }
-  bool Connect(Socket socket, std::uint32_t address, std::uint16_t port, CallError& error) override {
-    return socket_calls::Connect(socket, address, port, error);
+  bool Connect(Socket socket, const Endpoint& to, CallError& error) override {
+    return socket_calls::Connect(socket, to, error);
+  }
+  ConnectProgress CheckConnect(Socket socket, CallError& error) override {
+    return socket_calls::CheckConnect(socket, error);
   }
   void ShutdownBoth(Socket socket) override { socket_calls::ShutdownBoth(socket); }
   void Release(Socket socket) override { socket_calls::Release(socket); }

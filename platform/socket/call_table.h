@@ -14,12 +14,14 @@ class SocketCalls {
  public:
   using Socket = socket_calls::Socket;
   using CallError = socket_calls::CallError;
+  using ConnectProgress = socket_calls::ConnectProgress;
 
   virtual ~SocketCalls() = default;
-  virtual Socket OpenStream(CallError& error) = 0;
+  virtual Socket OpenStream(AddressFamily family, CallError& error) = 0;
   virtual bool SetNonBlocking(Socket socket, CallError& error) = 0;
   virtual void SetNoDelay(Socket socket) = 0;
-  virtual bool Connect(Socket socket, std::uint32_t address, std::uint16_t port, CallError& error) = 0;
+  virtual bool Connect(Socket socket, const Endpoint& to, CallError& error) = 0;
+  virtual ConnectProgress CheckConnect(Socket socket, CallError& error) = 0;
   virtual void ShutdownBoth(Socket socket) = 0;
   virtual void Release(Socket socket) = 0;
   virtual std::ptrdiff_t Send(Socket socket, const char* bytes, std::size_t size, CallError& error) = 0;

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/socket/ip_address.h"
 
 namespace platform::socket_calls {
 
@@ -24,16 +27,22 @@ struct CallError {
   bool noConnection = false;
 };
 
-// A TCP socket over IPv4, not inherited by child processes; kNoSocket and `error` set on failure.
-// On Windows the first call starts Winsock for the rest of the process.
-Socket OpenStream(CallError& error);
+// A TCP socket of `family`, not inherited by child processes; kNoSocket and `error` set on
+// failure. On Windows the first call starts Winsock for the rest of the process.
+Socket OpenStream(AddressFamily family, CallError& error);
 bool SetNonBlocking(Socket socket, CallError& error);
 // Sends each small line at once instead of waiting to merge it with the next; best effort.
 void SetNoDelay(Socket socket);
 
-// `address` in network byte order (as inet_addr gives it), `port` in host byte order. False with `error` set when the
-// connect did not complete at once (would-block for one under way).
-bool Connect(Socket socket, std::uint32_t address, std::uint16_t port, CallError& error);
+// False with `error` set when the connect did not complete at once (would-block for one under
+// way). The socket's family must be the address's.
+bool Connect(Socket socket, const Endpoint& to, CallError& error);
+
+// How a connect that was started (would-block) is doing, asked without waiting: still under way,
+// up, or failed with `error` set to its Winsock code (10061 for a refusal). Asked of a socket
+// whose connect has not failed yet, once for each look until it is up or failed.
+enum class ConnectProgress { kPending, kUp, kFailed };
+ConnectProgress CheckConnect(Socket socket, CallError& error);
 // Shuts both directions, then releases the socket.
 void ShutdownBoth(Socket socket);
 void Release(Socket socket);
@@ -45,13 +54,14 @@ std::ptrdiff_t Receive(Socket socket, char* buffer, std::size_t size, bool peek,
 // The connection has a peer address: it is up, or was until an orderly end.
 bool HasPeer(Socket socket);
 
-// Name lookups; addresses in network byte order, ports in host byte order. A dotted address as
-// inet_addr reads it (255.255.255.255 when it refuses the text), a host name's first IPv4
-// address, a service name's port. LookUpHost asks the name servers and blocks for as long as
-// they take, which may be many seconds: it is safe on any thread, and the client calls it only
-// from worker threads (threaded_resolver.h).
+// Name lookups. A dotted address as inet_addr reads it, in network byte order (255.255.255.255
+// when it refuses the text); a host name's addresses, IPv4 and IPv6, in the order the system
+// gives them (its preferred first), each once, none when the name has none; a service name's
+// port, in host byte order. LookUpHost asks the name servers and blocks for as long as they
+// take, which may be many seconds: it is safe on any thread, and the client calls it only from
+// worker threads (threaded_resolver.h).
 std::uint32_t DottedAddress(const std::string& text);
-std::optional<std::uint32_t> LookUpHost(const std::string& name);
+std::vector<IpAddress> LookUpHost(const std::string& name);
 std::optional<std::uint16_t> LookUpService(const std::string& name);
 
 }  // namespace platform::socket_calls

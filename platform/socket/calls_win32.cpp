@@ -2,6 +2,8 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <algorithm>
+#include <cstring>
 #include <unordered_set>
 
 #include "platform/socket/calls.h"
@@ -48,10 +50,10 @@ std::unordered_set<SOCKET>& ConnectsStarted() {
   return started;
 }
 
-// A connect still under way: one was started, and the socket is neither writable (connected) nor
-// in error (failed).
-bool ConnectPending(SOCKET socket) {
-  if (!ConnectsStarted().contains(socket)) return false;
+// Whether a started connect is done: the socket is writable once connected, in the exception
+// set once failed, and neither while the connect is under way.
+enum class ConnectState { kUnderWay, kConnected, kFailed };
+ConnectState LookAtConnect(SOCKET socket) {
   fd_set writable;
   fd_set failed;
   FD_ZERO(&writable);
@@ -59,7 +61,32 @@ bool ConnectPending(SOCKET socket) {
   FD_SET(socket, &writable);
   FD_SET(socket, &failed);
   timeval now{0, 0};
-  return select(0, nullptr, &writable, &failed, &now) == 0;
+  const int ready = select(0, nullptr, &writable, &failed, &now);
+  if (ready == 0) return ConnectState::kUnderWay;
+  return ready < 0 || FD_ISSET(socket, &failed) ? ConnectState::kFailed : ConnectState::kConnected;
+}
+
+// A connect still under way: one was started, and the socket is neither writable (connected) nor
+// in error (failed).
+bool ConnectPending(SOCKET socket) {
+  return ConnectsStarted().contains(socket) && LookAtConnect(socket) == ConnectState::kUnderWay;
+}
+
+// The system's form of `to`; its size.
+int SystemAddress(const Endpoint& to, sockaddr_storage& storage) {
+  storage = {};
+  if (to.address.Family() == AddressFamily::kIpv6) {
+    auto& v6 = reinterpret_cast<sockaddr_in6&>(storage);
+    v6.sin6_family = AF_INET6;
+    std::memcpy(&v6.sin6_addr, to.address.RawBytes().data(), sizeof v6.sin6_addr);
+    v6.sin6_port = htons(to.port);
+    return sizeof v6;
+  }
+  auto& v4 = reinterpret_cast<sockaddr_in&>(storage);
+  v4.sin_family = AF_INET;
+  v4.sin_addr.s_addr = to.address.V4NetworkOrder();
+  v4.sin_port = htons(to.port);
+  return sizeof v4;
 }
 
 // The failure of a data call that just failed. Winsock answers a data call on a socket whose
@@ -74,9 +101,10 @@ CallError DataCallError(SOCKET socket) {
 
 }  // namespace
 
-Socket OpenStream(CallError& error) {
+Socket OpenStream(AddressFamily family, CallError& error) {
   EnsureStarted();
-  const SOCKET opened = WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
+  const int system_family = family == AddressFamily::kIpv6 ? AF_INET6 : AF_INET;
+  const SOCKET opened = WSASocketW(system_family, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
   if (opened == INVALID_SOCKET) {
     error = LastError();
     return kNoSocket;
@@ -96,12 +124,10 @@ void SetNoDelay(Socket socket) {
   setsockopt(Native(socket), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
 }
 
-bool Connect(Socket socket, std::uint32_t address, std::uint16_t port, CallError& error) {
-  sockaddr_in server{};
-  server.sin_family = AF_INET;
-  server.sin_addr.s_addr = address;
-  server.sin_port = htons(port);
-  const bool connected = connect(Native(socket), reinterpret_cast<const sockaddr*>(&server), sizeof server) == 0;
+bool Connect(Socket socket, const Endpoint& to, CallError& error) {
+  sockaddr_storage server;
+  const int size = SystemAddress(to, server);
+  const bool connected = connect(Native(socket), reinterpret_cast<const sockaddr*>(&server), size) == 0;
   if (!connected) error = LastError();
   if (!connected && error.code == WSAEWOULDBLOCK) {
     ConnectsStarted().insert(Native(socket));
@@ -109,6 +135,21 @@ bool Connect(Socket socket, std::uint32_t address, std::uint16_t port, CallError
     ConnectsStarted().erase(Native(socket));
   }
   return connected;
+}
+
+ConnectProgress CheckConnect(Socket socket, CallError& error) {
+  switch (LookAtConnect(Native(socket))) {
+    case ConnectState::kUnderWay: return ConnectProgress::kPending;
+    case ConnectState::kConnected: return ConnectProgress::kUp;
+    case ConnectState::kFailed: break;
+  }
+  int failure = 0;
+  int size = sizeof failure;
+  if (getsockopt(Native(socket), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&failure), &size) != 0) {
+    failure = WSAGetLastError();
+  }
+  error = {failure != 0 ? failure : WSAENOTCONN, false};
+  return ConnectProgress::kFailed;
 }
 
 void ShutdownBoth(Socket socket) { shutdown(Native(socket), SD_BOTH); }
@@ -137,23 +178,36 @@ std::ptrdiff_t Receive(Socket socket, char* buffer, std::size_t size, bool peek,
 }
 
 bool HasPeer(Socket socket) {
-  sockaddr_in peer{};
+  sockaddr_storage peer{};
   int size = sizeof peer;
   return getpeername(Native(socket), reinterpret_cast<sockaddr*>(&peer), &size) == 0;
 }
 
 std::uint32_t DottedAddress(const std::string& text) { return inet_addr(text.c_str()); }
 
-std::optional<std::uint32_t> LookUpHost(const std::string& name) {
+std::vector<IpAddress> LookUpHost(const std::string& name) {
   EnsureStarted();
   addrinfo hints{};
-  hints.ai_family = AF_INET;
+  hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
-  if (getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) return std::nullopt;
-  const std::uint32_t address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
+  if (getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0) return {};
+  std::vector<IpAddress> addresses;
+  for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
+    std::optional<IpAddress> address;
+    if (entry->ai_family == AF_INET) {
+      address = IpAddress::V4(reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr.s_addr);
+    } else if (entry->ai_family == AF_INET6) {
+      IpAddress::Bytes bytes;
+      std::memcpy(bytes.data(), &reinterpret_cast<const sockaddr_in6*>(entry->ai_addr)->sin6_addr, bytes.size());
+      address = IpAddress::V6(bytes);
+    }
+    if (address && std::find(addresses.begin(), addresses.end(), *address) == addresses.end()) {
+      addresses.push_back(*address);
+    }
+  }
   freeaddrinfo(found);
-  return address;
+  return addresses;
 }
 
 std::optional<std::uint16_t> LookUpService(const std::string& name) {

@@ -4,17 +4,19 @@
 // look-up is started and answered later, on the loop's thread. A name server that never answers
 // then costs a look-up that never ends, not a frozen window. The system's look-up runs in worker
 // threads (threaded_resolver.h); tests put in one they answer by hand.
-#include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/socket/ip_address.h"
 
 namespace platform {
 
 class HostResolver {
  public:
-  // The name's first IPv4 address in network byte order, or nullopt when it has none.
-  using Answer = std::function<void(std::optional<std::uint32_t> address)>;
+  // The name's addresses in the order the system gives them, the one to try first first; empty
+  // when it has none.
+  using Answer = std::function<void(std::vector<IpAddress> addresses)>;
 
   virtual ~HostResolver() = default;
   // Starts looking `name` up. `answer` runs at most once, later, on the loop's thread as an event

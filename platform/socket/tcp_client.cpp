@@ -4,8 +4,10 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "text/codepage.h"
+#include "platform/core/timer.h"
 #include "platform/socket/address.h"
 
 // What the game relies on, and how the socket calls are made to give it on POSIX sockets as
@@ -39,6 +41,10 @@
 //   calls then answer as they do while a connect is pending, without asking the system, which
 //   on Linux would say "not connected" of a socket that has not connected yet, and the game
 //   would take that for a lost connection.
+// - The socket opens before the host's address is known, for IPv4, as it always has, so that a
+//   session that reaches one IPv4 address makes the same calls in the same order as before
+//   IPv6: a recording of such a session replays. An IPv6 address, or several addresses, then
+//   take sockets of their own.
 
 namespace platform {
 namespace {
@@ -53,15 +59,28 @@ std::size_t FindLineEnd(std::string_view window, std::string_view eol) {
 
 }  // namespace
 
-TcpClient::TcpClient(Component* owner) : Component(owner) {}
+TcpClient::TcpClient(Component* owner, EventLoop* loop) : Component(owner) {
+  if (loop == nullptr) return;
+  // Disabled before anything else is set, so that making it reads no clock and arms nothing.
+  Timer& timer = Create<Timer>(*loop);
+  timer.SetEnabled(false);
+  timer.SetInterval(kNextAddressAfterMs);
+  timer.SetOnTimer([this] { OnNextAddressTimer(); });
+  next_address_timer_ = &timer;
+}
 
 TcpClient::~TcpClient() { Close(); }
 
-bool TcpClient::Active() const { return socket_ != socket_calls::kNoSocket; }
+bool TcpClient::Active() const { return socket_ != socket_calls::kNoSocket || race_ != nullptr; }
 
 bool TcpClient::ConnectionUp() {
   NoteEstablishedIfPeered();
-  return Active() && established_;
+  return socket_ != socket_calls::kNoSocket && established_;
+}
+
+std::optional<Endpoint> TcpClient::ConnectedTo() const {
+  if (socket_ == socket_calls::kNoSocket || !established_) return std::nullopt;
+  return endpoint_;
 }
 
 void TcpClient::SetActive(bool active) {
@@ -85,31 +104,45 @@ bool TcpClient::Connect() {
 
 void TcpClient::Open() {
   if (!Active()) {
-    socket_calls::CallError error;
-    const socket_calls::Socket opened = calls_->OpenStream(error);
-    if (opened == socket_calls::kNoSocket) {
-      Report(error.code);
-      return;
-    }
-    socket_ = opened;
     connect_issued_ = false;
     established_ = false;
-    address_.reset();
-    if (nonBlocking && !calls_->SetNonBlocking(socket_, error)) {
-      Report(error.code);
-      if (!Active()) return;
+    endpoint_.reset();
+    server_addresses_.clear();
+    // An address given as such is known before the socket opens, and picks its family; a name
+    // gets an IPv4 socket, which its look-up's answer keeps or replaces.
+    const std::optional<IpAddress> literal = LiteralAddress(text::ToCodePage(remoteHost));
+    if (literal) {
+      endpoint_ = Endpoint{*literal, PortNumber(text::ToCodePage(remotePort))};
+      server_addresses_ = {*endpoint_};
     }
-    // Lines are small and each goes out in one send; waiting to merge them only adds latency.
-    // Without it the client still works, so a refusal is not worth an event.
-    calls_->SetNoDelay(socket_);
+    if (!OpenSocket(literal ? literal->Family() : AddressFamily::kIpv4)) return;
   }
   if (Active() && !connected_) StartConnect();
 }
 
+bool TcpClient::OpenSocket(AddressFamily family) {
+  socket_calls::CallError error;
+  const socket_calls::Socket opened = calls_->OpenStream(family, error);
+  if (opened == socket_calls::kNoSocket) {
+    Report(error.code);
+    return false;
+  }
+  socket_ = opened;
+  socket_family_ = family;
+  if (nonBlocking && !calls_->SetNonBlocking(socket_, error)) {
+    Report(error.code);
+    if (socket_ != opened) return false;
+  }
+  // Lines are small and each goes out in one send; waiting to merge them only adds latency.
+  // Without it the client still works, so a refusal is not worth an event.
+  calls_->SetNoDelay(socket_);
+  return true;
+}
+
 void TcpClient::StartConnect() {
-  // The look-up is the first part of the connect: another connect meets it as it would meet a
-  // connect under way, and starts nothing.
-  if (AwaitingAddress()) {
+  // The look-up is the first part of the connect, and a race is a connect under way: another
+  // connect meets either as it would meet a connect under way, and starts nothing.
+  if (AwaitingAddress() || race_ != nullptr) {
     Report(wsa::kAlready);
     return;
   }
@@ -118,44 +151,50 @@ void TcpClient::StartConnect() {
   // done) whatever address it is given, and the game ignores both codes, so looking the name up
   // again would only cost a look-up at every retry, every 3 s for the rest of the process once a
   // connection has been lost. A new socket looks the name up afresh.
-  if (!address_) {
-    const std::string host = text::ToCodePage(remoteHost);
-    address_ = LiteralAddress(host);
-    if (!address_) {
-      LookUp(host);
-      return;
-    }
+  if (!endpoint_) {
+    LookUp(text::ToCodePage(remoteHost));
+    return;
   }
-  ConnectTo(*address_);
+  ConnectTo(*endpoint_);
 }
 
 void TcpClient::LookUp(const std::string& name) {
   if (resolver_ == nullptr) {
-    LookedUp(std::nullopt);
+    LookedUp({});
     return;
   }
   lookup_ = std::make_shared<LookUpTicket>();
   // The answer runs on the loop's thread, where the client lives and dies. Only the client holds
   // the ticket, so a ticket still alive means that the client is still here and still waits for
   // this very answer.
-  resolver_->LookUp(name, [this, ticket = std::weak_ptr(lookup_)](std::optional<std::uint32_t> address) {
-    if (!ticket.expired()) LookedUp(address);
+  resolver_->LookUp(name, [this, ticket = std::weak_ptr(lookup_)](std::vector<IpAddress> addresses) {
+    if (!ticket.expired()) LookedUp(addresses);
   });
 }
 
-void TcpClient::LookedUp(std::optional<std::uint32_t> address) {
+void TcpClient::LookedUp(const std::vector<IpAddress>& addresses) {
   lookup_.reset();
+  const std::uint16_t port = PortNumber(text::ToCodePage(remotePort));
+  for (const IpAddress& address : addresses) server_addresses_.push_back({address, port});
+  if (server_addresses_.size() >= 2) {
+    StartRace();
+    return;
+  }
   // A name without an address is a failed attempt, as a connect to kNoAddress shows it.
-  address_ = address.value_or(kNoAddress);
-  ConnectTo(*address_);
+  endpoint_ = addresses.empty() ? Endpoint{IpAddress::V4(kNoAddress), port} : server_addresses_.front();
+  ConnectTo(*endpoint_);
 }
 
-void TcpClient::ConnectTo(std::uint32_t address) {
-  const std::uint16_t port = PortNumber(text::ToCodePage(remotePort));
+void TcpClient::ConnectTo(const Endpoint& to) {
+  // The socket opened for IPv4 before the name's answer made way for one of the answer's family.
+  if (to.address.Family() != socket_family_) {
+    calls_->Release(std::exchange(socket_, socket_calls::kNoSocket));
+    if (!OpenSocket(to.address.Family())) return;
+  }
   const bool again = connect_issued_;
   connect_issued_ = true;
   socket_calls::CallError error;
-  if (calls_->Connect(socket_, address, port, error)) {
+  if (calls_->Connect(socket_, to, error)) {
     established_ = true;
     if (again) {
       Report(wsa::kIsConnected);
@@ -169,32 +208,105 @@ void TcpClient::ConnectTo(std::uint32_t address) {
   Report(error.code);
 }
 
+void TcpClient::StartRace() {
+  connect_issued_ = true;
+  // The socket opened before the answer serves the first address when it is of its family.
+  socket_calls::Socket opened = std::exchange(socket_, socket_calls::kNoSocket);
+  if (server_addresses_.front().address.Family() != socket_family_) {
+    calls_->Release(opened);
+    opened = socket_calls::kNoSocket;
+  }
+  race_ = std::make_unique<ConnectRace>(*calls_, server_addresses_, nonBlocking);
+  race_started_ = 0;
+  FollowRace(race_->StartNext(opened), /*reporting=*/true);
+}
+
+void TcpClient::FollowRace(ConnectRace::Outcome outcome, bool reporting) {
+  switch (outcome) {
+    case ConnectRace::Outcome::kUnderWay: {
+      // The timer's period starts afresh with each attempt, so the next comes that long after it.
+      if (next_address_timer_ != nullptr && race_->Started() != race_started_) {
+        next_address_timer_->SetEnabled(false);
+        next_address_timer_->SetEnabled(race_->AddressesLeft());
+      }
+      race_started_ = race_->Started();
+      if (reporting) Report(wsa::kWouldBlock);
+      return;
+    }
+    case ConnectRace::Outcome::kWon: {
+      const ConnectRace::Winner winner = race_->TakeWinner();
+      race_.reset();
+      if (next_address_timer_ != nullptr) next_address_timer_->SetEnabled(false);
+      socket_ = winner.socket;
+      socket_family_ = winner.endpoint.address.Family();
+      endpoint_ = winner.endpoint;
+      established_ = true;
+      if (winner.connectedAtOnce) {
+        connected_ = true;
+        if (onConnect) onConnect();
+      }
+      return;
+    }
+    case ConnectRace::Outcome::kLost:
+      if (next_address_timer_ != nullptr) next_address_timer_->SetEnabled(false);
+      if (reporting) Report(race_->LastFailure());
+      return;
+  }
+}
+
+void TcpClient::OnNextAddressTimer() {
+  if (race_ == nullptr) return;
+  // One attempt more a tick: none when the look already started one in place of a failed one.
+  const std::size_t started = race_->Started();
+  ConnectRace::Outcome outcome = race_->Check();
+  if (outcome == ConnectRace::Outcome::kUnderWay && race_->Started() == started && race_->AddressesLeft()) {
+    outcome = race_->StartNext();
+  }
+  FollowRace(outcome, /*reporting=*/false);
+}
+
 void TcpClient::Close() {
   look_start_ = look_end_ = delivered_ = 0;
   lookup_.reset();
+  race_.reset();
+  race_started_ = 0;
+  if (next_address_timer_ != nullptr) next_address_timer_->SetEnabled(false);
   if (connected_) {
     calls_->ShutdownBoth(socket_);
     connected_ = false;
   }
-  if (Active()) {
+  if (socket_ != socket_calls::kNoSocket) {
     const socket_calls::Socket closing = socket_;
     socket_ = socket_calls::kNoSocket;
     calls_->Release(closing);
   }
 }
 
+bool TcpClient::ReadyForData() {
+  // A race is looked at first: its winner, if one is up now, takes this call.
+  if (race_ != nullptr && race_->Current() != ConnectRace::Outcome::kLost) {
+    FollowRace(race_->Check(), /*reporting=*/false);
+  }
+  if (!Active()) {
+    Report(wsa::kNotSocket);
+    return false;
+  }
+  if (AwaitingAddress()) {
+    Report(wsa::kWouldBlock);
+    return false;
+  }
+  if (race_ != nullptr) {
+    Report(race_->Current() == ConnectRace::Outcome::kLost ? wsa::kNotConnected : wsa::kWouldBlock);
+    return false;
+  }
+  return true;
+}
+
 int TcpClient::Sendln(std::string_view text, std::string_view eol) {
   std::string line;
   line.reserve(text.size() + eol.size());
   line.append(text).append(eol);
-  if (!Active()) {
-    Report(wsa::kNotSocket);
-    return -1;
-  }
-  if (AwaitingAddress()) {
-    Report(wsa::kWouldBlock);
-    return -1;
-  }
+  if (!ReadyForData()) return -1;
   // Winsock's send takes an int length; the rest of a longer line is dropped like any
   // unaccepted rest.
   const std::size_t size = std::min<std::size_t>(line.size(), INT_MAX);
@@ -242,14 +354,7 @@ bool TcpClient::LookAheadFromCache(std::string_view eol, std::size_t window_size
 bool TcpClient::LookAhead(std::string_view eol, std::size_t window_size, std::string_view& window) {
   if (LookAheadFromCache(eol, window_size, window)) return true;
   TakeDelivered();
-  if (!Active()) {
-    Report(wsa::kNotSocket);
-    return false;
-  }
-  if (AwaitingAddress()) {
-    Report(wsa::kWouldBlock);
-    return false;
-  }
+  if (!ReadyForData()) return false;
   // Left unset: the socket writes what it has, and a page of the buffer becomes resident only then.
   if (!look_buffer_) look_buffer_ = std::make_unique_for_overwrite<char[]>(kLookAheadCache);
   socket_calls::CallError error;
@@ -311,8 +416,9 @@ void TcpClient::TakeDelivered() {
   // The socket holds these bytes (a look-ahead saw them), so one call takes them all; they
   // land on the copy they came from.
   socket_calls::CallError error;
-  const std::ptrdiff_t received =
-      Active() ? calls_->Receive(socket_, look_buffer_.get() + look_start_, count, false, error) : 0;
+  const std::ptrdiff_t received = socket_ != socket_calls::kNoSocket
+                                      ? calls_->Receive(socket_, look_buffer_.get() + look_start_, count, false, error)
+                                      : 0;
   look_start_ += count;
   if (received < 0) {
     look_start_ = look_end_ = 0;
@@ -333,7 +439,7 @@ void TcpClient::ReportDataCallFailure(const socket_calls::CallError& error) {
 }
 
 void TcpClient::NoteEstablishedIfPeered() {
-  if (!established_ && Active()) established_ = calls_->HasPeer(socket_);
+  if (!established_ && socket_ != socket_calls::kNoSocket) established_ = calls_->HasPeer(socket_);
 }
 
 }  // namespace platform

@@ -11,13 +11,13 @@ namespace platform {
 void ThreadedResolver::LookUp(const std::string& name, Answer answer) {
   try {
     std::thread([inbox = inbox_, name, answer] {
-      const std::optional<std::uint32_t> address = socket_calls::LookUpHost(name);
-      inbox->Post([answer, address] { answer(address); });
+      std::vector<IpAddress> addresses = socket_calls::LookUpHost(name);
+      inbox->Post([answer, addresses = std::move(addresses)] { answer(addresses); });
     }).detach();
   } catch (const std::system_error&) {
     // No thread to be had: this look-up finds nothing, and the connect fails as for a name that
     // does not resolve; the next attempt tries again.
-    inbox_->Post([answer = std::move(answer)] { answer(std::nullopt); });
+    inbox_->Post([answer = std::move(answer)] { answer({}); });
   }
 }
 

@@ -5,12 +5,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/replay_settings.h"
 #include "tests/support/real_programs.h"
 
 namespace {
@@ -24,7 +26,10 @@ std::string Outcome(const app::CommandLine& command) {
   if (command.exit) return "exit " + std::to_string(command.exit->code) + ": " + FirstLine(command.exit->text);
   std::ostringstream outcome;
   outcome << "run";
-  if (command.options.host) outcome << " " << *command.options.host;
+  if (command.options.host) {
+    const bool ipv6 = command.options.host->find(':') != std::string::npos;
+    outcome << " " << (ipv6 ? "[" : "") << *command.options.host << (ipv6 ? "]" : "");
+  }
   if (command.options.port) outcome << ":" << *command.options.port;
   if (command.options.scale) outcome << " x" << *command.options.scale;
   if (command.options.recordPath) outcome << " record " << *command.options.recordPath;
@@ -85,8 +90,26 @@ TEST(CommandLine, EachCommandLineRunsTheGameOrStopsWithOneLine) {
        "exit 2: game-client: --server 'bad host?': 'bad host?' is neither a host name nor an IPv4 address" + see_help},
       {{"--server", "a..b"},
        "exit 2: game-client: --server 'a..b': 'a..b' is neither a host name nor an IPv4 address" + see_help},
-      {{"--server", "[::1]:8080"},
-       "exit 2: game-client: --server '[::1]:8080': IPv6 addresses are not supported, the client connects over IPv4" +
+      {{"--server", "[::1]:8080"}, "run [::1]:8080"},
+      {{"--server=[2001:DB8::1]:65535"}, "run [2001:DB8::1]:65535"},
+      {{"--server", "[::1]"}, "run [::1]"},
+      {{"--server", "::1"}, "run [::1]"},
+      {{"--server", "::1:8080"}, "run [::1:8080]"},  // bare, it is all address
+      {{"--server", "[::1"}, "exit 2: game-client: --server '[::1': the [ of an IPv6 address has no ]" + see_help},
+      {{"--server", "[1.2.3.4]:80"},
+       "exit 2: game-client: --server '[1.2.3.4]:80': '1.2.3.4' is not an IPv6 address" + see_help},
+      {{"--server", "[]:80"}, "exit 2: game-client: --server '[]:80': '' is not an IPv6 address" + see_help},
+      {{"--server", "[::1]8080"},
+       "exit 2: game-client: --server '[::1]8080': only :PORT may follow the ] of an IPv6 address" + see_help},
+      {{"--server", "[::1]:0"},
+       "exit 2: game-client: --server '[::1]:0': the port must be a number from 1 to 65535" + see_help},
+      {{"--server", "a:b:c"},
+       "exit 2: game-client: --server 'a:b:c': 'a:b:c' is not an IPv6 address (one with a port is written "
+       "[ADDRESS]:PORT)" +
+           see_help},
+      {{"--server", "::1%lo"},
+       "exit 2: game-client: --server '::1%lo': '::1%lo' is not an IPv6 address (one with a port is written "
+       "[ADDRESS]:PORT)" +
            see_help},
       {{"--scale", "0.5"}, "exit 2: game-client: --scale '0.5': not a number from 1 to 8" + see_help},
       {{"--scale", "9"}, "exit 2: game-client: --scale '9': not a number from 1 to 8" + see_help},
@@ -111,6 +134,25 @@ TEST(CommandLine, EachCommandLineRunsTheGameOrStopsWithOneLine) {
     const std::string said = *code == 0 ? stdout_line : FirstLine(program.Stderr());
     EXPECT_EQ("exit " + std::to_string(*code) + ": " + said, row.outcome);
     EXPECT_EQ(*code == 0 ? program.Stderr().empty() : !said_something, true) << outcome;
+  }
+}
+
+// A recording's header holds the server as ServerText writes it; the replay takes the host and
+// the port back from it, and so would --server.
+TEST(CommandLine, TheServerOfARecordingsHeaderComesBackAsItWasGiven) {
+  for (const char* host : {"example.org", "127.0.0.1", "::1", "2001:db8::1"}) {
+    const std::string text = app::ServerText(host, 9000);
+    SCOPED_TRACE(text);
+    const app::CommandLine command = app::ParseCommandLine({"--server", text});
+    EXPECT_EQ(command.options.host, host);
+    EXPECT_EQ(command.options.port, 9000);
+
+    record::Recording recording;
+    recording.header.server = text;
+    record::Replayer replayer(recording);
+    const app::ClientSettings settings = app::ReplaySettings(recording, replayer);
+    EXPECT_EQ(settings.host, std::u16string(host, host + std::strlen(host)));
+    EXPECT_EQ(settings.port, u"9000");
   }
 }
 

@@ -1,6 +1,7 @@
 // The real program on a real (virtual) display: the game window opens at the top-left corner
 // with the status title and the program's icon, a server name whose look-up hangs holds
-// neither the window, nor the keys, nor the exit, and a server that falls silent shows in the
+// neither the window, nor the keys, nor the exit, a server on ::1, or under a name whose first
+// address refuses, is reached at the first attempt, and a server that falls silent shows in the
 // title and is left for a new connection. Needs DISPLAY, else it skips.
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -9,12 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
-#include <chrono>
+#include <vector>
 
 #include "tests/support/loopback_server.h"
 #include "tests/support/real_programs.h"
@@ -125,6 +128,103 @@ TEST(Program, AServerNameWhoseLookUpHangsHoldsNeitherTheWindowNorTheKeysNorTheEx
   // SIGTERM ends the loop as closing the window does; 0 also says LeakSanitizer found nothing,
   // with the look-up's worker still waiting.
   EXPECT_EQ(client.Stop(5'000), 0);
+}
+
+// A hosts file of the test's own, and with `prefer_ipv4` a gai.conf that puts IPv4 addresses
+// first, which a program sees in /etc when started through Command(): in a mount namespace of
+// its own, the machine's files stay as they are.
+class OwnNameFiles {
+ public:
+  OwnNameFiles(const std::string& hosts, bool prefer_ipv4)
+      : hosts_(Write("127.0.0.1 localhost\n" + hosts)),
+        gai_conf_(prefer_ipv4 ? Write("precedence ::ffff:0:0/96 100\n") : std::string()) {}
+  ~OwnNameFiles() {
+    std::remove(hosts_.c_str());
+    if (!gai_conf_.empty()) std::remove(gai_conf_.c_str());
+  }
+
+  // unshare's arguments that run `command` (a shell command) with these files in /etc.
+  std::vector<std::string> Command(const std::string& command) const {
+    std::string mounts = "mount --bind \"$0\" /etc/hosts && ";
+    if (!gai_conf_.empty()) mounts += "mount --bind \"$1\" /etc/gai.conf && ";
+    return {"--mount", "sh", "-c", mounts + command, hosts_, gai_conf_};
+  }
+  // The addresses the system gives for `name`, in its order of preference.
+  std::vector<std::string> AddressesOf(const std::string& name) const {
+    std::string shell = "/usr/bin/unshare";
+    for (const std::string& arg : Command("getent ahosts " + name)) shell += " '" + arg + "'";
+    std::istringstream lines(OutputOf(shell + " 2>/dev/null"));
+    std::vector<std::string> addresses;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find(" STREAM") != std::string::npos) addresses.push_back(line.substr(0, line.find(' ')));
+    }
+    return addresses;
+  }
+
+ private:
+  static std::string Write(const std::string& text) {
+    char path[] = "/tmp/own-name-file.XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd >= 0) close(fd);
+    std::ofstream(path) << text;
+    return path;
+  }
+
+  std::string hosts_;
+  std::string gai_conf_;
+};
+
+platform::AddressFamily FamilyOf(const std::string& address) {
+  return address.find(':') != std::string::npos ? platform::AddressFamily::kIpv6 : platform::AddressFamily::kIpv4;
+}
+
+// The game started with --server `address` (PORT replaced by the server's port), where `serving`
+// listens and the other loopback refuses on the same port, is reached at its first attempt.
+void ExpectReachedAtTheFirstAttempt(const std::string& address_text, platform::AddressFamily serving,
+                                    const OwnNameFiles* files) {
+  LoopbackServer server(0, 8, serving);
+  LoopbackServer refusing(
+      server.Port(), 8,
+      serving == platform::AddressFamily::kIpv6 ? platform::AddressFamily::kIpv4 : platform::AddressFamily::kIpv6);
+  refusing.StopListening();
+  std::string address = address_text;
+  address.replace(address.find("PORT"), 4, std::to_string(server.Port()));
+  const std::string program = ProgramPath("game-client");
+  ChildProcess client =
+      files != nullptr ? ChildProcess("/usr/bin/unshare", files->Command("exec " + program + " --server " + address))
+                       : ChildProcess(program, {"--server", address});
+  ASSERT_TRUE(client.Started());
+  const std::string window = FindGameWindow(client.Pid(), 10'000);
+  ASSERT_FALSE(window.empty()) << "no window titled Ping: within 10 s" << client.Stderr();
+  const auto shown = std::chrono::steady_clock::now();
+  ASSERT_TRUE(server.Accept(10'000)) << client.Stderr();
+  EXPECT_LT(std::chrono::steady_clock::now() - shown, std::chrono::seconds(3)) << "before a retry would come";
+  EXPECT_TRUE(WaitFor([&] { return WindowTitle(window).find("Client Connected!") != std::string::npos; }, 5'000))
+      << WindowTitle(window);
+  std::string line;
+  while (client.ReadLine(line, 0)) EXPECT_NE(line, "Attempting to Reconnect!") << "no attempt failed";
+  EXPECT_EQ(client.Stop(), 0);
+}
+
+TEST(Program, ReachesAServerOnIpv6LoopbackAndANameWhoseFirstAddressRefusesAtTheFirstAttempt) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY: start an Xvfb and export DISPLAY";
+  // Its own network, where ::1 and 127.0.0.1 are its alone, and its own mount namespace for the
+  // name files.
+  if (geteuid() != 0 || !TakePrivateNetwork()) GTEST_SKIP() << "needs root, for namespaces of its own";
+  {
+    SCOPED_TRACE("--server [::1]:PORT");
+    ExpectReachedAtTheFirstAttempt("[::1]:PORT", platform::AddressFamily::kIpv6, nullptr);
+  }
+  // dual.test is 127.0.0.1 and ::1, in the system's order (::1 first, as a rule) and with IPv4
+  // put first; the first refuses and the second serves.
+  for (const bool prefer_ipv4 : {false, true}) {
+    if (prefer_ipv4 && access("/etc/gai.conf", F_OK) != 0) continue;  // nothing to mount over
+    const OwnNameFiles files("127.0.0.1 dual.test\n::1 dual.test\n", prefer_ipv4);
+    const std::vector<std::string> order = files.AddressesOf("dual.test");
+    ASSERT_EQ(order.size(), 2u) << "getent ahosts dual.test, in a mount namespace with the test's hosts file";
+    SCOPED_TRACE("--server dual.test:PORT, " + order[0] + " first");
+    ExpectReachedAtTheFirstAttempt("dual.test:PORT", FamilyOf(order[1]), &files);
+  }
 }
 
 // What a dropped Wi-Fi link or a frozen server looks like to TCP: answers to every Ping for 3 s,

@@ -75,7 +75,7 @@ TEST(NameLookUpAnswer, ReachesTheConnectAtTheLoopsNextPassBeforeAndAfterActivati
     if (activated) game.Activate();
     game.RunForMs(1000);
     // The answer as a worker thread gives it: posted to the loop's inbox.
-    game.loop.Inbox()->Post([&resolver] { resolver.AnswerNext(LoopbackAddress()); });
+    game.loop.Inbox()->Post([&resolver] { resolver.AnswerNext({LoopbackAddress()}); });
     EXPECT_LE(MsUntil(
                   game, [&resolver] { return resolver.OpenLookUps() == 0; }, 100),
               17);
@@ -92,7 +92,7 @@ TEST(NameLookUpAnswer, ReachesTheConnectAtTheLoopsNextPassBeforeAndAfterActivati
 TEST_F(NameLookUp, ALookUpThatFindsNothingIsAFailedAttemptAndTheRetryLooksUpAgain) {
   game_.Activate();
   game_.RunForMs(500);
-  ASSERT_TRUE(resolver_.AnswerNext(std::nullopt));
+  ASSERT_TRUE(resolver_.AnswerNext({}));
   EXPECT_LE(MsUntil(
                 game_, [&] { return Closed(); }, 100),
             17)
@@ -103,13 +103,13 @@ TEST_F(NameLookUp, ALookUpThatFindsNothingIsAFailedAttemptAndTheRetryLooksUpAgai
                   game_, [&] { return CountLogged(game_, kReconnecting) == 1; }, 3100),
               3000, 17);
   EXPECT_EQ(resolver_.asked.size(), 2u) << "a new socket, a new look-up";
-  ASSERT_TRUE(resolver_.AnswerNext(LoopbackAddress()));
+  ASSERT_TRUE(resolver_.AnswerNext({LoopbackAddress()}));
   EXPECT_TRUE(game_.AcceptConnection());
 }
 
 TEST_F(NameLookUp, RetriesAfterALossWhileTheNewLookUpHangsStartNoSecondOne) {
   game_.Activate();
-  ASSERT_TRUE(resolver_.AnswerNext(LoopbackAddress()));
+  ASSERT_TRUE(resolver_.AnswerNext({LoopbackAddress()}));
   ASSERT_TRUE(game_.AcceptConnection());
   game_.server.Reset();
   ASSERT_GE(MsUntil(
@@ -129,7 +129,7 @@ TEST_F(NameLookUp, RetriesAfterALossWhileTheNewLookUpHangsStartNoSecondOne) {
   EXPECT_EQ(game_.State().statusText, kDisconnected);
   EXPECT_TRUE(game_.Window().socket->Active());
 
-  ASSERT_TRUE(resolver_.AnswerNext(LoopbackAddress()));
+  ASSERT_TRUE(resolver_.AnswerNext({LoopbackAddress()}));
   EXPECT_TRUE(game_.AcceptConnection());
 }
 
@@ -140,7 +140,7 @@ TEST(NameLookUpEnd, DestroyingTheClientWithALookUpUnderWayLeavesTheAnswerNothing
     game.Activate();
     game.RunForMs(100);
   }
-  EXPECT_TRUE(resolver.AnswerNext(LoopbackAddress()));
+  EXPECT_TRUE(resolver.AnswerNext({LoopbackAddress()}));
 }
 
 TEST(SystemLookUp, LocalhostIsLookedUpInAWorkerThreadAndReachesTheServer) {

@@ -3,14 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "record/recording.h"
+#include "tests/support/ip_address_printer.h"
 
 namespace {
 
-const std::string kHeader =
-    "{\"format\":\"game-client recording\",\"version\":1,\"client\":\"0.1.0\",\"server\":\"127.0.0.1:8080\","
-    "\"width\":635,\"height\":299,\"scale\":\"\",\"seed\":\"18446744073709551615\",\"clock\":5000000,\"wall\":1}\n";
+// The header of a recording of format `version`.
+std::string Header(int version) {
+  return "{\"format\":\"game-client recording\",\"version\":" + std::to_string(version) +
+         ",\"client\":\"0.1.0\",\"server\":\"127.0.0.1:8080\",\"width\":635,\"height\":299,\"scale\":\"\","
+         "\"seed\":\"18446744073709551615\",\"clock\":5000000,\"wall\":1}\n";
+}
+const std::string kHeader = Header(1);
+const std::string kEnd = "{\"k\":\"end\",\"t\":9,\"r\":5}\n";
+
+std::vector<platform::IpAddress> Addresses(std::vector<const char*> texts) {
+  std::vector<platform::IpAddress> addresses;
+  for (const char* text : texts) addresses.push_back(*platform::IpAddress::FromText(text));
+  return addresses;
+}
 
 TEST(RecordingReader, GivesTheHeaderAndEveryEventInOrder) {
   const std::string text = kHeader +
@@ -26,7 +39,7 @@ TEST(RecordingReader, GivesTheHeaderAndEveryEventInOrder) {
   EXPECT_EQ(recording.header.seed, 18446744073709551615ULL);
   EXPECT_EQ(recording.header.server, "127.0.0.1:8080");
   ASSERT_EQ(recording.events.size(), 6u);
-  EXPECT_EQ(recording.events[1].address, 0x0100007Fu);  // network byte order
+  EXPECT_EQ(recording.events[1].addresses, Addresses({"127.0.0.1"}));
   EXPECT_EQ(recording.events[2].bytes, "a\r\n");
   EXPECT_EQ(recording.events[2].keep, 2);
   EXPECT_EQ(recording.events[3].input.kind, platform::WindowInput::Kind::kKeyDown);
@@ -35,8 +48,46 @@ TEST(RecordingReader, GivesTheHeaderAndEveryEventInOrder) {
   EXPECT_EQ(recording.events[5].line, 7);
 }
 
+// Version 1 answered a look-up with one IPv4 address or null; version 2 with a list, and says
+// where each connect went and how each connect of a race was doing when looked at.
+TEST(RecordingReader, ReadsTheLookUpsOfBothVersionsAndARacesLines) {
+  using Progress = platform::SocketCalls::ConnectProgress;
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<platform::IpAddress> addresses;
+  } lookups[] = {
+      {"version 1, null", kHeader + "{\"k\":\"lookup\",\"t\":0,\"r\":2,\"address\":null}\n", {}},
+      {"version 2, none", Header(2) + "{\"k\":\"lookup\",\"t\":0,\"r\":2,\"addresses\":\"\"}\n", {}},
+      {"version 2, two", Header(2) + "{\"k\":\"lookup\",\"t\":0,\"r\":2,\"addresses\":\"127.0.0.1 ::1\"}\n",
+       Addresses({"127.0.0.1", "::1"})},
+  };
+  for (const auto& lookup : lookups) {
+    const record::ReadResult read = record::ReadRecording(lookup.text + kEnd);
+    ASSERT_TRUE(read.recording) << lookup.name << ": " << read.error;
+    EXPECT_EQ(read.recording->events[0].addresses, lookup.addresses) << lookup.name;
+  }
+
+  const std::string race = Header(2) +
+                           "{\"k\":\"connect\",\"t\":1,\"to\":\"[::1]:8080\",\"e\":10035}\n"
+                           "{\"k\":\"progress\",\"t\":1,\"s\":7,\"state\":\"pending\"}\n"
+                           "{\"k\":\"progress\",\"t\":2,\"s\":7,\"state\":\"failed\",\"e\":10061}\n"
+                           "{\"k\":\"progress\",\"t\":3,\"s\":8,\"state\":\"up\"}\n" +
+                           kEnd;
+  const record::ReadResult read = record::ReadRecording(race);
+  ASSERT_TRUE(read.recording) << read.error;
+  const std::vector<record::Event>& events = read.recording->events;
+  EXPECT_EQ(events[0].to, "[::1]:8080");
+  EXPECT_EQ(events[0].error, 10035);
+  EXPECT_EQ(events[1].progress, Progress::kPending);
+  EXPECT_EQ(events[2].progress, Progress::kFailed);
+  EXPECT_EQ(events[2].error, 10061);
+  EXPECT_EQ(events[3].progress, Progress::kUp);
+  EXPECT_EQ(events[3].value, 8);
+}
+
 TEST(RecordingReader, RefusesWithTheLineThatIsWrong) {
-  const std::string end = "{\"k\":\"end\",\"t\":9,\"r\":5}\n";
+  const std::string& end = kEnd;
   struct Row {
     std::string text;
     std::string error;
@@ -58,6 +109,21 @@ TEST(RecordingReader, RefusesWithTheLineThatIsWrong) {
        "line 2: \"keep\" and the bytes of \"d\" must add up to \"n\""},
       {kHeader + "{\"k\":\"lookup\",\"t\":0,\"r\":1,\"address\":\"1.2.3\"}\n" + end,
        "line 2: \"address\" must be a dotted IPv4 address or null"},
+      {kHeader + "{\"k\":\"lookup\",\"t\":0,\"r\":1,\"address\":\"::1\"}\n" + end,
+       "line 2: \"address\" must be a dotted IPv4 address or null"},
+      {Header(2) + "{\"k\":\"lookup\",\"t\":0,\"r\":1,\"address\":\"127.0.0.1\"}\n" + end,
+       "line 2: \"addresses\" must be a string"},
+      {Header(2) + "{\"k\":\"lookup\",\"t\":0,\"r\":1,\"addresses\":\"127.0.0.1  ::1\"}\n" + end,
+       "line 2: \"addresses\" must be IP addresses separated by single spaces"},
+      {Header(2) + "{\"k\":\"lookup\",\"t\":0,\"r\":1,\"addresses\":\"::1 \"}\n" + end,
+       "line 2: \"addresses\" must be IP addresses separated by single spaces"},
+      {Header(2) + "{\"k\":\"lookup\",\"t\":0,\"r\":1,\"addresses\":\"[::1]\"}\n" + end,
+       "line 2: \"addresses\" must be IP addresses separated by single spaces"},
+      {Header(2) + "{\"k\":\"progress\",\"t\":0,\"s\":3,\"state\":\"maybe\"}\n" + end,
+       "line 2: \"state\" must be \"pending\", \"up\" or \"failed\""},
+      {Header(2) + "{\"k\":\"progress\",\"t\":0,\"s\":3,\"state\":\"failed\"}\n" + end,
+       "line 2: \"e\" must be a whole number"},
+      {Header(2) + "{\"k\":\"progress\",\"t\":0,\"state\":\"up\"}\n" + end, "line 2: \"s\" must be a whole number"},
       {kHeader + "{\"k\":\"wall\",\"t\":5,\"us\":1}\n{\"k\":\"wall\",\"t\":4,\"us\":1}\n" + end,
        "line 3: time goes back (t 4)"},
       {kHeader + "{\"k\":\"clock\",\"us\":0,\"r\":3}\n{\"k\":\"clock\",\"us\":1042,\"r\":2}\n" + end,

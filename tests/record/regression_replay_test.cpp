@@ -19,7 +19,8 @@ record::Recording Load(const std::string& name) {
 }
 
 TEST(RegressionReplay, EachRecordedSessionReplaysAsRecorded) {
-  for (const char* name : {"bots_and_reconnect.txt", "hostile_server.txt", "made_on_windows.txt"}) {
+  for (const char* name :
+       {"bots_and_reconnect.txt", "hostile_server.txt", "made_on_windows.txt", "every_address.txt"}) {
     const record::Recording recording = Load(name);
     const app::CheckOutcome outcome = app::RunCheck(recording);
     EXPECT_FALSE(outcome.divergence) << name << ": " << *outcome.divergence;

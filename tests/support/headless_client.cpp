@@ -2,7 +2,8 @@
 
 HeadlessClient::HeadlessClient() : HeadlessClient(app::ClientSettings{}) {}
 
-HeadlessClient::HeadlessClient(const app::ClientSettings& settings) {
+HeadlessClient::HeadlessClient(const app::ClientSettings& settings, platform::AddressFamily server_family)
+    : server(0, 8, server_family) {
   clock.Set(1'000'000'000);  // any start; timers only care about differences
   loop.SetWindowSystem(&windowSystem);
   loop.SetErrorReporter([this](const std::string& error) { errors.push_back(error); });

@@ -108,7 +108,8 @@ bool WaitBytesWaiting(Socket socket, int bytes, int timeout_ms) {
 #endif
 }
 
-LoopbackServer::LoopbackServer(std::uint16_t port, int backlog) : port_(port), backlog_(backlog) {
+LoopbackServer::LoopbackServer(std::uint16_t port, int backlog, platform::AddressFamily family)
+    : port_(port), backlog_(backlog), family_(family) {
   if (!ListenAgain()) {
     Release(listener_);
     throw std::runtime_error("bind/listen on port " + std::to_string(port));
@@ -122,21 +123,34 @@ LoopbackServer::~LoopbackServer() {
 
 bool LoopbackServer::Bind(std::uint16_t port) {
   socket_calls::CallError error;
-  listener_ = socket_calls::OpenStream(error);
+  listener_ = socket_calls::OpenStream(family_, error);
   if (listener_ == socket_calls::kNoSocket) return false;
   const int one = 1;
   setsockopt(Native(listener_), SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&one), sizeof one);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(port);
-  if (bind(Native(listener_), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+  sockaddr_storage address{};
+  socklen_t size = 0;
+  if (family_ == platform::AddressFamily::kIpv6) {
+    // ::1 alone, so that 127.0.0.1 keeps the same port for a server of its own, or for none.
+    setsockopt(Native(listener_), IPPROTO_IPV6, IPV6_V6ONLY, reinterpret_cast<const char*>(&one), sizeof one);
+    auto& v6 = reinterpret_cast<sockaddr_in6&>(address);
+    v6.sin6_family = AF_INET6;
+    v6.sin6_addr = in6addr_loopback;
+    v6.sin6_port = htons(port);
+    size = sizeof v6;
+  } else {
+    auto& v4 = reinterpret_cast<sockaddr_in&>(address);
+    v4.sin_family = AF_INET;
+    v4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    v4.sin_port = htons(port);
+    size = sizeof v4;
+  }
+  if (bind(Native(listener_), reinterpret_cast<const sockaddr*>(&address), size) != 0) {
     Release(listener_);
     return false;
   }
-  socklen_t size = sizeof address;
   getsockname(Native(listener_), reinterpret_cast<sockaddr*>(&address), &size);
-  port_ = ntohs(address.sin_port);
+  port_ = ntohs(family_ == platform::AddressFamily::kIpv6 ? reinterpret_cast<sockaddr_in6&>(address).sin6_port
+                                                          : reinterpret_cast<sockaddr_in&>(address).sin_port);
   return true;
 }
 

@@ -5,8 +5,9 @@
 #include <string>
 
 #include "platform/socket/calls.h"
+#include "platform/socket/ip_address.h"
 
-// A scripted server on 127.0.0.1 for tests, on POSIX sockets or Winsock: listens on a free port,
+// A scripted server on 127.0.0.1 (or ::1) for tests, on POSIX sockets or Winsock: listens on a free port,
 // accepts, sends whatever the test says, reads what the client sent, and can reset or close the
 // connection. Waiting is on the socket, with a generous timeout, never a sleep of a guessed
 // length. Its sockets are opened through the client's own socket calls, so on Windows the first
@@ -15,9 +16,10 @@ class LoopbackServer {
  public:
   using Socket = platform::socket_calls::Socket;
 
-  // Listening on `port` (0: a free one) with room for `backlog` connections not yet accepted;
-  // throws when the port is taken.
-  explicit LoopbackServer(std::uint16_t port = 0, int backlog = 8);
+  // Listening on `port` (0: a free one) of 127.0.0.1, or of ::1 alone for kIpv6, with room for
+  // `backlog` connections not yet accepted; throws when the port is taken.
+  explicit LoopbackServer(std::uint16_t port = 0, int backlog = 8,
+                          platform::AddressFamily family = platform::AddressFamily::kIpv4);
   ~LoopbackServer();
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -61,6 +63,7 @@ class LoopbackServer {
   Socket peer_ = platform::socket_calls::kNoSocket;
   std::uint16_t port_ = 0;
   int backlog_;
+  platform::AddressFamily family_;
   bool listening_ = false;
   std::string pending_;
 };

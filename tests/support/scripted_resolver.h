@@ -1,16 +1,14 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <deque>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/loop_inbox.h"
 #include "platform/socket/host_resolver.h"
+#include "platform/socket/ip_address.h"
 
 // A resolver that answers when the test says so, or never: it notes every name asked and keeps
 // each look-up open until the test answers it. Answering runs the answer at once on the test's
@@ -22,13 +20,13 @@ class ScriptedResolver final : public platform::HostResolver {
     open_.push_back(std::move(answer));
   }
 
-  // Answers the oldest look-up still open with `address` (nullopt: the name has none); false
+  // Answers the oldest look-up still open with `addresses` (none: the name has none); false
   // when none is open.
-  bool AnswerNext(std::optional<std::uint32_t> address) {
+  bool AnswerNext(std::vector<platform::IpAddress> addresses) {
     if (open_.empty()) return false;
     const Answer answer = std::move(open_.front());
     open_.pop_front();
-    answer(address);
+    answer(std::move(addresses));
     return true;
   }
   std::size_t OpenLookUps() const { return open_.size(); }
@@ -48,7 +46,7 @@ class NoAddressResolver final : public platform::HostResolver {
     if (inbox_ == nullptr) {
       early_.push_back(std::move(answer));
     } else {
-      inbox_->Post([answer = std::move(answer)] { answer(std::nullopt); });
+      inbox_->Post([answer = std::move(answer)] { answer({}); });
     }
   }
 
@@ -65,10 +63,6 @@ class NoAddressResolver final : public platform::HostResolver {
   std::vector<Answer> early_;
 };
 
-// 127.0.0.1 in network byte order, as a look-up answers it.
-inline std::uint32_t LoopbackAddress() {
-  const unsigned char bytes[4] = {127, 0, 0, 1};
-  std::uint32_t address;
-  std::memcpy(&address, bytes, sizeof address);
-  return address;
-}
+// 127.0.0.1 and ::1, as a look-up answers them.
+inline platform::IpAddress LoopbackAddress() { return *platform::IpAddress::FromText("127.0.0.1"); }
+inline platform::IpAddress Ipv6LoopbackAddress() { return *platform::IpAddress::FromText("::1"); }

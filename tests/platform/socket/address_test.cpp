@@ -3,22 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <optional>
 #include <string>
 
 namespace platform {
 namespace {
 
-// An address in network byte order as dotted text.
-std::string Dotted(std::uint32_t address) {
-  unsigned char bytes[4];
-  std::memcpy(bytes, &address, sizeof bytes);
-  return std::to_string(bytes[0]) + '.' + std::to_string(bytes[1]) + '.' + std::to_string(bytes[2]) + '.' +
-         std::to_string(bytes[3]);
-}
-
-TEST(ServerAddress, HostTextGivesTheAddressInetAddrWouldOrIsANameToLookUp) {
+TEST(ServerAddress, HostTextGivesTheAddressInetAddrWouldAnIpv6AddressOrIsANameToLookUp) {
   const struct {
     const char* host;
     const char* address;  // null: a name, looked up
@@ -29,14 +20,20 @@ TEST(ServerAddress, HostTextGivesTheAddressInetAddrWouldOrIsANameToLookUp) {
       {"0x7f.1", "127.0.0.1"},
       {"1.2.3.4.5", "255.255.255.255"},  // rejected: no usable address
       {"1abc", "255.255.255.255"},
+      {"::1", "::1"},
+      {"[::1]", "::1"},
+      {"2001:DB8:0:0::1", "2001:db8::1"},
+      {"::1%lo", "255.255.255.255"},  // no zone indexes
+      {"[::1", "255.255.255.255"},
+      {"1:2", "255.255.255.255"},
       {"localhost", nullptr},
       {"nonexistent.invalid", nullptr},
   };
   for (const auto& row : rows) {
-    const std::optional<std::uint32_t> address = LiteralAddress(row.host);
+    const std::optional<IpAddress> address = LiteralAddress(row.host);
     ASSERT_EQ(address.has_value(), row.address != nullptr) << '"' << row.host << '"';
     if (address) {
-      EXPECT_EQ(Dotted(*address), row.address) << '"' << row.host << '"';
+      EXPECT_EQ(address->Text(), row.address) << '"' << row.host << '"';
     }
   }
 }

@@ -20,6 +20,8 @@
 // and while a host name is still being looked up, before any connect (nothing asked of either):
 //   peek or send                                                                              -> 10035
 //   connect again                                                                             -> 10037
+// The same holds over IPv6, on ::1; a name with several addresses has them raced, on sockets
+// of their own (connect_race_test.cpp has the rules, on scripted sockets).
 // Where the codes differ between the systems, kCodesBySystem below has a column for each.
 // Waiting for bytes is waiting on the socket, never on a clock.
 #include "platform/socket/tcp_client.h"
@@ -37,8 +39,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/clock.h"
+#include "platform/core/event_loop.h"
 #include "platform/socket/address.h"
 #include "platform/socket/calls.h"
+#include "tests/support/ip_address_printer.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/scripted_resolver.h"
 
@@ -401,7 +406,7 @@ TEST(TcpClientUnusableAddress, TheConnectFailsAtOnceAndThePumpFindsNoConnection)
     EXPECT_FALSE(client.Connect());
     // A name's look-up that finds nothing is answered later; the connect follows it.
     if (!recorded.resolver.asked.empty()) {
-      EXPECT_TRUE(recorded.resolver.AnswerNext(std::nullopt));
+      EXPECT_TRUE(recorded.resolver.AnswerNext({}));
     }
     EXPECT_EQ(errors, Codes{10051}) << "255.255.255.255: network unreachable";
     EXPECT_EQ(recorded.connects, 0);
@@ -442,7 +447,7 @@ TEST(TcpClientLookUp, UntilTheAnswerTheSocketAnswersAsAPendingConnectAndTheConne
   EXPECT_FALSE(server.Accept(/*timeout_ms=*/0)) << "no connect yet";
 
   recorded.errors.clear();
-  ASSERT_TRUE(recorded.resolver.AnswerNext(LoopbackAddress()));
+  ASSERT_TRUE(recorded.resolver.AnswerNext({LoopbackAddress()}));
   EXPECT_EQ(recorded.errors, Codes{wsa::kWouldBlock}) << "the connect, started in the background";
   ASSERT_TRUE(server.Accept());
   ASSERT_TRUE(WaitConnectDone(client.Handle(), kWaitMs));
@@ -463,16 +468,116 @@ TEST(TcpClientLookUp, CloseAbandonsTheLookUpAndTheNextOpenLooksTheNameUpAgain) {
   RecordedClient recorded(u"game.example", server.PortText());
   recorded.client.Connect();
   recorded.client.Close();
-  ASSERT_TRUE(recorded.resolver.AnswerNext(LoopbackAddress()));
+  ASSERT_TRUE(recorded.resolver.AnswerNext({LoopbackAddress()}));
   EXPECT_TRUE(recorded.errors.empty()) << "the abandoned answer touches nothing";
   EXPECT_FALSE(recorded.client.Active());
   EXPECT_FALSE(server.Accept(/*timeout_ms=*/0)) << "no connect";
 
   recorded.client.Connect();
   EXPECT_EQ(recorded.resolver.asked.size(), 2u);
-  ASSERT_TRUE(recorded.resolver.AnswerNext(LoopbackAddress()));
+  ASSERT_TRUE(recorded.resolver.AnswerNext({LoopbackAddress()}));
   EXPECT_EQ(recorded.errors, Codes{wsa::kWouldBlock});
   EXPECT_TRUE(server.Accept());
+}
+
+// --- IPv6, and a name with several addresses, on real sockets ------------------------------------
+
+// Pumps, as the dispatch ticks do, until `server` accepts the client's connection and the
+// client has seen it up. Each step waits on a socket for up to a millisecond.
+bool PumpUntilConnected(TcpClient& client, LoopbackServer& server) {
+  for (int step = 0; step < kWaitMs && !server.Connected(); ++step) {
+    client.Receiveln();
+    server.Accept(1);
+  }
+  for (int step = 0; step < kWaitMs && server.Connected() && !client.ConnectionUp(); ++step) {
+    client.Receiveln();
+    WaitReadable(server.PeerSocket(), 1);
+  }
+  return client.ConnectionUp();
+}
+
+// A line each way over the connection.
+void ExpectLinesFlow(RecordedClient& recorded, LoopbackServer& server) {
+  EXPECT_EQ(recorded.client.Sendln("hello"), 7);
+  std::string line;
+  ASSERT_TRUE(server.ReadLine(line));
+  EXPECT_EQ(line, "hello");
+  ASSERT_TRUE(server.Send("welcome\r\n"));
+  ASSERT_TRUE(WaitBytesWaiting(recorded.client.Handle(), 9, kWaitMs));
+  EXPECT_EQ(recorded.client.Receiveln(), "welcome");
+}
+
+TEST(TcpClientIpv6, AServerOnIpv6LoopbackAloneIsReachedByItsAddressWithOrWithoutBrackets) {
+  for (const char16_t* host : {u"::1", u"[::1]"}) {
+    SCOPED_TRACE(testing::PrintToString(std::u16string(host)));
+    LoopbackServer server(0, 8, AddressFamily::kIpv6);
+    RecordedClient recorded(host, server.PortText());
+    recorded.client.Connect();
+    EXPECT_EQ(recorded.errors, Codes{wsa::kWouldBlock});
+    ASSERT_TRUE(PumpUntilConnected(recorded.client, server));
+    EXPECT_EQ(recorded.client.ConnectedTo(), (Endpoint{Ipv6LoopbackAddress(), server.Port()}));
+    ExpectLinesFlow(recorded, server);
+    EXPECT_TRUE(recorded.resolver.asked.empty());
+  }
+}
+
+TEST(TcpClientAddresses, ANameWhoseFirstAddressRefusesIsReachedOnTheNext) {
+  // Both orders: 127.0.0.1 refuses and ::1 has the server, and the other way round.
+  for (const AddressFamily serving : {AddressFamily::kIpv6, AddressFamily::kIpv4}) {
+    const bool on_v6 = serving == AddressFamily::kIpv6;
+    SCOPED_TRACE(on_v6 ? "served on ::1" : "served on 127.0.0.1");
+    LoopbackServer server(0, 8, serving);
+    // The same port of the other loopback, held without listening: connects there are refused.
+    LoopbackServer refusing(server.Port(), 8, on_v6 ? AddressFamily::kIpv4 : AddressFamily::kIpv6);
+    refusing.StopListening();
+    RecordedClient recorded(u"game.example", server.PortText());
+    recorded.client.Connect();
+    const IpAddress served = on_v6 ? Ipv6LoopbackAddress() : LoopbackAddress();
+    const IpAddress refused = on_v6 ? LoopbackAddress() : Ipv6LoopbackAddress();
+    ASSERT_TRUE(recorded.resolver.AnswerNext({refused, served}));
+    ASSERT_TRUE(PumpUntilConnected(recorded.client, server));
+    EXPECT_EQ(recorded.client.ConnectedTo(), (Endpoint{served, server.Port()}));
+    EXPECT_THAT(recorded.errors, testing::Each(wsa::kWouldBlock));
+    ExpectLinesFlow(recorded, server);
+  }
+}
+
+TEST(TcpClientAddresses, AFirstAddressThatNeverAnswersHasTheNextTriedAfter250MsOnTheLoopsClock) {
+  LoopbackServer server(0, 8, AddressFamily::kIpv6);
+  // 127.0.0.1 on the same port lets no handshake complete: a listener with a backlog of 0 and one
+  // connection queued, so a connect there stays under way.
+  LoopbackServer silent(server.Port(), /*backlog=*/0);
+  RecordedClient queued(u"127.0.0.1", silent.PortText());
+  queued.client.nonBlocking = false;
+  ASSERT_TRUE(queued.client.Connect());
+
+  VirtualClock clock;
+  EventLoop loop(clock);
+  TcpClient client(nullptr, &loop);
+  ScriptedResolver resolver;
+  Codes errors;
+  client.SetResolver(&resolver);
+  client.remoteHost = u"game.example";
+  client.remotePort = server.PortText();
+  client.onError = [&errors](std::int32_t code) { errors.push_back(code); };
+  client.Connect();
+  ASSERT_TRUE(resolver.AnswerNext({LoopbackAddress(), Ipv6LoopbackAddress()}));
+  loop.RunUntil(clock, clock.Now() + 240'000);
+  client.Receiveln();
+  EXPECT_FALSE(server.Accept(/*timeout_ms=*/100)) << "no attempt on ::1 before 250 ms";
+
+  loop.RunUntil(clock, clock.Now() + 10'000);
+  ASSERT_TRUE(server.Accept());
+  for (int step = 0; step < kWaitMs && !client.ConnectionUp(); ++step) {
+    client.Receiveln();
+    WaitReadable(server.PeerSocket(), 1);
+  }
+  EXPECT_EQ(client.ConnectedTo(), (Endpoint{Ipv6LoopbackAddress(), server.Port()}));
+  EXPECT_THAT(errors, testing::Each(wsa::kWouldBlock)) << "the game saw a connect under way, then an idle one";
+  EXPECT_EQ(client.Sendln("hello"), 7);
+  std::string line;
+  ASSERT_TRUE(server.ReadLine(line));
+  EXPECT_EQ(line, "hello");
 }
 
 TEST(TcpClientLookUp, AnAnswerThatComesAfterTheClientIsGoneTouchesNothing) {
@@ -483,7 +588,7 @@ TEST(TcpClientLookUp, AnAnswerThatComesAfterTheClientIsGoneTouchesNothing) {
   client->remotePort = u"8080";
   client->Connect();
   client.reset();
-  EXPECT_TRUE(resolver.AnswerNext(LoopbackAddress()));
+  EXPECT_TRUE(resolver.AnswerNext({LoopbackAddress()}));
 }
 
 TEST_F(TcpClientTest, AnErrorHandlerThatClosesOnResetLeavesAClosedClient) {
@@ -549,11 +654,11 @@ TEST(TcpClientOnWinsock, AClosedClientAnswersNotSocketAndWinsockStaysUp) {
   }
   // Every client and server socket is gone; Winsock is still started for the rest of the process.
   socket_calls::CallError error;
-  const socket_calls::Socket raw = socket_calls::OpenStream(error);
+  const socket_calls::Socket raw = socket_calls::OpenStream(AddressFamily::kIpv4, error);
   EXPECT_NE(raw, socket_calls::kNoSocket) << "code " << error.code;
   socket_calls::Release(raw);
   EXPECT_EQ(PortNumber("http"), 80);
-  EXPECT_EQ(socket_calls::LookUpHost("localhost"), LoopbackAddress());
+  EXPECT_THAT(socket_calls::LookUpHost("localhost"), testing::Contains(LoopbackAddress()));
 }
 
 #else

@@ -6,6 +6,7 @@
 // which are real threads, by running the loop until their answers have come.
 #include "platform/socket/threaded_resolver.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/event_loop.h"
+#include "tests/support/ip_address_printer.h"
 #include "tests/support/scripted_resolver.h"
 
 namespace platform {
@@ -57,13 +59,18 @@ TEST(LoopInbox, EventsPostedByAnotherThreadRunOnTheLoopsThreadInOrderAtItsNextPa
 }
 
 TEST(ThreadedResolver, AnswersEachNameOnceOnTheLoopsThreadAndNeverFromInsideTheCall) {
+  // localhost has 127.0.0.1 on every system, and ::1 too on many, before or after it.
   const struct {
     const char* name;
-    std::optional<std::uint32_t> address;
-  } rows[] = {{"localhost", LoopbackAddress()}, {"empty..label.example", std::nullopt}};
+    testing::Matcher<std::vector<IpAddress>> addresses;
+  } rows[] = {
+      {"localhost", testing::AllOf(testing::Contains(LoopbackAddress()),
+                                   testing::Each(testing::AnyOf(LoopbackAddress(), Ipv6LoopbackAddress())))},
+      {"empty..label.example", testing::IsEmpty()},
+  };
   struct Answered {
     int count = 0;
-    std::optional<std::uint32_t> address;
+    std::vector<IpAddress> addresses;
     std::thread::id thread;
   };
   std::vector<Answered> answered(std::size(rows));
@@ -71,9 +78,9 @@ TEST(ThreadedResolver, AnswersEachNameOnceOnTheLoopsThreadAndNeverFromInsideTheC
   EventLoop loop(clock);
   ThreadedResolver resolver(loop);
   for (std::size_t i = 0; i < std::size(rows); ++i) {
-    resolver.LookUp(rows[i].name, [&got = answered[i]](std::optional<std::uint32_t> address) {
+    resolver.LookUp(rows[i].name, [&got = answered[i]](std::vector<IpAddress> addresses) {
       ++got.count;
-      got.address = address;
+      got.addresses = std::move(addresses);
       got.thread = std::this_thread::get_id();
     });
     EXPECT_EQ(answered[i].count, 0) << rows[i].name;
@@ -86,7 +93,7 @@ TEST(ThreadedResolver, AnswersEachNameOnceOnTheLoopsThreadAndNeverFromInsideTheC
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     SCOPED_TRACE(rows[i].name);
     EXPECT_EQ(answered[i].count, 1);
-    EXPECT_EQ(answered[i].address, rows[i].address);
+    EXPECT_THAT(answered[i].addresses, rows[i].addresses);
     EXPECT_EQ(answered[i].thread, std::this_thread::get_id());
   }
 }
@@ -99,7 +106,7 @@ TEST(ThreadedResolver, ALookUpMayOutliveTheLoopAndTheResolverAndItsAnswerThenGoe
     EventLoop loop(clock);
     ThreadedResolver resolver(loop);
     inbox = loop.Inbox();
-    resolver.LookUp("localhost", [&answered](std::optional<std::uint32_t>) { answered = true; });
+    resolver.LookUp("localhost", [&answered](std::vector<IpAddress>) { answered = true; });
   }
   // The worker holds the inbox until it has posted its answer there; then the inbox goes, with
   // the answer unrun.

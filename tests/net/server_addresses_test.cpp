@@ -1,0 +1,110 @@
+// The server at whichever address it has: on ::1 alone, and under a name whose first address
+// refuses or never answers, the whole client headless on a virtual clock against a loopback
+// server, the name's addresses answered by the test. The virtual clock runs a millisecond per
+// step while each step waits up to a real millisecond for the connection, so a refusal that the
+// system reports at once is seen by the next dispatch tick, well before the 250 ms after which
+// the next address is tried anyway.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/socket/tcp_client.h"
+#include "tests/support/headless_client_helpers.h"
+#include "tests/support/ip_address_printer.h"
+#include "tests/support/scripted_resolver.h"
+
+namespace {
+
+using platform::AddressFamily;
+
+app::ClientSettings At(std::u16string host, platform::HostResolver* resolver = nullptr) {
+  app::ClientSettings settings;
+  settings.host = std::move(host);
+  settings.resolver = resolver;
+  return settings;
+}
+
+// The login request answered: the client plays with this server.
+void ExpectPlaying(HeadlessClient& game) {
+  ASSERT_TRUE(game.server.Send("{\"Type\":\"Login\"}\r\n"));
+  std::string reply;
+  ASSERT_TRUE(RunUntilServerReads(game, "{\"Type\": \"PlayerConnect\"", reply));
+  EXPECT_EQ(reply, LoginReply(game));
+  EXPECT_EQ(game.State().statusText, kConnected);
+}
+
+TEST(ServerAddresses, AServerOnIpv6LoopbackAloneIsPlayedWithByItsAddress) {
+  for (const char16_t* host : {u"::1", u"[::1]"}) {
+    SCOPED_TRACE(testing::PrintToString(std::u16string(host)));
+    HeadlessClient game{At(host), AddressFamily::kIpv6};
+    game.Activate();
+    ASSERT_TRUE(game.AcceptConnection());
+    ExpectPlaying(game);
+    EXPECT_EQ(game.Window().socket->ConnectedTo(), (platform::Endpoint{Ipv6LoopbackAddress(), game.server.Port()}));
+  }
+}
+
+TEST(ServerAddresses, ANameWhoseFirstAddressRefusesOrNeverAnswersIsReachedOnTheNextWithinASecond) {
+  const struct {
+    const char* name;
+    bool answers;  // 127.0.0.1 refuses at once; else it lets no handshake complete
+    std::int64_t earliestMs, latestMs;
+  } cases[] = {
+      {"refused", true, 0, 249},
+      {"never answers", false, 250, 1000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedResolver resolver;
+    HeadlessClient game{At(u"game.example", &resolver), AddressFamily::kIpv6};
+    // 127.0.0.1 on the server's port: a socket that holds it without listening, or a listener
+    // with no room left, one connection queued behind a backlog of 0.
+    LoopbackServer first(game.server.Port(), /*backlog=*/0);
+    std::unique_ptr<platform::TcpClient> queued;
+    if (c.answers) {
+      first.StopListening();
+    } else {
+      queued = std::make_unique<platform::TcpClient>(nullptr);
+      queued->nonBlocking = false;
+      queued->remoteHost = u"127.0.0.1";
+      queued->remotePort = game.server.PortText();
+      ASSERT_TRUE(queued->Connect());
+    }
+    game.Activate();
+    ASSERT_TRUE(resolver.AnswerNext({LoopbackAddress(), Ipv6LoopbackAddress()}));
+
+    const std::int64_t ms = MsUntil(
+        game, [&game] { return game.server.Accept(1); }, 1000);
+    EXPECT_GE(ms, c.earliestMs);
+    EXPECT_LE(ms, c.latestMs);
+    ASSERT_TRUE(game.server.Connected());
+    ExpectPlaying(game);
+    EXPECT_EQ(game.Window().socket->ConnectedTo(), (platform::Endpoint{Ipv6LoopbackAddress(), game.server.Port()}));
+    EXPECT_EQ(game.State().fps, 60) << "every frame came while the addresses were tried";
+    EXPECT_EQ(CountLogged(game, kReconnecting), 0u) << "no attempt failed";
+  }
+}
+
+TEST(ServerAddresses, ANameWhoseEveryAddressRefusesIsOneFailedAttemptRetriedIn3s) {
+  ScriptedResolver resolver;
+  HeadlessClient game{At(u"game.example", &resolver)};
+  game.server.StopListening();
+  LoopbackServer second(game.server.Port(), 8, AddressFamily::kIpv6);
+  second.StopListening();
+  game.Activate();
+  ASSERT_TRUE(resolver.AnswerNext({LoopbackAddress(), Ipv6LoopbackAddress()}));
+  // Each step waits a real millisecond on a listener no one connects to, for the refusals.
+  LoopbackServer nobody;
+  EXPECT_GE(MsUntil(
+                game, [&] { return nobody.Accept(1) || game.State().statusText == kDisconnected; }, 1000),
+            0);
+  EXPECT_FALSE(game.Window().socket->Active());
+  EXPECT_NEAR(MsUntil(
+                  game, [&game] { return CountLogged(game, kReconnecting) == 1; }, 3100),
+              3000, 17);
+  EXPECT_EQ(resolver.asked.size(), 2u) << "the retry looks the name up again";
+}
+
+}  // namespace
