@@ -54,6 +54,8 @@ struct ConnectionState {
   protocol::JsonRef lastMessage;
   protocol::Roster roster;
   ServerLiveness liveness;
+  // The console has said where the connection goes.
+  bool announced = false;
   // Counts the losses and is never forgotten: a dispatch tick that sees it change knows that the
   // lines it still holds came from a connection now gone.
   std::uint64_t connectionsLost = 0;

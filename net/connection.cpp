@@ -1,11 +1,43 @@
 #include "connection.h"
 
+#include <vector>
+
 #include "line_transport.h"
 #include "platform/socket/tcp_client.h"
 #include "protocol/dispatch.h"
 #include "protocol/roster.h"
+#include "text/codepage.h"
 
 namespace net {
+
+namespace {
+
+std::u16string EndpointText(const platform::Endpoint& endpoint) { return text::FromUtf8(endpoint.Text()); }
+
+// What a failed attempt tried: "127.0.0.1:8080", "[::1]:8080 or 127.0.0.1:8080", or the name
+// that had no address.
+std::u16string FailedAttemptLine(const platform::TcpClient& socket) {
+  const std::vector<platform::Endpoint>& tried = socket.ServerAddresses();
+  if (tried.empty()) return u"Could not connect: no address found for " + socket.remoteHost + u" (10057)";
+  std::u16string line = u"Could not connect to ";
+  for (std::size_t i = 0; i < tried.size(); ++i) {
+    if (i > 0) line += i + 1 == tried.size() ? u" or " : u", ";
+    line += EndpointText(tried[i]);
+  }
+  return line + u" (10057)";
+}
+
+// The first time a connection is seen up, the console says where it goes.
+void AnnounceConnection(const Connection& connection) {
+  client::ConnectionState& state = connection.link.state.connection;
+  if (state.announced) return;
+  state.announced = true;
+  const std::optional<platform::Endpoint> to = connection.link.socket.ConnectedTo();
+  if (connection.link.state.rules.logConnectionEvents && to)
+    connection.link.log.Line(u"Connected to " + EndpointText(*to));
+}
+
+}  // namespace
 
 void OnSocketError(const Connection& connection, std::int32_t socket_error) {
   platform::TcpClient& socket = connection.link.socket;
@@ -13,6 +45,7 @@ void OnSocketError(const Connection& connection, std::int32_t socket_error) {
   // Would-block also answers a connect still under way, and a peek while it is; the status
   // says connected only once the connection is really up, and keeps what it said until then.
   if (socket_error == platform::wsa::kWouldBlock && socket.ConnectionUp()) {
+    AnnounceConnection(connection);
     connection.status.StartFrameRateSampler();
     state.statusText = kConnectedStatus;
     connection.status.RefreshStatusTitle();
@@ -22,7 +55,7 @@ void OnSocketError(const Connection& connection, std::int32_t socket_error) {
       LoseConnection(connection, u"Connection lost: the server closed or reset it (10054)");
       break;
     // What a connect that failed reports: the attempt never had a connection to lose.
-    case platform::wsa::kNotConnected: LoseConnection(connection, u"Could not connect to the server (10057)"); break;
+    case platform::wsa::kNotConnected: LoseConnection(connection, FailedAttemptLine(socket)); break;
     case platform::wsa::kTimedOut:
       if (state.rules.noticeSilentLinks) LoseConnection(connection, u"Connection lost: it timed out (10060)");
       break;
@@ -50,6 +83,7 @@ void ForgetConnection(client::ConnectionState& connection, protocol::RosterHooks
   ForgetUnsentLines(connection, log);
   protocol::RemoveEveryRemotePlayer(connection.roster, remote_avatars);
   connection.liveness = {};
+  connection.announced = false;
 }
 
 void OnSocketConnected(client::StatusDisplay& status, client::Log& log) {

@@ -27,19 +27,20 @@ struct Connection {
 
 // Everything the client learns about its connection arrives here, as a Winsock code, from
 // inside whichever socket call failed. 10035 (would block: an idle pump, a connect under way)
-// means "Client Connected!" once the connection is up; 10054 and 10057 (also the server's orderly
+// means "Client Connected!" once the connection is up (and the first time, the console names the
+// address it reached); 10054 and 10057 (also the server's orderly
 // end), and 10060 (timed out), mean the connection is gone (LoseConnection). Every other code is
 // ignored.
 void OnSocketError(const Connection& connection, std::int32_t socket_error);
 
-// The connection is gone, for the reason `why` says in the console: "Client Disconnected!",
+// The connection is gone (or the attempt failed), for the reason `why` says in the console: "Client Disconnected!",
 // close, stop the frame-rate sampler, forget what belonged to the connection, and retry every
 // 3 s from then on.
 void LoseConnection(const Connection& connection, std::u16string_view why);
 
 // What a lost connection takes with it: the lines it delivered that are not handled yet (logged,
 // not acted on), the line still arriving, the lines still waiting to go out, every remote player,
-// each logged, and what it told of the server's liveness.
+// each logged, and what it told of the server's liveness and where it went.
 void ForgetConnection(client::ConnectionState& connection, protocol::RosterHooks& remote_avatars, client::Log& log);
 
 // A connect that succeeded at once.

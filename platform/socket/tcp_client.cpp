@@ -189,7 +189,12 @@ void TcpClient::ConnectTo(const Endpoint& to) {
   // The socket opened for IPv4 before the name's answer made way for one of the answer's family.
   if (to.address.Family() != socket_family_) {
     calls_->Release(std::exchange(socket_, socket_calls::kNoSocket));
-    if (!OpenSocket(to.address.Family())) return;
+    if (!OpenSocket(to.address.Family())) {
+      // The system has no socket of that family (IPv6 switched off, say): the attempt failed as a
+      // connect that failed does, so that the retries go on; the open's own code says why.
+      if (!Active()) Report(wsa::kNotConnected);
+      return;
+    }
   }
   const bool again = connect_issued_;
   connect_issued_ = true;

@@ -98,6 +98,7 @@ TEST_F(NameLookUp, ALookUpThatFindsNothingIsAFailedAttemptAndTheRetryLooksUpAgai
             17)
       << "the next pump finds no connection";
   EXPECT_TRUE(game_.Window().reconnectTimer->Enabled());
+  EXPECT_EQ(CountLogged(game_, "Could not connect: no address found for game.example (10057)"), 1u);
 
   EXPECT_NEAR(MsUntil(
                   game_, [&] { return CountLogged(game_, kReconnecting) == 1; }, 3100),

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/socket/tcp_client.h"
 #include "tests/support/headless_client_helpers.h"
@@ -43,6 +44,8 @@ TEST(ServerAddresses, AServerOnIpv6LoopbackAloneIsPlayedWithByItsAddress) {
     ASSERT_TRUE(game.AcceptConnection());
     ExpectPlaying(game);
     EXPECT_EQ(game.Window().socket->ConnectedTo(), (platform::Endpoint{Ipv6LoopbackAddress(), game.server.Port()}));
+    EXPECT_EQ(game.connectedLog, std::vector<std::string>{"Connected to [::1]:" + std::to_string(game.server.Port())})
+        << "the console names the address reached";
   }
 }
 
@@ -84,6 +87,7 @@ TEST(ServerAddresses, ANameWhoseFirstAddressRefusesOrNeverAnswersIsReachedOnTheN
     EXPECT_EQ(game.Window().socket->ConnectedTo(), (platform::Endpoint{Ipv6LoopbackAddress(), game.server.Port()}));
     EXPECT_EQ(game.State().fps, 60) << "every frame came while the addresses were tried";
     EXPECT_EQ(CountLogged(game, kReconnecting), 0u) << "no attempt failed";
+    EXPECT_EQ(game.connectedLog, std::vector<std::string>{"Connected to [::1]:" + std::to_string(game.server.Port())});
   }
 }
 
@@ -101,6 +105,9 @@ TEST(ServerAddresses, ANameWhoseEveryAddressRefusesIsOneFailedAttemptRetriedIn3s
                 game, [&] { return nobody.Accept(1) || game.State().statusText == kDisconnected; }, 1000),
             0);
   EXPECT_FALSE(game.Window().socket->Active());
+  const std::string port = std::to_string(game.server.Port());
+  EXPECT_EQ(CountLogged(game, "Could not connect to 127.0.0.1:" + port + " or [::1]:" + port + " (10057)"), 1u)
+      << "one failed attempt, naming every address it tried";
   EXPECT_NEAR(MsUntil(
                   game, [&game] { return CountLogged(game, kReconnecting) == 1; }, 3100),
               3000, 17);

@@ -47,7 +47,12 @@ class HeadlessClient {
   platform::VirtualClock clock;
   platform::EventLoop loop{clock};
   platform::HeadlessWindowSystem windowSystem{loop, &clock};
+  // Every logged line but where a connection went ("Connected to 127.0.0.1:PORT"), which the
+  // console says when the first pump finds the connection up, at a moment loopback decides:
+  // those are in `connectedLog`, so that tests of what the client logged of the server's lines
+  // compare whole logs.
   std::vector<std::string> log;
+  std::vector<std::string> connectedLog;
   std::vector<std::string> errors;
   std::unique_ptr<app::GameClient> client;
 };

@@ -28,8 +28,15 @@ class ScriptedSocketCalls final : public platform::SocketCalls {
   // By address and port, as "[::1]:8080"; an address not listed stays under way for good.
   std::map<std::string, Address> addresses;
   std::vector<std::string> calls;
+  // Set: the system opens no IPv6 socket, and says so with this code.
+  int ipv6OpenFailure = 0;
 
-  Socket OpenStream(AddressFamily family, CallError&) override {
+  Socket OpenStream(AddressFamily family, CallError& error) override {
+    if (family == AddressFamily::kIpv6 && ipv6OpenFailure != 0) {
+      calls.push_back("open v6 refused");
+      error = {ipv6OpenFailure, false};
+      return platform::socket_calls::kNoSocket;
+    }
     const Socket socket = next_++;
     calls.push_back(Join("open", family == AddressFamily::kIpv6 ? "v6" : "v4", socket));
     return socket;

@@ -109,6 +109,16 @@ TEST_F(RaceTest, OneIpv6AddressReplacesTheIpv4SocketOpenedBeforeTheAnswer) {
   EXPECT_EQ(calls.Take(), (Calls{"peek 4", "peer 4"}));
 }
 
+// IPv6 switched off on this system: the name's one address cannot be tried, which the game must
+// see as a failed attempt (10057), or it would never try again.
+TEST_F(RaceTest, OneIpv6AddressOnASystemWithoutIpv6IsAFailedAttempt) {
+  calls.ipv6OpenFailure = 10047;  // WSAEAFNOSUPPORT
+  ConnectAndAnswer({Ipv6LoopbackAddress()});
+  EXPECT_EQ(calls.Take(), (Calls{"release 3", "open v6 refused"}));
+  EXPECT_EQ(errors, (Codes{10047, wsa::kNotConnected}));
+  EXPECT_FALSE(client.Active());
+}
+
 TEST(RaceLiteral, AnIpv6AddressGivenAsSuchOpensAnIpv6SocketAndIsNotLookedUp) {
   for (const char16_t* host : {u"::1", u"[::1]", u"0:0::1"}) {
     Rig rig;
