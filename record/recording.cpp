@@ -148,11 +148,15 @@ void ReadHeader(const RecordLine& line, Header& header, std::string& error) {
   header.wallMicros = reader.Integer("wall", INT64_MIN / 2, INT64_MAX / 2);
 }
 
-void ReadInput(LineReader& reader, Event& event) {
+void ReadInput(LineReader& reader, std::int64_t version, Event& event) {
   event.window = static_cast<int>(reader.Integer("w", 0, kMostWindows - 1));
   switch (event.input.kind) {
     case InputKind::kKeyDown:
-    case InputKind::kKeyUp: event.input.a = static_cast<int>(reader.Integer("key", 0, 0xFFFF)); return;
+    case InputKind::kKeyUp:
+      event.input.a = static_cast<int>(reader.Integer("key", 0, 0xFFFF));
+      // Version 1 was recorded on keys read by their codes: each where a US keyboard has it.
+      event.input.b = version >= 2 ? static_cast<int>(reader.Integer("place", 0, 0xFFFF)) : event.input.a;
+      return;
     case InputKind::kRightClick:
     case InputKind::kLeftClick:
       event.input.a = static_cast<int>(reader.Integer("x", -kMostCoordinate, kMostCoordinate));
@@ -166,7 +170,7 @@ void ReadInput(LineReader& reader, Event& event) {
   }
 }
 
-void ReadEvent(const RecordLine& line, Event& event, std::string& error) {
+void ReadEvent(const RecordLine& line, std::int64_t version, Event& event, std::string& error) {
   LineReader reader(line, error);
   const std::optional<std::string> kind = line.Text("k");
   if (!kind) {
@@ -242,7 +246,7 @@ void ReadEvent(const RecordLine& line, Event& event, std::string& error) {
       return;
     case EventKind::kInput:
       event.read = reader.Integer("r", 1, INT64_MAX);
-      ReadInput(reader, event);
+      ReadInput(reader, version, event);
       return;
     case EventKind::kFrame:
       event.value = reader.Integer("n", 1, INT64_MAX);
@@ -295,7 +299,7 @@ ReadResult ReadRecording(std::string_view text) {
     }
     Event event;
     event.line = number;
-    ReadEvent(*parsed.line, event, error);
+    ReadEvent(*parsed.line, recording.header.version, event, error);
     if (error.empty()) {
       CheckOrder(event, recording.events.empty() ? nullptr : &recording.events.back(), last_read, last_frame, error);
     }

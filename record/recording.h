@@ -13,7 +13,8 @@
 namespace record {
 
 inline constexpr std::string_view kFormatName = "game-client recording";
-inline constexpr std::int64_t kFormatVersion = 1;
+// Version 1's key lines have no place: a key's place is its code, as on a US keyboard.
+inline constexpr std::int64_t kFormatVersion = 2;
 // Every 60 presented frames of the game window, a digest line.
 inline constexpr std::int64_t kFramesPerDigest = 60;
 

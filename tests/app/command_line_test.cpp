@@ -130,7 +130,7 @@ TEST(CommandLine, ARecordingThatCannotBeWrittenOrReadIsOneLineAndExit2BeforeAnyW
       {{"--replay", "/no/such/session.txt", "--check"},
        "game-client: cannot read the recording '/no/such/session.txt'"},
       {{"--replay", scratch, "--check"},
-       "game-client: " + scratch + ": line 1: made by a newer client (format version 7, this client reads 1)"},
+       "game-client: " + scratch + ": line 1: made by a newer client (format version 7, this client reads 2)"},
   };
   // No display either: the file is looked at first.
   ForgetTheDesktop();
