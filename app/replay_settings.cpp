@@ -15,6 +15,9 @@ ClientSettings ReplaySettings(const record::Recording& recording, record::Replay
   settings.socketCalls = &replayer.SocketCalls();
   settings.wallClock = &replayer.WallClock();
   settings.randomSeed = recording.header.seed;
+  // The key settings file the session read, not this machine's: the same keys move, and the
+  // console says the same.
+  settings.keySettings = recording.header.keySettings;
   return settings;
 }
 

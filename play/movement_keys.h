@@ -17,7 +17,7 @@ inline constexpr std::size_t kMovementCount = 6;
 // The key of each movement, by its place on the keyboard (platform/core/virtual_keys.h): the
 // player's layout does not move them, so W, A, S and D lie under the same fingers on AZERTY,
 // QWERTZ, Dvorak and Colemak. The defaults are the places of W, A, S, D, Shift and Space; the
-// player may bind others. No two movements share a key.
+// player may bind others (key_bindings.h). No two movements share a key.
 class MovementKeys {
  public:
   std::uint16_t Place(Movement movement) const { return places_[static_cast<std::size_t>(movement)]; }

@@ -121,6 +121,22 @@ bool ReadFailure(LineReader& reader, Event& event) {
   return true;
 }
 
+// Missing: "keys" null; read: its text; unreadable: "keys" null and why in "keys-error".
+void ReadKeySettings(const RecordLine& line, LineReader& reader, platform::SettingsFile& settings) {
+  settings.shownPath = reader.Text("keys-path");
+  if (!line.IsNull("keys")) {
+    settings.state = platform::SettingsFile::State::kRead;
+    settings.text = reader.Text("keys");
+    if (settings.text.size() > kMostKeySettingsBytes) {
+      reader.Fail(Join({"\"keys\" is longer than ", std::to_string(kMostKeySettingsBytes / 1024), " KiB"}));
+    }
+    if (reader.Has("keys-error")) reader.Fail("\"keys-error\" goes only with \"keys\": null");
+  } else if (reader.Has("keys-error")) {
+    settings.state = platform::SettingsFile::State::kUnreadable;
+    settings.why = reader.Text("keys-error");
+  }
+}
+
 void ReadHeader(const RecordLine& line, Header& header, std::string& error) {
   LineReader reader(line, error);
   if (line.Text("format") != std::string(kFormatName)) {
@@ -146,6 +162,7 @@ void ReadHeader(const RecordLine& line, Header& header, std::string& error) {
   }
   header.clockMicros = reader.Integer("clock", INT64_MIN / 2, INT64_MAX / 2);
   header.wallMicros = reader.Integer("wall", INT64_MIN / 2, INT64_MAX / 2);
+  if (header.version >= 2) ReadKeySettings(line, reader, header.keySettings);
 }
 
 void ReadInput(LineReader& reader, std::int64_t version, Event& event) {

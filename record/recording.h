@@ -8,13 +8,17 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/config/settings_file.h"
 #include "platform/core/window_input.h"
 
 namespace record {
 
 inline constexpr std::string_view kFormatName = "game-client recording";
-// Version 1's key lines have no place: a key's place is its code, as on a US keyboard.
+// Version 1 has no key settings in its header, and its key lines no place: a key's place is its
+// code, as on a US keyboard, and the keys that move are the default ones.
 inline constexpr std::int64_t kFormatVersion = 2;
+// The longest key settings text a header may hold.
+inline constexpr std::size_t kMostKeySettingsBytes = 64 * 1024;
 // Every 60 presented frames of the game window, a digest line.
 inline constexpr std::int64_t kFramesPerDigest = 60;
 
@@ -27,6 +31,8 @@ struct Header {
   std::uint64_t seed = 0;
   std::int64_t clockMicros = 0;  // the loop's clock at the start
   std::int64_t wallMicros = 0;   // the time of day at the start, since 1970
+  // The key settings file as the session read it at its start (none in version 1).
+  platform::SettingsFile keySettings;
 };
 
 enum class EventKind {

@@ -1,5 +1,6 @@
 // Key presses and releases on the game window: the flags they set, by the keys' places, the
-// actions of T and E, by their letters, and the report every release sends.
+// actions of T and E, by their letters, the key settings file's movement keys, and the report
+// every release sends.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -135,6 +136,36 @@ TEST(Keyboard, LosingTheFocusReleasesAMovementKeyByItsPlace) {
   std::string report;
   EXPECT_TRUE(game.server.ReadLine(report));
   EXPECT_TRUE(game.server.ReadLine(report)) << "each released key reports";
+}
+
+// The key settings file binds the movements elsewhere: the keys it names move, the default
+// ones it replaced no longer do, and what it could not take is in the console from the start.
+TEST(Keyboard, TheKeySettingsFileBindsTheMovements) {
+  constexpr std::uint16_t kUp = 0x26, kI = 0x49;
+  app::ClientSettings settings;
+  settings.keySettings = {platform::SettingsFile::State::kRead, "/home/p/keys.conf",
+                          "up = Up\nright = E\nleft = Nope\ndown = I\n", ""};
+  HeadlessClient game(settings);
+  ASSERT_FALSE(game.log.empty());
+  EXPECT_EQ(game.log.front(), "/home/p/keys.conf, line 3: unknown key \"Nope\"; left stays on A");
+  game.Activate();
+  ASSERT_TRUE(game.AcceptConnection());
+  const KeyDownCase cases[] = {
+      {"the Up arrow moves up", {kUp}, {.up = true}},
+      {"W no longer does", {kW}, {}},
+      {"E's place moves right, and makes no reconnect attempt", {kE}, {.right = true}},
+      {"D no longer moves", {kD}, {}},
+      {"A still moves left, the file's line for it refused", {kA}, {.left = true}},
+      {"I moves down", {kI}, {.down = true}},
+      {"T still shows the console", {kT}, {}},
+  };
+  for (const KeyDownCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    for (std::uint16_t key : test.presses) game.Window().KeyDown(key, key);
+    EXPECT_EQ(FlagsOf(game.State().movement), test.flags);
+    for (std::uint16_t key : test.presses) game.Window().KeyUp(key, key);
+  }
+  EXPECT_EQ(CountLogged(game, kReconnecting), 0u);
 }
 
 TEST(Keyboard, TShowsTheConsoleThatActivationHid) {

@@ -11,7 +11,8 @@ HeadlessClient::HeadlessClient(const app::ClientSettings& settings) {
                                 .port = settings.port.value_or(server.PortText()),
                                 .resolver = settings.resolver,
                                 .logSink = [this](std::string_view line) { log.emplace_back(line); },
-                                .logToStandardOutput = false});
+                                .logToStandardOutput = false,
+                                .keySettings = settings.keySettings});
 }
 
 HeadlessClient::~HeadlessClient() { client.reset(); }

@@ -15,7 +15,8 @@
 class HeadlessClient {
  public:
   HeadlessClient();
-  // With settings of the test's own; what they leave out is the scripted server's address.
+  // With settings of the test's own (the server's address, the resolver, the key settings);
+  // what they leave out is the scripted server's address.
   explicit HeadlessClient(const app::ClientSettings& settings);
   ~HeadlessClient();
 
