@@ -10,8 +10,10 @@
 #     focus leaving for it releases the held D,
 #   - the server going away shows "Client Disconnected!", and the client connects again to the
 #     server started anew,
-#   - standard output, redirected to a file, holds each logged line and CR LF, byte for byte.
-# Each wait is bounded; the whole run takes well under two minutes.
+#   - standard output, redirected to a file, holds each logged line and CR LF, byte for byte,
+#   - under a French and a Dvorak layout (setxkbmap), a client started anew moves up with the key
+#     at the place of W and T, where the layout has it, shows the console.
+# Each wait is bounded; the whole run takes about two minutes.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
@@ -59,7 +61,8 @@ start_server() {
 WINE=$wine cmake/wine-run.sh cmd /c exit </dev/null >/dev/null 2>&1
 start_server
 "$wine" "$build/game-client.exe" --server 127.0.0.1:$port >"$logs/client.out" 2>"$logs/client.err" &
-pids+=($!)
+client_pid=$!
+pids+=("$client_pid")
 
 title_has() { xdotool search --name "$1" >/dev/null 2>&1; }
 wait_for 60 title_has "Client Connected!" || fail "no window titled \"Client Connected!\""
@@ -145,4 +148,44 @@ for line in '{"Type":"Login"}' 'Attempting to Reconnect!'; do
   LC_ALL=C grep -qxF "$line"$'\r' "$output" || fail "no line $line CR LF on standard output"
 done
 echo "standard output: $line_ends lines, each ending in CR LF; the first: $(head -n 1 "$output" | od -An -c -w256 | tr -s ' ')"
+# Keys by place. Wine reads the X keyboard's layout as a program starts: a client anew for each
+# layout, the display put back on the US layout after (it may be a shared one).
+trap 'setxkbmap us 2>/dev/null || true; cleanup; stop_wine' EXIT
+y_positions() {
+  sed -n "s/.*\"Type\": \"PlayerTick\", \"Username\": \"$name\", \"X\": [0-9-]*, \"Y\": \([0-9-]*\)}.*/\1/p" \
+    "$logs/server.out"
+}
+# layout (setxkbmap's arguments), then the key that moves up: what the layout types at W's place,
+# except on Dvorak, where Wine gives each key the scan code of the US key that types the same
+# character (its own table), so that its W is where it reads the place of W. Windows itself
+# gives the key's place.
+for run in "fr:z" "us dvorak:w"; do
+  layout=${run%%:*} up_key=${run#*:}
+  kill "$client_pid" 2>/dev/null || true
+  wait "$client_pid" 2>/dev/null || true
+  old_name=$name
+  window_gone() { ! xdotool search --name "ID: $old_name " >/dev/null 2>&1; }
+  wait_for 30 window_gone || fail "the client of $old_name did not go"
+  setxkbmap $layout || fail "setxkbmap $layout"
+  "$wine" "$build/game-client.exe" --server 127.0.0.1:$port >"$logs/client-$up_key.out" 2>&1 &
+  client_pid=$!
+  pids+=("$client_pid")
+  wait_for 60 title_has "$named" || fail "$layout: no window with a player name"
+  window=$(xdotool search --name "$named" | sed -n 1p)
+  name=$(xdotool getwindowname "$window" | sed -n 's/.*| ID: \([^ |]*\) |.*/\1/p')
+  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  before=$(y_positions | wc -l)
+  xdotool keydown "$up_key"
+  moved_up() { [[ $(y_positions | tail -n +$((before + 1)) | wc -l) -ge 3 ]]; }
+  wait_for 15 moved_up || { xdotool keyup "$up_key"; fail "$layout: holding $up_key sent fewer than 3 reports"; }
+  xdotool keyup "$up_key"
+  reports=$(y_positions | tail -n +$((before + 1)))
+  first=$(head -n 1 <<<"$reports") last=$(tail -n 1 <<<"$reports")
+  ((last < first)) || fail "$layout: holding $up_key did not move up (Y from $first to $last)"
+  console_shown && fail "$layout: the debug console was shown before T"
+  xdotool key t
+  wait_for 30 console_shown || fail "$layout: T did not show the debug console"
+  echo "$layout: $up_key moves up (Y from $first to $last), T shows the console"
+done
+
 echo "PASS: game-client.exe under Wine"
