@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/config/config_folder.h"
 #include "platform/socket/ip_address.h"
 
 // The build gives the default host (CMake's GAME_SERVER_HOST) and the version.
@@ -17,6 +18,7 @@ constexpr double kMinScale = 1, kMaxScale = 8;
 constexpr std::size_t kMaxHostName = 253, kMaxLabel = 63;
 
 std::string UsageText() {
+  const std::string key_settings = std::string("game-client/keys.conf in ") + platform::UserConfigFolderName();
   return "Usage: game-client [--server HOST[:PORT]] [--scale N] [--record FILE] [--help] [--version]\n"
          "   or: game-client --replay FILE [--check] [--scale N]\n"
          "The desktop client of a small real-time multiplayer game.\n"
@@ -37,7 +39,15 @@ std::string UsageText() {
          "  --version             show the version\n"
          "\n"
          "In the game: W/A/S/D move (Shift a little faster, Space dashes), T shows the debug\n"
-         "console, E reconnects at once.\n";
+         "console, E reconnects at once, F2 shows the network graph. The movement keys are\n"
+         "those where a US keyboard has W, A, S, D, Shift and Space, whatever the layout;\n"
+         "T, E and F2 are where the layout has those letters.\n"
+         "\n"
+         "The file " +
+         key_settings +
+         "\n"
+         "binds the movement keys elsewhere, one line each, keys named by their places on a\n"
+         "US keyboard: up = W, left = A, down = S, right = D, sprint = Shift, dash = Space.\n";
 }
 
 // A value as the error line shows it: control characters would break the one line.

@@ -3,6 +3,8 @@
 #include <variant>
 
 #include "platform/socket/threaded_resolver.h"
+#include "play/key_bindings.h"
+#include "text/codepage.h"
 #include "ui/game_window_layout.h"
 #include "ui/load_window.h"
 
@@ -31,6 +33,9 @@ GameClient::GameClient(platform::EventLoop& loop, const ClientSettings& settings
              settings.wallClock != nullptr ? *settings.wallClock : platform::SystemWallClock()),
       updateNotice(loop) {
   state.rules = settings.rules;
+  const play::KeyBindings bindings = play::LoadKeyBindings(settings.keySettings);
+  for (const std::string& message : bindings.messages) log.Line(text::FromUtf8(message));
+  window.movementKeys = bindings.keys;
   platform::HostResolver* resolver = settings.resolver != nullptr ? settings.resolver : system_resolver_.get();
   ui::LoadWindow(window, WithSettings(ui::GameWindowLayout(), settings), [this, resolver, &settings] {
     // Before the socket's first connect, made once the whole layout has loaded.

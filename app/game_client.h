@@ -10,6 +10,7 @@
 #include "client/debug_console.h"
 #include "client/log.h"
 #include "game_window.h"
+#include "platform/config/settings_file.h"
 #include "ui/update_notice_window.h"
 
 namespace platform {
@@ -24,10 +25,10 @@ namespace app {
 // Overrides of the stored layout, for tests that run a server on a port of their own, and of
 // the system's name look-up, for tests that answer it themselves; and what the program wires
 // in before the window loads: where logged lines go besides standard output (its console
-// window; a test's capture) and whether to standard output at all, and the seed of the player
-// names, which it takes from a clock. A recording or a replay of the session puts its own
-// socket calls and time of day in; null is the system's. A replay of an older recording runs by
-// the rules it was made with.
+// window; a test's capture) and whether to standard output at all, the seed of the player
+// names, which it takes from a clock, and the key settings file it read (none: the default
+// keys). A recording or a replay of the session puts its own socket calls and time of day in;
+// null is the system's. A replay of an older recording runs by the rules it was made with.
 struct ClientSettings {
   std::optional<std::u16string> host;
   std::optional<std::u16string> port;
@@ -38,10 +39,12 @@ struct ClientSettings {
   bool logToStandardOutput = true;
   std::uint64_t randomSeed = std::mt19937_64::default_seed;
   client::SessionRules rules = {};
+  platform::SettingsFile keySettings = {};
 };
 
 // The whole client: the system's name look-up, the state and, beside it, the log, the debug
-// console and the random generator the handlers share, created first; then the game window built
+// console and the random generator the handlers share, created first; the movement keys from
+// the key settings file, whose complaints are the log's first lines; then the game window built
 // from its layout (the socket client connects while it loads, or starts looking the server's name
 // up), then the hidden update notice window. Destroying it destroys both windows with their
 // timers, avatars and socket; nothing is sent to the server, and nothing waits for a look-up

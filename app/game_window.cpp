@@ -16,9 +16,9 @@ void GameWindow::StopFrameRateSampler() { frameRateSampler->SetEnabled(false); }
 
 void GameWindow::OnWindowActivated() { app::OnWindowActivated(*this); }
 
-void GameWindow::OnKeyPressed(std::uint16_t key) { play::OnKeyPressed(Controls(), key); }
+void GameWindow::OnKeyPressed(std::uint16_t key, std::uint16_t place) { play::OnKeyPressed(Controls(), key, place); }
 
-void GameWindow::OnKeyReleased(std::uint16_t key) { play::OnKeyReleased(Controls(), key); }
+void GameWindow::OnKeyReleased(std::uint16_t key, std::uint16_t place) { play::OnKeyReleased(Controls(), key, place); }
 
 void GameWindow::OnLocalAvatarContextPopup() { play::OnLocalAvatarContextPopup(*localAvatar); }
 

@@ -37,7 +37,7 @@ class GameWindow final : public ui::GameWindowForm, public client::StatusDisplay
 
   net::Link Link() { return {*socket, state, log}; }
   net::Connection Connection() { return {Link(), *reconnectTimer, *this, remoteAvatars}; }
-  play::Controls Controls() { return {Link(), *localAvatar, *reportTimer, console}; }
+  play::Controls Controls() { return {Link(), *localAvatar, *reportTimer, console, movementKeys}; }
   play::Scene Scene() { return {state, *this, *localAvatar, *reportTimer}; }
 
   void RefreshStatusTitle() override;
@@ -45,8 +45,8 @@ class GameWindow final : public ui::GameWindowForm, public client::StatusDisplay
   void StopFrameRateSampler() override;
 
   void OnWindowActivated() override;
-  void OnKeyPressed(std::uint16_t key) override;
-  void OnKeyReleased(std::uint16_t key) override;
+  void OnKeyPressed(std::uint16_t key, std::uint16_t place) override;
+  void OnKeyReleased(std::uint16_t key, std::uint16_t place) override;
   void OnLocalAvatarContextPopup() override;
   void OnSocketConnected() override;
   void OnSocketReceive(const char* buf, std::int32_t len) override;
@@ -64,6 +64,9 @@ class GameWindow final : public ui::GameWindowForm, public client::StatusDisplay
   std::mt19937_64& random;
   const platform::WallClock& wallClock;
   ui::WindowRoster remoteAvatars;
+  // The keys that move the local avatar, by their places (the key settings file's, or the
+  // default ones).
+  play::MovementKeys movementKeys;
   // Drawn by the frame step while state.networkGraph.shown.
   ui::NetworkGraphPanel networkGraphPanel;
 };

@@ -9,6 +9,7 @@
 #include "client_program.h"
 #include "command_line.h"
 #include "game_client.h"
+#include "key_settings_file.h"
 #include "recording_session.h"
 #include "replay_check.h"
 #include "replay_show.h"
@@ -22,9 +23,10 @@
 
 namespace {
 
-// The command line's server, and the clock as the seed of the player names.
-app::ClientSettings SettingsFrom(const app::ClientOptions& options) {
+// The command line's server, the clock as the seed of the player names, and the key settings.
+app::ClientSettings SettingsFrom(const app::ClientOptions& options, const platform::SettingsFile& key_settings) {
   app::ClientSettings settings;
+  settings.keySettings = key_settings;
   if (options.host) settings.host = text::FromUtf8(*options.host);
   if (options.port) settings.port = text::FromUtf8(std::to_string(*options.port));
   settings.randomSeed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -33,11 +35,13 @@ app::ClientSettings SettingsFrom(const app::ClientOptions& options) {
 
 int RunClient(const app::ClientOptions& options) {
   platform::MonotonicClock system_clock;
+  // Read once, for the game and for the recording's header alike.
+  const platform::SettingsFile key_settings = app::ReadKeySettingsFile();
   // A recording that cannot be written is refused before anything else happens.
   std::unique_ptr<app::RecordingSession> recording;
   if (options.recordPath) {
     std::string error;
-    recording = app::RecordingSession::Open(options, system_clock, error);
+    recording = app::RecordingSession::Open(options, key_settings, system_clock, error);
     if (recording == nullptr) {
       std::fputs(error.c_str(), stderr);
       return 2;
@@ -61,7 +65,7 @@ int RunClient(const app::ClientOptions& options) {
   }
   // Before any window is attached: each takes the scale in force when it is.
   if (options.scale) desktop->SetScale(*options.scale);
-  app::ClientSettings settings = SettingsFrom(options);
+  app::ClientSettings settings = SettingsFrom(options, key_settings);
   if (recording != nullptr) recording->Wire(loop, *desktop, settings);
   loop.SetWindowSystem(recording != nullptr ? &recording->Desktop() : desktop.get());
   {

@@ -21,7 +21,8 @@ namespace {
 volatile std::sig_atomic_t stop_requested = 0;
 extern "C" void RequestStop(int) { stop_requested = 1; }
 
-record::Header HeaderFor(const ClientOptions& options, const platform::Clock& clock) {
+record::Header HeaderFor(const ClientOptions& options, const platform::SettingsFile& key_settings,
+                         const platform::Clock& clock) {
   record::Header header;
   header.clientVersion = GAME_VERSION;
   if (options.host) header.server = ServerText(*options.host, options.port.value_or(8080));
@@ -33,20 +34,23 @@ record::Header HeaderFor(const ClientOptions& options, const platform::Clock& cl
   header.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   // On the recording clock's grid, so that no read comes before it.
   header.clockMicros = record::ClockStepAtOrBefore(clock.Now());
+  header.keySettings = key_settings;
   return header;
 }
 
 }  // namespace
 
-std::unique_ptr<RecordingSession> RecordingSession::Open(const ClientOptions& options, const platform::Clock& clock,
-                                                         std::string& error) {
+std::unique_ptr<RecordingSession> RecordingSession::Open(const ClientOptions& options,
+                                                         const platform::SettingsFile& key_settings,
+                                                         const platform::Clock& clock, std::string& error) {
   std::string why;
   std::unique_ptr<record::RecordingFile> file = record::RecordingFile::Open(*options.recordPath, why);
   if (file == nullptr) {
     error = "game-client: cannot write the recording '" + *options.recordPath + "': " + why + "\n";
     return nullptr;
   }
-  return std::unique_ptr<RecordingSession>(new RecordingSession(std::move(file), HeaderFor(options, clock), clock));
+  return std::unique_ptr<RecordingSession>(
+      new RecordingSession(std::move(file), HeaderFor(options, key_settings, clock), clock));
 }
 
 RecordingSession::RecordingSession(std::unique_ptr<record::RecordingFile> file, const record::Header& header,

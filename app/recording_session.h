@@ -20,8 +20,10 @@ namespace app {
 class RecordingSession {
  public:
   // Opens the file; null with a line for standard error when it cannot be written.
-  static std::unique_ptr<RecordingSession> Open(const ClientOptions& options, const platform::Clock& clock,
-                                                std::string& error);
+  // The header keeps the key settings file as the game read it.
+  static std::unique_ptr<RecordingSession> Open(const ClientOptions& options,
+                                                const platform::SettingsFile& key_settings,
+                                                const platform::Clock& clock, std::string& error);
 
   platform::Clock& Clock() { return clock_; }
   // The rest, once the loop and the desktop are there: the desktop to wrap, the settings to

@@ -21,6 +21,9 @@ ClientSettings ReplaySettings(const record::Recording& recording, record::Replay
   settings.wallClock = &replayer.WallClock();
   settings.randomSeed = recording.header.seed;
   if (recording.header.version < 2) settings.rules = client::SessionRules::FirstRecordingFormat();
+  // The key settings file the session read, not this machine's: the same keys move, and the
+  // console says the same.
+  settings.keySettings = recording.header.keySettings;
   return settings;
 }
 

@@ -6,8 +6,8 @@
 
 namespace app {
 
-// The client as the recording's header made it (server, seed, the rules of its format version),
-// on the replayer's seams.
+// The client as the recording's header made it (server, seed, key settings, the rules of its
+// format version), on the replayer's seams.
 ClientSettings ReplaySettings(const record::Recording& recording, record::Replayer& replayer);
 
 }  // namespace app

@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
     if (!pressed) {
       loop.PostInput([&client] {
         std::uint16_t key = 'D';
-        play::OnKeyPressed(client.window.Controls(), key);
+        play::OnKeyPressed(client.window.Controls(), key, key);
       });
     } else {
       loop.PostInput([&, posted] {
@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
         waits.push_back(Millis(now - posted));
         releases.push_back(now);
         std::uint16_t key = 'D';
-        play::OnKeyReleased(client.window.Controls(), key);
+        play::OnKeyReleased(client.window.Controls(), key, key);
       });
     }
     pressed = !pressed;

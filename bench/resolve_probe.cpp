@@ -145,8 +145,8 @@ int main(int argc, char** argv) {
   keys.SetOnTimer([&] {
     loop.PostInput([&] {
       const SteadyClock::time_point pressed = SteadyClock::now();
-      game->window.KeyDown(0x45);
-      game->window.KeyUp(0x45);
+      game->window.KeyDown(0x45, 0x45);
+      game->window.KeyUp(0x45, 0x45);
       longest_e = std::max(longest_e, Millis(SteadyClock::now() - pressed));
     });
   });

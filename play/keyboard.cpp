@@ -1,20 +1,17 @@
 #include "keyboard.h"
 
+#include <optional>
+
 #include "net/connection.h"
 #include "net/line_transport.h"
-#include "platform/core/window.h"
 #include "protocol/message_formats.h"
 
 namespace play {
 
 namespace {
-constexpr std::uint16_t kKeyA = 0x41;
-constexpr std::uint16_t kKeyD = 0x44;
 constexpr std::uint16_t kKeyE = 0x45;
-constexpr std::uint16_t kKeyS = 0x53;
 constexpr std::uint16_t kKeyT = 0x54;
-constexpr std::uint16_t kKeyW = 0x57;
-constexpr std::uint16_t kKeyF2 = 0x71;
+constexpr std::uint16_t kKeyF2 = platform::kVkF1 + 1;
 
 // A held F2 repeats its key-down; only the first one switches the graph, so that holding the
 // key does not make the panel flicker.
@@ -22,35 +19,42 @@ void ToggleNetworkGraph(client::NetworkGraph& graph) {
   if (!graph.toggleKeyHeld) graph.shown = !graph.shown;
   graph.toggleKeyHeld = true;
 }
+
+void HoldMovement(client::MovementState& state, Movement movement, bool held) {
+  switch (movement) {
+    case Movement::kUp: state.moveUp = held; return;
+    case Movement::kLeft: state.moveLeft = held; return;
+    case Movement::kDown: state.moveDown = held; return;
+    case Movement::kRight: state.moveRight = held; return;
+    case Movement::kSprint: state.sprintHeld = held; return;
+    // Only the frame step clears it, so each auto-repeat of a held Space dashes again.
+    case Movement::kDash:
+      if (held) state.dashPending = true;
+      return;
+  }
+}
 }  // namespace
 
-void OnKeyPressed(const Controls& controls, std::uint16_t key) {
+void OnKeyPressed(const Controls& controls, std::uint16_t key, std::uint16_t place) {
   client::ClientState& state = controls.link.state;
+  if (const std::optional<Movement> movement = controls.movementKeys.At(place)) {
+    HoldMovement(state.movement, *movement, true);
+    return;
+  }
   switch (key) {
-    case platform::kVkShift: state.movement.sprintHeld = true; break;
-    // Only the frame step clears it, so each auto-repeat of a held Space dashes again.
-    case platform::kVkSpace: state.movement.dashPending = true; break;
-    case kKeyA: state.movement.moveLeft = true; break;
-    case kKeyD: state.movement.moveRight = true; break;
     case kKeyE: net::ReconnectAttempt(controls.link); break;
-    case kKeyS: state.movement.moveDown = true; break;
     case kKeyT: controls.console.Show(); break;
-    case kKeyW: state.movement.moveUp = true; break;
     case kKeyF2: ToggleNetworkGraph(state.networkGraph); break;
     default: break;
   }
 }
 
-void OnKeyReleased(const Controls& controls, std::uint16_t key) {
+void OnKeyReleased(const Controls& controls, std::uint16_t key, std::uint16_t place) {
   client::ClientState& state = controls.link.state;
-  switch (key) {
-    case kKeyW: state.movement.moveUp = false; break;
-    case kKeyA: state.movement.moveLeft = false; break;
-    case kKeyS: state.movement.moveDown = false; break;
-    case kKeyD: state.movement.moveRight = false; break;
-    case platform::kVkShift: state.movement.sprintHeld = false; break;
-    case kKeyF2: state.networkGraph.toggleKeyHeld = false; break;
-    default: break;
+  if (const std::optional<Movement> movement = controls.movementKeys.At(place)) {
+    HoldMovement(state.movement, *movement, false);
+  } else if (key == kKeyF2) {
+    state.networkGraph.toggleKeyHeld = false;
   }
   controls.reportTimer.SetEnabled(false);
   SendPositionReport(controls);

@@ -6,24 +6,30 @@
 #include "net/link.h"
 #include "platform/core/control.h"
 #include "platform/core/timer.h"
+#include "play/movement_keys.h"
 
 namespace play {
 
 // What the keys drive: the local avatar, the timer of its periodic reports, the link its
-// reports (and E's reconnect) go through, and the debug console T shows.
+// reports (and E's reconnect) go through, and the debug console T shows; and which keys move.
 struct Controls {
   net::Link link;
   platform::Shape& localAvatar;
   platform::Timer& reportTimer;
   client::DebugConsole& console;
+  const MovementKeys& movementKeys;
 };
 
-// Keys arrive as Windows virtual-key codes; the modifier state that comes with them is ignored.
-// W A S D set the direction flags, Shift sprints, Space dashes for one frame, T shows the
-// debug console, E makes a reconnect attempt and F2 shows or hides the network graph. Every key
+// Keys arrive as Windows virtual-key codes with their places on the keyboard
+// (platform/core/virtual_keys.h); the modifier state that comes with them is ignored.
+// The movement keys go by place (W A S D set the direction flags, Shift sprints, Space dashes
+// for one frame, unless the player bound others); the keys that name a command go by code, so
+// they are where the player's layout has their letter: T shows the debug console, E makes a
+// reconnect attempt and F2 shows or hides the network graph. A key that moves does nothing
+// else: on Dvorak the key where US keyboards have D types E, and it moves right. Every key
 // release stops the periodic reports and sends one at once.
-void OnKeyPressed(const Controls& controls, std::uint16_t key);
-void OnKeyReleased(const Controls& controls, std::uint16_t key);
+void OnKeyPressed(const Controls& controls, std::uint16_t key, std::uint16_t place);
+void OnKeyReleased(const Controls& controls, std::uint16_t key, std::uint16_t place);
 
 // While the avatar moves: one position report every 200 ms.
 void OnReportTimer(const Controls& controls);

@@ -20,7 +20,16 @@ Recorder::Recorder(std::unique_ptr<RecordingFile> file, const Header& header)
       .Add("scale", header.scale)
       .Add("seed", std::to_string(header.seed))
       .Add("clock", header.clockMicros)
-      .Add("wall", header.wallMicros);
+      .Add("wall", header.wallMicros)
+      .Add("keys-path", header.keySettings.shownPath);
+  if (header.keySettings.state == platform::SettingsFile::State::kRead) {
+    line.Add("keys", header.keySettings.text);
+  } else {
+    line.AddNull("keys");
+  }
+  if (header.keySettings.state == platform::SettingsFile::State::kUnreadable) {
+    line.Add("keys-error", header.keySettings.why);
+  }
   Write(line);
 }
 

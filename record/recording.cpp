@@ -156,6 +156,22 @@ bool ReadFailure(LineReader& reader, Event& event) {
   return true;
 }
 
+// Missing: "keys" null; read: its text; unreadable: "keys" null and why in "keys-error".
+void ReadKeySettings(const RecordLine& line, LineReader& reader, platform::SettingsFile& settings) {
+  settings.shownPath = reader.Text("keys-path");
+  if (!line.IsNull("keys")) {
+    settings.state = platform::SettingsFile::State::kRead;
+    settings.text = reader.Text("keys");
+    if (settings.text.size() > kMostKeySettingsBytes) {
+      reader.Fail(Join({"\"keys\" is longer than ", std::to_string(kMostKeySettingsBytes / 1024), " KiB"}));
+    }
+    if (reader.Has("keys-error")) reader.Fail("\"keys-error\" goes only with \"keys\": null");
+  } else if (reader.Has("keys-error")) {
+    settings.state = platform::SettingsFile::State::kUnreadable;
+    settings.why = reader.Text("keys-error");
+  }
+}
+
 void ReadHeader(const RecordLine& line, Header& header, std::string& error) {
   LineReader reader(line, error);
   if (line.Text("format") != std::string(kFormatName)) {
@@ -181,13 +197,18 @@ void ReadHeader(const RecordLine& line, Header& header, std::string& error) {
   }
   header.clockMicros = reader.Integer("clock", INT64_MIN / 2, INT64_MAX / 2);
   header.wallMicros = reader.Integer("wall", INT64_MIN / 2, INT64_MAX / 2);
+  if (header.version >= 2) ReadKeySettings(line, reader, header.keySettings);
 }
 
-void ReadInput(LineReader& reader, Event& event) {
+void ReadInput(LineReader& reader, std::int64_t version, Event& event) {
   event.window = static_cast<int>(reader.Integer("w", 0, kMostWindows - 1));
   switch (event.input.kind) {
     case InputKind::kKeyDown:
-    case InputKind::kKeyUp: event.input.a = static_cast<int>(reader.Integer("key", 0, 0xFFFF)); return;
+    case InputKind::kKeyUp:
+      event.input.a = static_cast<int>(reader.Integer("key", 0, 0xFFFF));
+      // Version 1 was recorded on keys read by their codes: each where a US keyboard has it.
+      event.input.b = version >= 2 ? static_cast<int>(reader.Integer("place", 0, 0xFFFF)) : event.input.a;
+      return;
     case InputKind::kRightClick:
     case InputKind::kLeftClick:
       event.input.a = static_cast<int>(reader.Integer("x", -kMostCoordinate, kMostCoordinate));
@@ -275,7 +296,7 @@ void ReadEvent(const RecordLine& line, std::int64_t version, Event& event, std::
     case EventKind::kLookup: ReadLookUp(line, version, reader, event); return;
     case EventKind::kInput:
       event.read = reader.Integer("r", 1, INT64_MAX);
-      ReadInput(reader, event);
+      ReadInput(reader, version, event);
       return;
     case EventKind::kFrame:
       event.value = reader.Integer("n", 1, INT64_MAX);

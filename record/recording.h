@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/config/settings_file.h"
 #include "platform/core/window_input.h"
 #include "platform/socket/call_table.h"
 #include "platform/socket/ip_address.h"
@@ -16,10 +17,14 @@ namespace record {
 
 inline constexpr std::string_view kFormatName = "game-client recording";
 // 2: a look-up's answer is a list of addresses, IPv6 among them; a connect names its address; a
-// race of a name's addresses adds progress lines; and the client behind it notices a silent link
-// and says why its connection went, which a replay of a version 1 recording leaves out
-// (app/replay_settings.cpp). Version 1 is still read.
+// race of a name's addresses adds progress lines; the header holds the key settings file and each
+// key line the key's place; and the client behind it notices a silent link and says why its
+// connection went, which a replay of a version 1 recording leaves out (app/replay_settings.cpp).
+// Version 1 is still read: it has no key settings, and a key's place is its code, as on a US
+// keyboard, with the default keys moving.
 inline constexpr std::int64_t kFormatVersion = 2;
+// The longest key settings text a header may hold.
+inline constexpr std::size_t kMostKeySettingsBytes = 64 * 1024;
 // Every 60 presented frames of the game window, a digest line.
 inline constexpr std::int64_t kFramesPerDigest = 60;
 
@@ -32,6 +37,8 @@ struct Header {
   std::uint64_t seed = 0;
   std::int64_t clockMicros = 0;  // the loop's clock at the start
   std::int64_t wallMicros = 0;   // the time of day at the start, since 1970
+  // The key settings file as the session read it at its start (none in version 1).
+  platform::SettingsFile keySettings;
 };
 
 enum class EventKind {

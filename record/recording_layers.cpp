@@ -177,7 +177,9 @@ platform::WindowInputGate RecordingInputGate(platform::EventLoop& loop, Recorder
     line.Add("r", recorder.Reads()).Add("w", static_cast<std::int64_t>(WindowIndex(loop, window)));
     switch (input.kind) {
       case Kind::kKeyDown:
-      case Kind::kKeyUp: line.Add("key", static_cast<std::int64_t>(input.a)); break;
+      case Kind::kKeyUp:
+        line.Add("key", static_cast<std::int64_t>(input.a)).Add("place", static_cast<std::int64_t>(input.b));
+        break;
       case Kind::kRightClick:
       case Kind::kLeftClick:
         line.Add("x", static_cast<std::int64_t>(input.a)).Add("y", static_cast<std::int64_t>(input.b));

@@ -18,7 +18,8 @@ esac
 # g++: the build machine's compiler, for the tool that draws the programs' icon; nsis: makensis.
 packages=(cmake ninja-build g++-mingw-w64-x86-64-posix g++ libasio-dev nsis)
 # icoutils: wrestool, which reads the resources of the installed programs back.
-$run_tests && packages+=(googletest wine64 wine xvfb xauth x11-utils xdotool icoutils)
+# x11-xkb-utils: setxkbmap, for the client's run under a French and a Dvorak layout.
+$run_tests && packages+=(googletest wine64 wine xvfb xauth x11-utils x11-xkb-utils xdotool icoutils)
 missing=()
 for package in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)

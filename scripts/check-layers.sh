@@ -5,6 +5,7 @@
 #   platform/canvas    nothing
 #   platform/core      text platform/canvas
 #   platform/socket    text platform/core
+#   platform/config    nothing
 #   platform/headless  text platform/canvas platform/core
 #   platform/sdl       text platform/canvas platform/core
 #   platform/win32     text platform/canvas platform/core
@@ -16,22 +17,23 @@
 #   record             text platform                          (the recording's layers at the seams)
 #   app                everything: it only wires the layers together
 #   server             text protocol
-# where "platform" for a layer above it means canvas, core and socket: no layer names a back end,
-# the build picks one. Within platform/, a system's headers belong to its own files: SDL2, cairo
-# and X11 to platform/sdl, the Windows API to platform/win32 and the *_win32.cpp halves, POSIX to
-# platform/sdl and the *_posix.cpp halves.
+# where "platform" for a layer above it means canvas, core, socket and config: no layer names a
+# back end, the build picks one. Within platform/, a system's headers belong to its own files:
+# SDL2, cairo and X11 to platform/sdl, the Windows API to platform/win32 and the *_win32.cpp
+# halves, POSIX to platform/sdl and the *_posix.cpp halves.
 # (tests, benchmarks and fuzz targets may include anything).
 # Prints every include that breaks the rule and exits 1 when there is one.
 set -euo pipefail
 shopt -s extglob
 cd "$(dirname "$0")/.."
 
-above_platform="platform/canvas platform/core platform/socket"
+above_platform="platform/canvas platform/core platform/socket platform/config"
 declare -A allowed=(
   [text]="text"
   [platform/canvas]="platform/canvas"
   [platform/core]="text platform/canvas platform/core"
   [platform/socket]="text platform/core platform/socket"
+  [platform/config]="platform/config"
   [platform/headless]="text platform/canvas platform/core platform/headless"
   [platform/sdl]="text platform/canvas platform/core platform/sdl"
   [platform/win32]="text platform/canvas platform/core platform/win32"

@@ -11,11 +11,13 @@
 #   - the server going away shows "Client Disconnected!", and the client connects again to the
 #     server started anew,
 #   - standard output, redirected to a file, holds each logged line and CR LF, byte for byte,
+#   - under a French and a Dvorak layout (setxkbmap), a client started anew moves up with the key
+#     at the place of W and T, where the layout has it, shows the console,
 #   - a dev server on ::1 alone is reached with --server [::1]:PORT, and (as root, in a mount
 #     namespace of the client's own with a hosts file and a gai.conf of the test's) under a name
 #     whose first address, 127.0.0.1, refuses and whose second, ::1, has the server: each at the
 #     first attempt, with no retry.
-# Each wait is bounded; the whole run takes well under two minutes.
+# Each wait is bounded; the whole run takes about two minutes.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
@@ -150,6 +152,47 @@ for line in '{"Type":"Login"}' 'Attempting to Reconnect!'; do
   LC_ALL=C grep -qxF "$line"$'\r' "$output" || fail "no line $line CR LF on standard output"
 done
 echo "standard output: $line_ends lines, each ending in CR LF; the first: $(head -n 1 "$output" | od -An -c -w256 | tr -s ' ')"
+# Keys by place. Wine reads the X keyboard's layout as a program starts: a client anew for each
+# layout, the display put back on the US layout after (it may be a shared one).
+trap 'setxkbmap us 2>/dev/null || true; cleanup; stop_wine' EXIT
+y_positions() {
+  sed -n "s/.*\"Type\": \"PlayerTick\", \"Username\": \"$name\", \"X\": [0-9-]*, \"Y\": \([0-9-]*\)}.*/\1/p" \
+    "$logs/server.out"
+}
+# layout (setxkbmap's arguments), then the key that moves up: what the layout types at W's place,
+# except on Dvorak, where Wine gives each key the scan code of the US key that types the same
+# character (its own table), so that its W is where it reads the place of W. Windows itself
+# gives the key's place.
+for run in "fr:z" "us dvorak:w"; do
+  layout=${run%%:*} up_key=${run#*:}
+  kill "$client_pid" 2>/dev/null || true
+  wait "$client_pid" 2>/dev/null || true
+  old_name=$name
+  window_gone() { ! xdotool search --name "ID: $old_name " >/dev/null 2>&1; }
+  wait_for 30 window_gone || fail "the client of $old_name did not go"
+  setxkbmap $layout || fail "setxkbmap $layout"
+  "$wine" "$build/game-client.exe" --server 127.0.0.1:$port >"$logs/client-$up_key.out" 2>&1 &
+  client_pid=$!
+  pids+=("$client_pid")
+  wait_for 60 title_has "$named" || fail "$layout: no window with a player name"
+  window=$(xdotool search --name "$named" | sed -n 1p)
+  name=$(xdotool getwindowname "$window" | sed -n 's/.*| ID: \([^ |]*\) |.*/\1/p')
+  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  before=$(y_positions | wc -l)
+  xdotool keydown "$up_key"
+  moved_up() { [[ $(y_positions | tail -n +$((before + 1)) | wc -l) -ge 3 ]]; }
+  wait_for 15 moved_up || { xdotool keyup "$up_key"; fail "$layout: holding $up_key sent fewer than 3 reports"; }
+  xdotool keyup "$up_key"
+  reports=$(y_positions | tail -n +$((before + 1)))
+  first=$(head -n 1 <<<"$reports") last=$(tail -n 1 <<<"$reports")
+  ((last < first)) || fail "$layout: holding $up_key did not move up (Y from $first to $last)"
+  console_shown && fail "$layout: the debug console was shown before T"
+  xdotool key t
+  wait_for 30 console_shown || fail "$layout: T did not show the debug console"
+  echo "$layout: $up_key moves up (Y from $first to $last), T shows the console"
+done
+setxkbmap us
+
 kill "$client_pid" && wait "$client_pid" 2>/dev/null || true
 kill "$server_pid" && wait "$server_pid" 2>/dev/null || true
 wait_for 10 eval '! title_has "Ping:"' || true

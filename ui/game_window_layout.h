@@ -27,8 +27,8 @@ class GameWindowForm : public platform::Window {
   platform::Timer* reportTimer = nullptr;
 
   virtual void OnWindowActivated() = 0;
-  virtual void OnKeyPressed(std::uint16_t key) = 0;
-  virtual void OnKeyReleased(std::uint16_t key) = 0;
+  virtual void OnKeyPressed(std::uint16_t key, std::uint16_t place) = 0;
+  virtual void OnKeyReleased(std::uint16_t key, std::uint16_t place) = 0;
   virtual void OnLocalAvatarContextPopup() = 0;
   virtual void OnSocketConnected() = 0;
   virtual void OnSocketReceive(const char* buf, std::int32_t len) = 0;

@@ -25,7 +25,7 @@ using Slot = T* W::*;
 template <typename W>
 using Handler = void (W::*)();
 template <typename W>
-using KeyHandler = void (W::*)(std::uint16_t key);
+using KeyHandler = void (W::*)(std::uint16_t key, std::uint16_t place);
 template <typename W>
 using ReceiveHandler = void (W::*)(const char* buf, std::int32_t len);
 template <typename W>

@@ -21,9 +21,6 @@ constexpr int kClientHeight = 2 * kMargin + static_cast<int>(ErrorBox::kMaxRows)
 constexpr int kLeft = 120;
 constexpr int kTop = 80;
 
-constexpr std::uint16_t kVkReturn = 0x0D;
-constexpr std::uint16_t kVkEscape = 0x1B;
-
 // The message cut into rows of at most kColumns characters, at its line breaks and, where a row
 // is too long, after its last space (inside a word only when it has none); what does not fit in
 // kMaxRows rows is left out, and the last row says so.
@@ -93,7 +90,7 @@ ErrorBox::ErrorBox(EventLoop& loop) : window_(std::make_unique<Window>(nullptr, 
   ok.SetBounds(kClientWidth - kMargin - kButtonWidth, kClientHeight - kMargin - kButtonHeight, kButtonWidth,
                kButtonHeight);
   ok.onClick = [this] { Dismiss(); };
-  window_->onKeyDown = [this](std::uint16_t key) {
+  window_->onKeyDown = [this](std::uint16_t key, std::uint16_t) {
     if (key == kVkReturn || key == kVkEscape) Dismiss();
   };
   window_->onCloseRequest = [this] { Dismiss(); };

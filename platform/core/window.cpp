@@ -95,12 +95,12 @@ void Window::SetClientSize(int client_width, int client_height) {
   }
 }
 
-void Window::KeyDown(std::uint16_t key) {
-  if (Admit({WindowInput::Kind::kKeyDown, key})) Perform({WindowInput::Kind::kKeyDown, key});
+void Window::KeyDown(std::uint16_t key, std::uint16_t place) {
+  if (Admit({WindowInput::Kind::kKeyDown, key, place})) Perform({WindowInput::Kind::kKeyDown, key, place});
 }
 
-void Window::KeyUp(std::uint16_t key) {
-  if (Admit({WindowInput::Kind::kKeyUp, key})) Perform({WindowInput::Kind::kKeyUp, key});
+void Window::KeyUp(std::uint16_t key, std::uint16_t place) {
+  if (Admit({WindowInput::Kind::kKeyUp, key, place})) Perform({WindowInput::Kind::kKeyUp, key, place});
 }
 
 void Window::ReleaseHeldKeys() {
@@ -134,21 +134,24 @@ void Window::Perform(const WindowInput& input) {
   switch (input.kind) {
     case Kind::kKeyDown: {
       const auto key = static_cast<std::uint16_t>(input.a);
+      const auto place = static_cast<std::uint16_t>(input.b);
       // Auto-repeat presses a held key again.
-      if (std::find(held_keys_.begin(), held_keys_.end(), key) == held_keys_.end()) held_keys_.push_back(key);
-      if (onKeyDown) onKeyDown(key);
+      const auto held =
+          std::find_if(held_keys_.begin(), held_keys_.end(), [place](const HeldKey& h) { return h.place == place; });
+      if (held == held_keys_.end()) held_keys_.push_back({key, place});
+      if (onKeyDown) onKeyDown(key, place);
       return;
     }
-    case Kind::kKeyUp: ReleaseKey(static_cast<std::uint16_t>(input.a)); return;
+    case Kind::kKeyUp: ReleaseKey(static_cast<std::uint16_t>(input.a), static_cast<std::uint16_t>(input.b)); return;
     case Kind::kFocusLost: {
       // Every key is released even when a handler throws for one of them; the first error
       // still reaches the loop once all are done.
       std::exception_ptr first_error;
-      const std::vector<std::uint16_t> held = std::move(held_keys_);
+      const std::vector<HeldKey> held = std::move(held_keys_);
       held_keys_.clear();
-      for (const std::uint16_t key : held) {
+      for (const HeldKey& key : held) {
         try {
-          ReleaseKey(key);
+          ReleaseKey(key.key, key.place);
         } catch (...) {
           if (!first_error) first_error = std::current_exception();
         }
@@ -188,9 +191,9 @@ void Window::Perform(const WindowInput& input) {
   }
 }
 
-void Window::ReleaseKey(std::uint16_t key) {
-  std::erase(held_keys_, key);
-  if (onKeyUp) onKeyUp(key);
+void Window::ReleaseKey(std::uint16_t key, std::uint16_t place) {
+  std::erase_if(held_keys_, [place](const HeldKey& h) { return h.place == place; });
+  if (onKeyUp) onKeyUp(key, place);
 }
 
 void ApplyInput(Window& window, const WindowInput& input) { window.Perform(input); }

@@ -8,6 +8,7 @@
 
 #include "platform/canvas/canvas.h"
 #include "platform/core/component.h"
+#include "platform/core/virtual_keys.h"
 #include "platform/core/window_input.h"
 
 namespace platform {
@@ -39,10 +40,6 @@ struct WindowSettings {
   Color color = kBtnFace;
   BorderStyle border = BorderStyle::kSizeable;
 };
-
-// Virtual-key codes as Windows numbers them.
-inline constexpr std::uint16_t kVkShift = 0x10;
-inline constexpr std::uint16_t kVkSpace = 0x20;
 
 // A top-level window: owns its components, paints its background and visible controls in its
 // paint cycle, and raises its events: creation, activation, keys.
@@ -80,8 +77,10 @@ class Window : public Component {
 
   std::function<void()> onCreate;
   std::function<void()> onActivate;
-  std::function<void(std::uint16_t key)> onKeyDown;
-  std::function<void(std::uint16_t key)> onKeyUp;
+  // A key's code, as the keyboard layout gives it, and its place on the keyboard
+  // (virtual_keys.h).
+  std::function<void(std::uint16_t key, std::uint16_t place)> onKeyDown;
+  std::function<void(std::uint16_t key, std::uint16_t place)> onKeyUp;
 
   bool Visible() const { return visible_; }
   void Show();
@@ -94,10 +93,10 @@ class Window : public Component {
 
   // Input from the window system, each run as its own event and first shown to the loop's
   // window input gate (EventLoop::windowInputGate).
-  void KeyDown(std::uint16_t key);
-  void KeyUp(std::uint16_t key);
+  void KeyDown(std::uint16_t key, std::uint16_t place);
+  void KeyUp(std::uint16_t key, std::uint16_t place);
   // The keyboard focus went elsewhere: a key still held would never see its release here, so
-  // each one is released now, with its key-up event.
+  // each one is released now, with its key-up event (the code and place it went down with).
   void ReleaseHeldKeys();
   void RightClick(int x, int y);
   void LeftClick(int x, int y);
@@ -123,7 +122,11 @@ class Window : public Component {
   Control* ControlAt(int x, int y) const;
   bool Admit(const WindowInput& input);
   void Perform(const WindowInput& input);
-  void ReleaseKey(std::uint16_t key);
+  struct HeldKey {
+    std::uint16_t key;
+    std::uint16_t place;
+  };
+  void ReleaseKey(std::uint16_t key, std::uint16_t place);
 
   EventLoop& loop_;
   WindowSettings settings_;
@@ -132,8 +135,9 @@ class Window : public Component {
   std::unique_ptr<NativeWindow> native_;
   Canvas canvas_;
   std::vector<Control*> controls_;
-  // Keys pressed here and not yet released, in the order they went down.
-  std::vector<std::uint16_t> held_keys_;
+  // Keys pressed here and not yet released, in the order they went down, one per place: the
+  // code a key gives can change while it is held (the player switches layouts), its place not.
+  std::vector<HeldKey> held_keys_;
   Rect invalid_;
   bool visible_ = false;
 };

@@ -11,8 +11,8 @@ class Window;
 // writes it down where it happens, and a replay does it again at the same place.
 struct WindowInput {
   enum class Kind : std::uint8_t {
-    kKeyDown,     // a: the virtual-key code
-    kKeyUp,       // a: the virtual-key code
+    kKeyDown,     // a: the virtual-key code, b: the key's place (virtual_keys.h)
+    kKeyUp,       // a: the virtual-key code, b: the key's place
     kFocusLost,   // every held key released
     kRightClick,  // a, b: where, in the window's pixels
     kLeftClick,   // a, b: where

@@ -1,20 +1,9 @@
 #include "platform/sdl/keys.h"
 
+#include "platform/core/virtual_keys.h"
+
 namespace platform {
 namespace {
-
-constexpr std::uint16_t kVkOem1 = 0xBA;  // ;
-constexpr std::uint16_t kVkOemPlus = 0xBB;
-constexpr std::uint16_t kVkOemComma = 0xBC;
-constexpr std::uint16_t kVkOemMinus = 0xBD;
-constexpr std::uint16_t kVkOemPeriod = 0xBE;
-constexpr std::uint16_t kVkOem2 = 0xBF;    // /
-constexpr std::uint16_t kVkOem3 = 0xC0;    // `
-constexpr std::uint16_t kVkOem4 = 0xDB;    // [
-constexpr std::uint16_t kVkOem5 = 0xDC;    // backslash
-constexpr std::uint16_t kVkOem6 = 0xDD;    // ]
-constexpr std::uint16_t kVkOem7 = 0xDE;    // '
-constexpr std::uint16_t kVkOem102 = 0xE2;  // the extra key of ISO keyboards
 
 std::uint16_t FromCharacter(SDL_Keycode key) {
   if (key >= SDLK_a && key <= SDLK_z) return static_cast<std::uint16_t>('A' + (key - SDLK_a));
@@ -36,9 +25,17 @@ std::uint16_t FromCharacter(SDL_Keycode key) {
   }
 }
 
-// Keys that type no character, and the character keys of layouts whose characters are not
-// ASCII (Cyrillic, Greek, ...), where Windows still gives the key's US code.
-std::uint16_t FromPlace(SDL_Scancode scancode) {
+bool IsCharacterKeyPlace(SDL_Scancode scancode) {
+  return (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_0) ||
+         (scancode >= SDL_SCANCODE_MINUS && scancode <= SDL_SCANCODE_SLASH) || scancode == SDL_SCANCODE_NONUSBACKSLASH;
+}
+
+}  // namespace
+
+// SDL's scancodes name the places of a US keyboard. Keys that type no character have their
+// code from here too, and so do the character keys of layouts whose characters are not ASCII
+// (Cyrillic, Greek, ...), where Windows still gives the key's US code.
+std::uint16_t KeyPlaceFromSdl(SDL_Scancode scancode) {
   if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
     return static_cast<std::uint16_t>('A' + (scancode - SDL_SCANCODE_A));
   }
@@ -46,7 +43,7 @@ std::uint16_t FromPlace(SDL_Scancode scancode) {
     return static_cast<std::uint16_t>('1' + (scancode - SDL_SCANCODE_1));
   }
   if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12) {
-    return static_cast<std::uint16_t>(0x70 + (scancode - SDL_SCANCODE_F1));
+    return static_cast<std::uint16_t>(kVkF1 + (scancode - SDL_SCANCODE_F1));
   }
   if (scancode >= SDL_SCANCODE_F13 && scancode <= SDL_SCANCODE_F24) {
     return static_cast<std::uint16_t>(0x7C + (scancode - SDL_SCANCODE_F13));
@@ -56,28 +53,28 @@ std::uint16_t FromPlace(SDL_Scancode scancode) {
   }
   switch (scancode) {
     case SDL_SCANCODE_0: return '0';
-    case SDL_SCANCODE_BACKSPACE: return 0x08;
-    case SDL_SCANCODE_TAB: return 0x09;
-    case SDL_SCANCODE_RETURN: return 0x0D;
-    case SDL_SCANCODE_KP_ENTER: return 0x0D;
-    case SDL_SCANCODE_LSHIFT: return 0x10;
-    case SDL_SCANCODE_RSHIFT: return 0x10;
-    case SDL_SCANCODE_LCTRL: return 0x11;
-    case SDL_SCANCODE_RCTRL: return 0x11;
-    case SDL_SCANCODE_LALT: return 0x12;
-    case SDL_SCANCODE_RALT: return 0x12;
+    case SDL_SCANCODE_BACKSPACE: return kVkBackspace;
+    case SDL_SCANCODE_TAB: return kVkTab;
+    case SDL_SCANCODE_RETURN: return kVkReturn;
+    case SDL_SCANCODE_KP_ENTER: return kVkReturn;
+    case SDL_SCANCODE_LSHIFT: return kVkShift;
+    case SDL_SCANCODE_RSHIFT: return kVkShift;
+    case SDL_SCANCODE_LCTRL: return kVkControl;
+    case SDL_SCANCODE_RCTRL: return kVkControl;
+    case SDL_SCANCODE_LALT: return kVkAlt;
+    case SDL_SCANCODE_RALT: return kVkAlt;
     case SDL_SCANCODE_PAUSE: return 0x13;
     case SDL_SCANCODE_CAPSLOCK: return 0x14;
-    case SDL_SCANCODE_ESCAPE: return 0x1B;
-    case SDL_SCANCODE_SPACE: return 0x20;
+    case SDL_SCANCODE_ESCAPE: return kVkEscape;
+    case SDL_SCANCODE_SPACE: return kVkSpace;
     case SDL_SCANCODE_PAGEUP: return 0x21;
     case SDL_SCANCODE_PAGEDOWN: return 0x22;
     case SDL_SCANCODE_END: return 0x23;
     case SDL_SCANCODE_HOME: return 0x24;
-    case SDL_SCANCODE_LEFT: return 0x25;
-    case SDL_SCANCODE_UP: return 0x26;
-    case SDL_SCANCODE_RIGHT: return 0x27;
-    case SDL_SCANCODE_DOWN: return 0x28;
+    case SDL_SCANCODE_LEFT: return kVkLeft;
+    case SDL_SCANCODE_UP: return kVkUp;
+    case SDL_SCANCODE_RIGHT: return kVkRight;
+    case SDL_SCANCODE_DOWN: return kVkDown;
     case SDL_SCANCODE_PRINTSCREEN: return 0x2C;
     case SDL_SCANCODE_INSERT: return 0x2D;
     case SDL_SCANCODE_DELETE: return 0x2E;
@@ -109,19 +106,12 @@ std::uint16_t FromPlace(SDL_Scancode scancode) {
   }
 }
 
-bool IsCharacterKeyPlace(SDL_Scancode scancode) {
-  return (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_0) ||
-         (scancode >= SDL_SCANCODE_MINUS && scancode <= SDL_SCANCODE_SLASH) || scancode == SDL_SCANCODE_NONUSBACKSLASH;
-}
-
-}  // namespace
-
 std::uint16_t VirtualKeyFromSdl(SDL_Keycode key, SDL_Scancode scancode) {
-  if (!IsCharacterKeyPlace(scancode)) return FromPlace(scancode);
+  if (!IsCharacterKeyPlace(scancode)) return KeyPlaceFromSdl(scancode);
   const std::uint16_t from_character = FromCharacter(key);
   if (from_character != 0) return from_character;
   // A layout character outside ASCII: its key keeps the code of its place.
-  return FromPlace(scancode);
+  return KeyPlaceFromSdl(scancode);
 }
 
 }  // namespace platform

@@ -146,11 +146,12 @@ void SdlWindowSystem::Translate(const SDL_Event& event) {
     case SDL_KEYUP: {
       const std::uint16_t key = VirtualKeyFromSdl(event.key.keysym.sym, event.key.keysym.scancode);
       if (key == 0) return;
+      const std::uint16_t place = KeyPlaceFromSdl(event.key.keysym.scancode);
       // Auto-repeat arrives as more key-downs, as the client expects from Windows.
       if (event.type == SDL_KEYDOWN) {
-        PostTo(event.key.windowID, [key](Window& w) { w.KeyDown(key); });
+        PostTo(event.key.windowID, [key, place](Window& w) { w.KeyDown(key, place); });
       } else {
-        PostTo(event.key.windowID, [key](Window& w) { w.KeyUp(key); });
+        PostTo(event.key.windowID, [key, place](Window& w) { w.KeyUp(key, place); });
       }
       return;
     }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/core/desktop_scale.h"
+#include "platform/core/scan_codes.h"
 #include "platform/win32/native_window.h"
 #include "platform/core/window.h"
 
@@ -33,6 +34,16 @@ DWORD StyleOf(BorderStyle border) {
 }
 
 DWORD ExtendedStyleOf(BorderStyle border) { return border == BorderStyle::kSizeable ? 0 : WS_EX_DLGMODALFRAME; }
+
+// Where the key of a key message sits, from the scan code its data carries. A key the table does
+// not know (one sent by a program without a scan code, a media key) is taken to sit where a US
+// keyboard has its code.
+std::uint16_t KeyPlace(std::uint16_t key, LPARAM data) {
+  const auto scan_code = static_cast<std::uint8_t>((data >> 16) & 0xFF);
+  const bool extended = ((data >> 24) & 1) != 0;
+  const std::uint16_t place = KeyPlaceFromScanCode(scan_code, extended);
+  return place != 0 ? place : key;
+}
 
 HANDLE MakeWakeTimer() {
   // Plain waitable timers, like every wait, end on the system's 15.6 ms tick; the
@@ -187,7 +198,8 @@ bool Win32WindowSystem::Translate(HWND handle, UINT message, WPARAM wparam, LPAR
     case WM_SYSKEYDOWN: {
       // The virtual-key code as Windows gives it; auto-repeat arrives as more key-downs.
       const auto key = static_cast<std::uint16_t>(wparam);
-      PostTo(handle, [key](Window& w) { w.KeyDown(key); });
+      const std::uint16_t place = KeyPlace(key, lparam);
+      PostTo(handle, [key, place](Window& w) { w.KeyDown(key, place); });
       // Alt+F4 still closes the window; Alt or F10 alone must not put the window in menu mode,
       // where the next keys would go to the system menu instead of the game.
       return !(message == WM_SYSKEYDOWN && key == VK_F4);
@@ -195,7 +207,8 @@ bool Win32WindowSystem::Translate(HWND handle, UINT message, WPARAM wparam, LPAR
     case WM_KEYUP:
     case WM_SYSKEYUP: {
       const auto key = static_cast<std::uint16_t>(wparam);
-      PostTo(handle, [key](Window& w) { w.KeyUp(key); });
+      const std::uint16_t place = KeyPlace(key, lparam);
+      PostTo(handle, [key, place](Window& w) { w.KeyUp(key, place); });
       return true;
     }
     case WM_RBUTTONUP: {

@@ -704,9 +704,9 @@ TEST(ConnectionFaults, AServerThatNeverAcceptsLeavesTheConnectPendingAndBlocksNo
   game.Activate();
   const std::size_t layout_components = game.Window().ComponentCount();
   std::uint16_t s_key = 'S';
-  play::OnKeyPressed(game.Window().Controls(), s_key);
+  play::OnKeyPressed(game.Window().Controls(), s_key, s_key);
   game.RunForMs(5000);
-  play::OnKeyReleased(game.Window().Controls(), s_key);
+  play::OnKeyReleased(game.Window().Controls(), s_key, s_key);
 
   EXPECT_TRUE(FramesRun(game));
   EXPECT_FALSE(TitleSays(game, kConnected)) << "a connect still pending is no connection";

@@ -159,7 +159,7 @@ TEST(Connection, TheEKeyMakesOneAttemptAtOnce) {
             0);
 
   std::uint16_t e = 0x45;
-  play::OnKeyPressed(game.Window().Controls(), e);
+  play::OnKeyPressed(game.Window().Controls(), e, e);
 
   EXPECT_EQ(CountLogged(game, kReconnecting), 1u);
   EXPECT_TRUE(game.Window().socket->Active());

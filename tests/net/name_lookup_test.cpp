@@ -25,7 +25,7 @@ app::ClientSettings NamedServer(platform::HostResolver* resolver, std::u16string
 
 // A key as the window system delivers it: an input event of the loop.
 void PostKey(HeadlessClient& game, std::uint16_t key, bool down) {
-  game.loop.PostInput([&game, key, down] { down ? game.Window().KeyDown(key) : game.Window().KeyUp(key); });
+  game.loop.PostInput([&game, key, down] { down ? game.Window().KeyDown(key, key) : game.Window().KeyUp(key, key); });
 }
 
 void PressE(HeadlessClient& game) {

@@ -113,6 +113,44 @@ TEST_F(WindowSystemTest, KeysArriveAsVirtualKeysWithRepeatsAsKeyDowns) {
   }
 }
 
+TEST_F(WindowSystemTest, KeysArriveWithTheirPlacesWhateverTheLayout) {
+  const struct {
+    const char* name;
+    std::uint16_t key, place;
+  } rows[] = {
+      {"US W", 'W', 'W'},
+      {"French Z, where US keyboards have W", 'Z', 'W'},
+      {"French A, where US keyboards have Q", 'A', 'Q'},
+      {"Dvorak comma, where US keyboards have W", kVkOemComma, 'W'},
+      {"Dvorak E, where US keyboards have D", 'E', 'D'},
+      {"German Y, where US keyboards have Z", 'Y', 'Z'},
+      {"Shift", kVkShift, kVkShift},
+  };
+  for (const auto& row : rows) {
+    keys_.clear();
+    places_.clear();
+    driver_->KeyAt(*window_, Stroke::kDown, row.key, row.place);
+    driver_->KeyAt(*window_, Stroke::kUp, row.key, row.place);
+    Deliver();
+    EXPECT_EQ(keys_, (std::vector<int>{row.key, -row.key})) << row.name;
+    EXPECT_EQ(places_, (std::vector<int>{row.place, -row.place})) << row.name;
+  }
+}
+
+// A key's code can change while it is held (the player switches layouts with another key);
+// its place does not, and the key is held and released by its place.
+TEST_F(WindowSystemTest, HeldKeysAreReleasedByTheirPlaces) {
+  driver_->KeyAt(*window_, Stroke::kDown, 'Z', 'W');
+  driver_->KeyAt(*window_, Stroke::kRepeat, 'W', 'W');
+  driver_->KeyAt(*window_, Stroke::kDown, 'Q', 'A');
+  driver_->KeyAt(*window_, Stroke::kUp, 'W', 'W');
+  driver_->Focus(*window_, /*gained=*/false);
+  Deliver();
+  EXPECT_EQ(keys_, (std::vector<int>{'Z', 'W', 'Q', -'W', -'Q'}));
+  EXPECT_EQ(places_, (std::vector<int>{'W', 'W', 'A', -'W', -'A'}))
+      << "the W place went up once, with its own release; the focus leaving released the A place";
+}
+
 TEST_F(WindowSystemTest, LosingTheFocusReleasesEveryKeyStillHeldOnce) {
   driver_->Key(*window_, Stroke::kDown, 'W');
   driver_->Key(*window_, Stroke::kDown, kVkShift);

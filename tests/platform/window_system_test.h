@@ -30,7 +30,13 @@ class DesktopDriver {
   virtual ~DesktopDriver() = default;
 
   // Input, queued in order as the system queues it; the desktop's PumpInput takes it in.
-  virtual void Key(const Window& window, Stroke stroke, std::uint16_t virtual_key) = 0;
+  // A key by the code the layout gives it and its place (platform/core/virtual_keys.h): the key
+  // that types Z on a French keyboard is 'Z' at 'W'.
+  virtual void KeyAt(const Window& window, Stroke stroke, std::uint16_t virtual_key, std::uint16_t place) = 0;
+  // A key of a US keyboard, at the place of its code.
+  void Key(const Window& window, Stroke stroke, std::uint16_t virtual_key) {
+    KeyAt(window, stroke, virtual_key, virtual_key);
+  }
   virtual void RightButton(const Window& window, bool pressed, int x, int y) = 0;
   virtual void Focus(const Window& window, bool gained) = 0;
   virtual void CloseButton(const Window& window) = 0;
@@ -74,8 +80,14 @@ class WindowSystemTest : public ::testing::Test {
     settings.clientHeight = 299;
     settings.color = 0x0000FF;  // red, as Windows writes colours
     window_->Apply(settings);
-    window_->onKeyDown = [this](std::uint16_t key) { keys_.push_back(+key); };
-    window_->onKeyUp = [this](std::uint16_t key) { keys_.push_back(-key); };
+    window_->onKeyDown = [this](std::uint16_t key, std::uint16_t place) {
+      keys_.push_back(+key);
+      places_.push_back(+place);
+    };
+    window_->onKeyUp = [this](std::uint16_t key, std::uint16_t place) {
+      keys_.push_back(-key);
+      places_.push_back(-place);
+    };
     window_->onActivate = [this] { ++activations_; };
     desktop_->AttachTo(*window_, /*is_form=*/true);
   }
@@ -97,7 +109,8 @@ class WindowSystemTest : public ::testing::Test {
   std::unique_ptr<Desktop> desktop_;
   std::unique_ptr<DesktopDriver> driver_;
   std::unique_ptr<Window> window_;
-  std::vector<int> keys_;  // key-downs positive, key-ups negative
+  std::vector<int> keys_;    // key-downs positive, key-ups negative
+  std::vector<int> places_;  // the places of those keys, likewise
   int activations_ = 0;
 };
 

@@ -68,7 +68,7 @@ const MovementRow kMovementRows[] = {
     {"past the window's edge nothing stops it", 60, {.left = true}, 1, 200, {-2, -5}, {200, 200}, true},
 };
 
-void Press(app::GameWindow& window, std::uint16_t key) { play::OnKeyPressed(window.Controls(), key); }
+void Press(app::GameWindow& window, std::uint16_t key) { play::OnKeyPressed(window.Controls(), key, key); }
 
 void HoldKeys(app::GameWindow& window, const Keys& keys) {
   if (keys.left) Press(window, 'A');

@@ -1,5 +1,6 @@
-// Key presses and releases on the game window: the flags they set, the actions of T and E, and
-// the report every release sends.
+// Key presses and releases on the game window: the flags they set, by the keys' places, the
+// actions of T and E, by their letters, the key settings file's movement keys, and the report
+// every release sends.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,7 +69,7 @@ TEST(Keyboard, KeyDownsSetTheirFlagsAndRunTheirActions) {
     HeadlessClient game;
     game.Activate();
     ASSERT_TRUE(game.AcceptConnection());
-    for (std::uint16_t key : test.presses) game.Window().KeyDown(key);
+    for (std::uint16_t key : test.presses) game.Window().KeyDown(key, key);
     EXPECT_EQ(FlagsOf(game.State().movement), test.flags);
     EXPECT_EQ(CountLogged(game, kReconnecting), test.reconnectAttempts);
     EXPECT_TRUE(game.Window().socket->Active()) << "an attempt while connected disturbs nothing";
@@ -76,6 +77,95 @@ TEST(Keyboard, KeyDownsSetTheirFlagsAndRunTheirActions) {
     EXPECT_EQ(game.server.ReadAvailable(), "") << "a key-down sends nothing";
     EXPECT_TRUE(game.errors.empty());
   }
+}
+
+// The movement keys go by their places, so they lie under the same fingers whatever the layout;
+// the keys that name a command go by their letters, wherever the layout puts them. A key that
+// moves does nothing else.
+struct LayoutCase {
+  const char* name;
+  std::uint16_t key, place;
+  Flags flags;
+  std::size_t reconnectAttempts = 0;
+  bool consoleShown = false;
+};
+
+TEST(Keyboard, MovementKeysGoByPlaceAndCommandKeysByLetter) {
+  constexpr std::uint16_t kComma = 0xBC, kK = 0x4B, kH = 0x48, kO = 0x4F, kY = 0x59, kZ = 0x5A;
+  const LayoutCase cases[] = {
+      {"French Z, at the W place, moves up", kZ, kW, {.up = true}},
+      {"French Q, at the A place, moves left", kQ, kA, {.left = true}},
+      {"French A, at the Q place, moves nothing", kA, kQ, {}},
+      {"French W, at the Z place, moves nothing", kW, kZ, {}},
+      {"German Y, at the Z place, moves nothing", kY, kZ, {}},
+      {"Dvorak comma, at the W place, moves up", kComma, kW, {.up = true}},
+      {"Dvorak O, at the S place, moves down", kO, kS, {.down = true}},
+      {"Dvorak E, at the D place, moves right and does not reconnect", kE, kD, {.right = true}},
+      {"Dvorak D, at the H place, moves nothing", kD, kH, {}},
+      {"Dvorak T, at the K place, shows the console", kT, kK, {}, 0, true},
+      {"Colemak E, at the K place, makes a reconnect attempt", kE, kK, {}, 1},
+      {"Shift and Space have one place on every layout", kShift, kShift, {.sprint = true}},
+  };
+  for (const LayoutCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    HeadlessClient game;
+    platform::ConsoleWindow console(game.loop);
+    game.client->console.SetWindow(&console);
+    game.Activate();
+    ASSERT_TRUE(game.AcceptConnection());
+    game.Window().KeyDown(test.key, test.place);
+    EXPECT_EQ(FlagsOf(game.State().movement), test.flags);
+    EXPECT_EQ(CountLogged(game, kReconnecting), test.reconnectAttempts);
+    EXPECT_EQ(console.Visible(), test.consoleShown);
+
+    game.Window().KeyUp(test.key, test.place);
+    EXPECT_EQ(FlagsOf(game.State().movement), Flags{}) << "the release at the same place clears it";
+    game.client->console.SetWindow(nullptr);
+  }
+}
+
+TEST(Keyboard, LosingTheFocusReleasesAMovementKeyByItsPlace) {
+  HeadlessClient game;
+  game.Activate();
+  ASSERT_TRUE(game.AcceptConnection());
+  game.Window().KeyDown(0x5A, kW);  // French Z
+  game.Window().KeyDown(kShift, kShift);
+  ASSERT_EQ(FlagsOf(game.State().movement), (Flags{.up = true, .sprint = true}));
+  game.Window().ReleaseHeldKeys();
+  EXPECT_EQ(FlagsOf(game.State().movement), Flags{});
+  std::string report;
+  EXPECT_TRUE(game.server.ReadLine(report));
+  EXPECT_TRUE(game.server.ReadLine(report)) << "each released key reports";
+}
+
+// The key settings file binds the movements elsewhere: the keys it names move, the default
+// ones it replaced no longer do, and what it could not take is in the console from the start.
+TEST(Keyboard, TheKeySettingsFileBindsTheMovements) {
+  constexpr std::uint16_t kUp = 0x26, kI = 0x49;
+  app::ClientSettings settings;
+  settings.keySettings = {platform::SettingsFile::State::kRead, "/home/p/keys.conf",
+                          "up = Up\nright = E\nleft = Nope\ndown = I\n", ""};
+  HeadlessClient game(settings);
+  ASSERT_FALSE(game.log.empty());
+  EXPECT_EQ(game.log.front(), "/home/p/keys.conf, line 3: unknown key \"Nope\"; left stays on A");
+  game.Activate();
+  ASSERT_TRUE(game.AcceptConnection());
+  const KeyDownCase cases[] = {
+      {"the Up arrow moves up", {kUp}, {.up = true}},
+      {"W no longer does", {kW}, {}},
+      {"E's place moves right, and makes no reconnect attempt", {kE}, {.right = true}},
+      {"D no longer moves", {kD}, {}},
+      {"A still moves left, the file's line for it refused", {kA}, {.left = true}},
+      {"I moves down", {kI}, {.down = true}},
+      {"T still shows the console", {kT}, {}},
+  };
+  for (const KeyDownCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    for (std::uint16_t key : test.presses) game.Window().KeyDown(key, key);
+    EXPECT_EQ(FlagsOf(game.State().movement), test.flags);
+    for (std::uint16_t key : test.presses) game.Window().KeyUp(key, key);
+  }
+  EXPECT_EQ(CountLogged(game, kReconnecting), 0u);
 }
 
 TEST(Keyboard, TShowsTheConsoleThatActivationHid) {
@@ -86,7 +176,7 @@ TEST(Keyboard, TShowsTheConsoleThatActivationHid) {
   game.Activate();
   EXPECT_TRUE(game.client->console.Allocated());
   EXPECT_FALSE(console.Visible()) << "the first activation hides the console";
-  play::OnKeyPressed(game.Window().Controls(), kT);
+  play::OnKeyPressed(game.Window().Controls(), kT, kT);
   EXPECT_TRUE(console.Visible());
   game.client->console.SetWindow(nullptr);
 }
@@ -119,7 +209,7 @@ TEST(Keyboard, EveryReleaseClearsItsFlagStopsTheReportsAndSendsOneAtOnce) {
     SetAllFlags(game.State().movement);
     game.Window().reportTimer->SetEnabled(true);
 
-    game.Window().KeyUp(test.release);
+    game.Window().KeyUp(test.release, test.release);
 
     EXPECT_EQ(FlagsOf(game.State().movement), test.flags);
     EXPECT_FALSE(game.Window().reportTimer->Enabled());
@@ -154,8 +244,8 @@ TEST(Keyboard, F2ShowsOrHidesTheNetworkGraphOnItsFirstKeyDown) {
     game.Activate();
     ASSERT_TRUE(game.AcceptConnection());
     for (bool down : test.downs) {
-      if (down) game.Window().KeyDown(kF2);
-      if (!down) game.Window().KeyUp(kF2);
+      if (down) game.Window().KeyDown(kF2, kF2);
+      if (!down) game.Window().KeyUp(kF2, kF2);
     }
     EXPECT_EQ(game.State().networkGraph.shown, test.shown);
     const auto releases = static_cast<std::size_t>(std::count(test.downs.begin(), test.downs.end(), false));
@@ -170,9 +260,9 @@ TEST(Keyboard, PressingAndReleasingAKeyWithoutActionReportsTheUnchangedPosition)
   game.Activate();
   ASSERT_TRUE(game.AcceptConnection());
   game.RunForMs(100);
-  game.Window().KeyDown(kQ);
+  game.Window().KeyDown(kQ, kQ);
   game.RunForMs(100);
-  game.Window().KeyUp(kQ);
+  game.Window().KeyUp(kQ, kQ);
   std::string report;
   ASSERT_TRUE(game.server.ReadLine(report));
   EXPECT_EQ(report, "{\"Type\": \"PlayerTick\", \"Username\": \"" + text::ToUtf8(game.State().username) +

@@ -56,7 +56,7 @@ class PositionReports : public ::testing::Test {
 };
 
 TEST_F(PositionReports, WhileMovingEvery200MsAfterTheFirstMovingFrame) {
-  game_.Window().KeyDown(kD);
+  game_.Window().KeyDown(kD, kD);
   ASSERT_TRUE(UntilAFrameMoves());
   EXPECT_TRUE(game_.Window().reportTimer->Enabled());
   int last_x = 56;
@@ -74,18 +74,18 @@ TEST_F(PositionReports, WhileMovingEvery200MsAfterTheFirstMovingFrame) {
 }
 
 TEST_F(PositionReports, AReleaseReportsAtOnceAndEndsTheSeriesUntilAFrameMovesAgain) {
-  game_.Window().KeyDown(kD);
+  game_.Window().KeyDown(kD, kD);
   ASSERT_TRUE(UntilAFrameMoves());
   game_.RunForMs(150);
-  game_.Window().KeyUp(kD);
+  game_.Window().KeyUp(kD, kD);
   std::optional<Report> report = NextReport();
   ASSERT_TRUE(report);
   EXPECT_EQ(report->x, LocalAvatar().Left());
   game_.RunForMs(600);
   EXPECT_TRUE(NoReportYet()) << "standing still: no series";
 
-  game_.Window().KeyDown(kW);
-  game_.Window().KeyDown(kD);
+  game_.Window().KeyDown(kW, kW);
+  game_.Window().KeyDown(kD, kD);
   ASSERT_TRUE(UntilAFrameMoves());
   game_.RunForMs(199);
   EXPECT_TRUE(NoReportYet());
@@ -96,7 +96,7 @@ TEST_F(PositionReports, AReleaseReportsAtOnceAndEndsTheSeriesUntilAFrameMovesAga
 
   // Releasing W while D is held: a report at once, then a fresh series from the next frame.
   game_.RunForMs(50);
-  game_.Window().KeyUp(kW);
+  game_.Window().KeyUp(kW, kW);
   report = NextReport();
   ASSERT_TRUE(report);
   EXPECT_EQ(report->x, LocalAvatar().Left());
@@ -117,10 +117,10 @@ TEST_F(PositionReports, AHiddenAvatarStillMovesAndIsStillReported) {
   game_.Window().RightClick(x, y);  // a hidden control gets no mouse input
   EXPECT_FALSE(LocalAvatar().Visible());
 
-  game_.Window().KeyDown(kD);
+  game_.Window().KeyDown(kD, kD);
   game_.RunForMs(300);
   EXPECT_GT(LocalAvatar().Left(), 56);
-  game_.Window().KeyUp(kD);
+  game_.Window().KeyUp(kD, kD);
   ASSERT_TRUE(NextReport()) << "the series' report at 200 ms";
   const std::optional<Report> report = NextReport();
   ASSERT_TRUE(report);
@@ -144,7 +144,7 @@ TEST_F(PositionReports, GoOnWhileAnErrorBoxShowsAnErrorThatEscapedAHandler) {
   EXPECT_GT(text_pixels, 20) << "the message is drawn in the box";
 
   const std::uint32_t frames = game_.State().frameCount;
-  game_.Window().KeyDown(kD);
+  game_.Window().KeyDown(kD, kD);
   ASSERT_TRUE(UntilAFrameMoves());
   game_.RunForMs(400);
   EXPECT_TRUE(box.Visible());

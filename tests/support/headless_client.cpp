@@ -16,7 +16,8 @@ HeadlessClient::HeadlessClient(const app::ClientSettings& settings, platform::Ad
                                       (line.starts_with("Connected to ") ? connectedLog : log).emplace_back(line);
                                     },
                                 .logToStandardOutput = false,
-                                .rules = settings.rules});
+                                .rules = settings.rules,
+                                .keySettings = settings.keySettings});
 }
 
 HeadlessClient::~HeadlessClient() { client.reset(); }

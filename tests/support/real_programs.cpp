@@ -12,8 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -82,7 +84,8 @@ bool PortIsFree(std::uint16_t port) {
 
 std::string ProgramPath(const std::string& name) { return std::string(GAME_BUILD_DIR) + "/" + name; }
 
-ChildProcess::ChildProcess(const std::string& path, const std::vector<std::string>& args, int standard_output) {
+ChildProcess::ChildProcess(const std::string& path, const std::vector<std::string>& args, int standard_output,
+                           const std::vector<std::string>& environment) {
   char directory[] = "/tmp/real-program.XXXXXX";
   if (mkdtemp(directory) == nullptr) return;
   directory_ = directory;
@@ -102,7 +105,20 @@ ChildProcess::ChildProcess(const std::string& path, const std::vector<std::strin
   argv.push_back(const_cast<char*>(path.c_str()));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
-  if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+  std::vector<std::string> variables = environment;
+  variables.push_back("XDG_CONFIG_HOME=" + directory_ + "/config");
+  for (char** variable = environ; *variable != nullptr; ++variable) variables.emplace_back(*variable);
+  // The first of each name wins: the caller's, then ours, then this process's.
+  std::vector<char*> envp;
+  std::vector<std::string> names;
+  for (std::string& variable : variables) {
+    const std::string name = variable.substr(0, variable.find('='));
+    if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+    names.push_back(name);
+    envp.push_back(variable.data());
+  }
+  envp.push_back(nullptr);
+  if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
   posix_spawn_file_actions_destroy(&actions);
 }
 
@@ -113,9 +129,8 @@ ChildProcess::~ChildProcess() {
     waitpid(pid_, &status, 0);
   }
   if (!directory_.empty()) {
-    std::remove(stdout_path_.c_str());
-    std::remove(stderr_path_.c_str());
-    rmdir(directory_.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
   }
 }
 

@@ -27,12 +27,16 @@ bool PortIsFree(std::uint16_t port);
 std::string ProgramPath(const std::string& name);
 
 // A child process whose standard output and error go to files of a fresh directory, so that
-// neither can fill a pipe and stall it. Killed, if still running, when this goes.
+// neither can fill a pipe and stall it. Killed, if still running, when this goes. Its settings
+// folder (XDG_CONFIG_HOME) is an empty one of that directory, so that no settings of whoever
+// runs the tests reach it.
 class ChildProcess {
  public:
   // With `standard_output` a descriptor of the caller's (a pseudo-terminal, a pipe), the child
-  // writes its standard output there instead, and ReadLine has nothing to read.
-  ChildProcess(const std::string& path, const std::vector<std::string>& args, int standard_output = -1);
+  // writes its standard output there instead, and ReadLine has nothing to read. `environment`
+  // ("NAME=value") goes into the child's environment over this process's.
+  ChildProcess(const std::string& path, const std::vector<std::string>& args, int standard_output = -1,
+               const std::vector<std::string>& environment = {});
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

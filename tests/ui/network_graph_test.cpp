@@ -42,8 +42,8 @@ std::int64_t BytesOf(const std::vector<std::string>& lines) {
 }
 
 void PressAndRelease(HeadlessClient& game, std::uint16_t key) {
-  game.Window().KeyDown(key);
-  game.Window().KeyUp(key);
+  game.Window().KeyDown(key, key);
+  game.Window().KeyUp(key, key);
 }
 
 struct SessionRow {
@@ -202,7 +202,7 @@ TEST(NetworkGraph, DrawsInsideItsPanelAtTheTopRightAndLeavesEveryOtherPixel) {
   app::GameWindow& window = game.Window();
   window.RunFrame();
   const std::vector<std::uint32_t> hidden = PixelsOf(window.GetCanvas());
-  window.KeyDown(kF2);
+  window.KeyDown(kF2, kF2);
   window.RunFrame();
   const std::vector<std::uint32_t> shown = PixelsOf(window.GetCanvas());
 
@@ -267,9 +267,9 @@ Played PlayWith(std::uint16_t first_key) {
   protocol::AddRemotePlayer(u"aA1", state.connection.roster, game.Window().remoteAvatars);
   protocol::RetargetRemotePlayer(u"aA1", 500, 40, state.connection.roster, game.Window().remoteAvatars);
   PressAndRelease(game, first_key);
-  game.Window().KeyDown(kD);
+  game.Window().KeyDown(kD, kD);
   game.RunForMs(700);
-  game.Window().KeyUp(kD);
+  game.Window().KeyUp(kD, kD);
   game.RunForMs(300);
   Played played;
   played.localLeft = game.Window().localAvatar->Left();

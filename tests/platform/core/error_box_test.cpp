@@ -51,9 +51,9 @@ TEST(ErrorBox, EnterEscapeAndTheCloseButtonHideIt) {
   const std::uint16_t k_return = 0x0D, k_escape = 0x1B, k_space = 0x20;
   for (const std::uint16_t key : {k_return, k_escape}) {
     box.Report("boom");
-    box.GetWindow().KeyDown(k_space);
+    box.GetWindow().KeyDown(k_space, k_space);
     EXPECT_TRUE(box.Visible());
-    box.GetWindow().KeyDown(key);
+    box.GetWindow().KeyDown(key, key);
     EXPECT_FALSE(box.Visible()) << key;
   }
   box.Report("boom");

@@ -27,34 +27,45 @@ class DisplayHeldOpen : public ::testing::Environment {
 };
 ::testing::Environment* const kDisplayHeldOpen = ::testing::AddGlobalTestEnvironment(new DisplayHeldOpen);
 
-// The keys the tests press, each at a place of a US keyboard.
+// The keys other than letters that the tests press: the SDL key that gives each code, and the
+// scancode of the place where a US keyboard has it.
 struct SdlKey {
   std::uint16_t virtualKey;
   SDL_Keycode key;
   SDL_Scancode place;
 };
 constexpr SdlKey kKeys[] = {
-    {'A', SDLK_a, SDL_SCANCODE_A},        {'D', SDLK_d, SDL_SCANCODE_D},
-    {'W', SDLK_w, SDL_SCANCODE_W},        {0x10, SDLK_RSHIFT, SDL_SCANCODE_RSHIFT},
-    {0x12, SDLK_LALT, SDL_SCANCODE_LALT}, {0x79, SDLK_F10, SDL_SCANCODE_F10},
-    {0x71, SDLK_F2, SDL_SCANCODE_F2},
+    {0x10, SDLK_RSHIFT, SDL_SCANCODE_RSHIFT}, {0x12, SDLK_LALT, SDL_SCANCODE_LALT},
+    {0x79, SDLK_F10, SDL_SCANCODE_F10},       {0x71, SDLK_F2, SDL_SCANCODE_F2},
+    {0xBC, SDLK_COMMA, SDL_SCANCODE_COMMA},
 };
+
+bool IsLetter(std::uint16_t code) { return code >= 'A' && code <= 'Z'; }
+
+// What SDL reports for the key of the layout that gives `virtual_key`, lying at `place`.
+SDL_Keysym KeysymFor(std::uint16_t virtual_key, std::uint16_t place) {
+  SDL_Keysym keysym{};
+  if (IsLetter(virtual_key)) keysym.sym = SDLK_a + (virtual_key - 'A');
+  if (IsLetter(place)) keysym.scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_A + (place - 'A'));
+  for (const SdlKey& key : kKeys) {
+    if (key.virtualKey == virtual_key) keysym.sym = key.key;
+    if (key.virtualKey == place) keysym.scancode = key.place;
+  }
+  return keysym;
+}
 
 class SdlDriver final : public DesktopDriver {
  public:
   SdlDriver() { SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }  // what earlier tests' windows left behind
 
-  void Key(const Window& window, Stroke stroke, std::uint16_t virtual_key) override {
+  void KeyAt(const Window& window, Stroke stroke, std::uint16_t virtual_key, std::uint16_t place) override {
     SDL_Event event{};
     event.type = stroke == Stroke::kUp ? SDL_KEYUP : SDL_KEYDOWN;
     event.key.windowID = Id(window);
     event.key.repeat = stroke == Stroke::kRepeat;
-    for (const SdlKey& key : kKeys) {
-      if (key.virtualKey != virtual_key) continue;
-      event.key.keysym.sym = key.key;
-      event.key.keysym.scancode = key.place;
-    }
+    event.key.keysym = KeysymFor(virtual_key, place);
     EXPECT_NE(event.key.keysym.sym, SDLK_UNKNOWN) << "no SDL key for " << virtual_key;
+    EXPECT_NE(event.key.keysym.scancode, SDL_SCANCODE_UNKNOWN) << "no SDL scancode for " << place;
     Push(event);
   }
   void RightButton(const Window& window, bool pressed, int x, int y) override {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/core/scan_codes.h"
 #include "platform/win32/native_window.h"
 #include "tests/platform/window_system_test.h"
 #include "text/codepage.h"
@@ -11,15 +12,29 @@
 namespace platform {
 namespace {
 
+// The scan code, and whether it follows an E0 byte (bit 24 of the key data), of the key at
+// `place` on a PC keyboard.
+LPARAM ScanCodeData(std::uint16_t place) {
+  for (int extended = 0; extended <= 1; ++extended) {
+    for (int scan_code = 1; scan_code <= 0xFF; ++scan_code) {
+      if (KeyPlaceFromScanCode(static_cast<std::uint8_t>(scan_code), extended != 0) == place) {
+        return static_cast<LPARAM>(scan_code) << 16 | static_cast<LPARAM>(extended) << 24;
+      }
+    }
+  }
+  ADD_FAILURE() << "no scan code for the place " << place;
+  return 0;
+}
+
 class Win32Driver final : public DesktopDriver {
  public:
-  void Key(const Window& window, Stroke stroke, std::uint16_t virtual_key) override {
+  void KeyAt(const Window& window, Stroke stroke, std::uint16_t virtual_key, std::uint16_t place) override {
     // Alt and F10 come as the system's keys. The key data says an auto-repeat's key was down
     // already, and a release's was down and now goes up.
     const bool system_key = virtual_key == VK_MENU || virtual_key == VK_F10;
     const bool up = stroke == Stroke::kUp;
     const UINT message = system_key ? (up ? WM_SYSKEYUP : WM_SYSKEYDOWN) : (up ? WM_KEYUP : WM_KEYDOWN);
-    const LPARAM data = 1 | (stroke == Stroke::kDown ? 0 : 1 << 30) | (up ? 1u << 31 : 0);
+    const LPARAM data = 1 | ScanCodeData(place) | (stroke == Stroke::kDown ? 0 : 1 << 30) | (up ? 1u << 31 : 0);
     Post(window, message, virtual_key, data);
   }
   void RightButton(const Window& window, bool pressed, int x, int y) override {

@@ -1,0 +1,55 @@
+#include "platform/config/settings_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+namespace platform {
+namespace {
+
+std::string ShownPath(const std::filesystem::path& path) {
+  const std::u8string utf8 = path.u8string();
+  std::string shown(utf8.begin(), utf8.end());
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return shown;
+}
+
+SettingsFile Unreadable(SettingsFile file, std::string why) {
+  file.state = SettingsFile::State::kUnreadable;
+  file.why = std::move(why);
+  return file;
+}
+
+}  // namespace
+
+SettingsFile ReadSettingsFile(const std::filesystem::path& path, std::size_t max_bytes) {
+  SettingsFile file;
+  file.shownPath = ShownPath(path);
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (status.type() == std::filesystem::file_type::not_found) return file;
+  if (error) return Unreadable(std::move(file), error.message());
+  if (status.type() != std::filesystem::file_type::regular) return Unreadable(std::move(file), "not a file");
+  errno = 0;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Unreadable(std::move(file), errno != 0 ? std::strerror(errno) : "it cannot be opened");
+  // One byte past the limit tells a file at the limit from a larger one.
+  std::string text(max_bytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) return Unreadable(std::move(file), "reading it failed");
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > max_bytes) {
+    std::string why = "larger than ";
+    why += std::to_string(max_bytes / 1024);
+    why += " KiB";
+    return Unreadable(std::move(file), std::move(why));
+  }
+  file.state = SettingsFile::State::kRead;
+  file.text = std::move(text);
+  return file;
+}
+
+}  // namespace platform

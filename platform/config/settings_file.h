@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace platform {
+
+// One small settings file as a program found it at start-up: missing (nothing to say), read
+// (its bytes), or there but unreadable (why, for one console line).
+struct SettingsFile {
+  enum class State { kMissing, kRead, kUnreadable };
+  State state = State::kMissing;
+  // The path as a console line shows it: UTF-8, control characters as '?'. Empty when there was
+  // no folder to look in.
+  std::string shownPath;
+  std::string text;  // kRead
+  std::string why;   // kUnreadable
+
+  bool operator==(const SettingsFile&) const = default;
+};
+
+// Reads the file at `path` whole. Anything but a regular file (a folder, a pipe that would
+// never end) is unreadable, and so is one larger than `max_bytes`, whose reading stops there.
+SettingsFile ReadSettingsFile(const std::filesystem::path& path, std::size_t max_bytes);
+
+}  // namespace platform
