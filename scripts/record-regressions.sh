@@ -5,7 +5,11 @@
 # --check, with the real client under a private Xvfb, driven by xdotool:
 #   bots_and_reconnect.txt  the dev server with three bots: W/A/S/D, Shift, T (the console
 #                           shown, the focus to it and back, T again), the server restarted
-#                           (W held while it is down, then a reconnect), E;
+#                           (W held while it is down, then a reconnect), E, and under a French
+#                           layout the key at W's place (Z there);
+#   silent_server.txt       scripts/silent-server.py: Pings answered for 3 s, then silence with
+#                           the connection open: the stalled Ping in the title, the connection
+#                           lost after 30 s, and the client back 3 s later;
 #   hostile_server.txt      scripts/hostile-server.py: junk lines, a reset, a flood, a half-close,
 #                           W, D and A held along the way;
 #   every_address.txt       (as root) a server name whose first address refuses: dual.test, from
@@ -15,7 +19,9 @@
 #   made_on_windows.txt     build-windows/game-client.exe under Wine (when it has been built,
 #                           scripts/build-windows.sh) against the dev server: D, W, Alt+F4.
 # A recording is a session as it happened, so a new one differs from the last in every byte;
-# record anew when the client's behaviour changes on purpose, and say why in the commit.
+# record anew when the client's behaviour changes on purpose, and say why in the commit. The
+# recordings of an older format in tests/recordings/format1/ are never made anew: they are kept
+# as they were made, for the replay of files players keep.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$repo/build-dev}
@@ -75,6 +81,35 @@ xdotool keydown w; sleep 1.5; xdotool keyup w
 pids+=($!)
 sleep 3.5
 xdotool key e; xdotool keydown a; sleep 0.4; xdotool keyup a
+# A French layout: Z is where a US keyboard has W, and moves up by its place.
+setxkbmap fr
+xdotool keydown z; sleep 0.6; xdotool keyup z
+setxkbmap us
+sleep 1
+stop_client
+
+# A server that falls silent: the title counts the stalled Ping's wait, and 30 s after the last
+# byte the connection is lost and made anew.
+port=$(free_port)
+"$repo/scripts/silent-server.py" "$port" &
+silent=$!
+pids+=("$silent")
+sleep 0.5
+record silent_server.txt "$port"
+window=$(game_window)
+focus "$window"
+xdotool keydown w; sleep 0.6; xdotool keyup w
+# Moving while the server is silent, so that digests fall in the stall: a digest falls every 60
+# frames that show something new, and the avatar stays inside the window (180 px a second).
+sleep 5
+xdotool keydown d; sleep 2.5; xdotool keyup d
+sleep 13
+xdotool keydown a; sleep 1; xdotool keyup a
+# Back 33 s after the last answer, while the server answers again.
+sleep 14.5
+xdotool keydown s; sleep 0.6; xdotool keyup s
+xdotool keydown a; sleep 1.2; xdotool keyup a
+wait "$silent" || true
 sleep 1
 stop_client
 
@@ -97,7 +132,7 @@ wait "$hostile" || true
 sleep 1
 stop_client
 
-recordings=(bots_and_reconnect.txt hostile_server.txt)
+recordings=(bots_and_reconnect.txt silent_server.txt hostile_server.txt)
 
 # A name whose first address refuses, the second reached at once.
 if [[ $(id -u) -eq 0 ]]; then

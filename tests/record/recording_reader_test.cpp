@@ -10,11 +10,12 @@
 
 namespace {
 
-// The header of a recording of format `version`.
+// The header of a recording of format `version`; from version 2 on, with no key settings file.
 std::string Header(int version) {
   return "{\"format\":\"game-client recording\",\"version\":" + std::to_string(version) +
          ",\"client\":\"0.1.0\",\"server\":\"127.0.0.1:8080\",\"width\":635,\"height\":299,\"scale\":\"\","
-         "\"seed\":\"18446744073709551615\",\"clock\":5000000,\"wall\":1}\n";
+         "\"seed\":\"18446744073709551615\",\"clock\":5000000,\"wall\":1" +
+         (version >= 2 ? ",\"keys-path\":\"\",\"keys\":null}\n" : "}\n");
 }
 const std::string kHeader = Header(1);
 const std::string kEnd = "{\"k\":\"end\",\"t\":9,\"r\":5}\n";
