@@ -45,45 +45,45 @@ class SilentServer : public testing::Test {
       while (game_.server.ReadLine(line, 0)) {
         if (!answering || !line.starts_with("{\"Type\":\"Ping\"")) continue;
         ASSERT_TRUE(game_.server.Send("{\"Type\":\"Pong\", " + line.substr(line.find("\"epoc\":")) + "\r\n"));
-        lastAnswerMs_ = nowMs_;
+        last_answer_ms_ = now_ms_;
         game_.WaitForClientSocket(1000);
       }
       game_.RunForMs(kStep);
-      nowMs_ += kStep;
-      if (!stallShownMs_ && TitlePing(game_) > 1000) stallShownMs_ = nowMs_;
-      if (!lostMs_ && CountLogged(game_, kTimedOut) > 0) lostMs_ = nowMs_;
+      now_ms_ += kStep;
+      if (!stall_shown_ms_ && TitlePing(game_) > 1000) stall_shown_ms_ = now_ms_;
+      if (!lost_ms_ && CountLogged(game_, kTimedOut) > 0) lost_ms_ = now_ms_;
     }
   }
 
   HeadlessClient game_;
-  std::int64_t nowMs_ = 0;
-  std::int64_t lastAnswerMs_ = -1;
-  std::optional<std::int64_t> stallShownMs_;
-  std::optional<std::int64_t> lostMs_;
+  std::int64_t now_ms_ = 0;
+  std::int64_t last_answer_ms_ = -1;
+  std::optional<std::int64_t> stall_shown_ms_;
+  std::optional<std::int64_t> lost_ms_;
 };
 
 TEST_F(SilentServer, AfterAnsweringPingsTheStallShowsWithinTwoSecondsRisesAndEndsTheConnectionAt30s) {
   Play(3000, /*answering=*/true);
-  ASSERT_GE(lastAnswerMs_, 1000) << "the server answered the Pings of the first seconds";
+  ASSERT_GE(last_answer_ms_, 1000) << "the server answered the Pings of the first seconds";
   EXPECT_LT(TitlePing(game_), 1000) << "a measured latency, over loopback";
-  ASSERT_FALSE(stallShownMs_);
+  ASSERT_FALSE(stall_shown_ms_);
 
   Play(2500, /*answering=*/false);
-  ASSERT_TRUE(stallShownMs_) << "no stall shown 2.5 s into the silence";
+  ASSERT_TRUE(stall_shown_ms_) << "no stall shown 2.5 s into the silence";
   // The next Ping went out at most a second after the last answer, and counts as stalled a
   // second later; the steps here see it up to a step late.
-  EXPECT_LE(*stallShownMs_ - lastAnswerMs_, 2000 + 2 * kStep);
+  EXPECT_LE(*stall_shown_ms_ - last_answer_ms_, 2000 + 2 * kStep);
   const std::int64_t early = TitlePing(game_);
   Play(2000, false);
   EXPECT_GE(TitlePing(game_), early + 1800) << "the wait rises as it lasts";
   EXPECT_EQ(game_.State().statusText, kConnected) << "still connected, seven seconds in";
 
-  Play(lastAnswerMs_ + 30'000 - nowMs_ - 200, false);
-  EXPECT_FALSE(lostMs_) << "lost before 30 s of silence";
+  Play(last_answer_ms_ + 30'000 - now_ms_ - 200, false);
+  EXPECT_FALSE(lost_ms_) << "lost before 30 s of silence";
   Play(400, false);
-  ASSERT_TRUE(lostMs_) << "still not lost after 30 s of silence";
-  EXPECT_GE(*lostMs_ - lastAnswerMs_, 30'000);
-  EXPECT_LE(*lostMs_ - lastAnswerMs_, 30'000 + 2 * kStep);
+  ASSERT_TRUE(lost_ms_) << "still not lost after 30 s of silence";
+  EXPECT_GE(*lost_ms_ - last_answer_ms_, 30'000);
+  EXPECT_LE(*lost_ms_ - last_answer_ms_, 30'000 + 2 * kStep);
   EXPECT_EQ(game_.State().statusText, kDisconnected);
   EXPECT_FALSE(game_.Window().socket->Active());
   EXPECT_LT(TitlePing(game_), 1000) << "the last latency measured again, not a wait";
@@ -96,22 +96,22 @@ TEST_F(SilentServer, AfterAnsweringPingsTheStallShowsWithinTwoSecondsRisesAndEnd
 
 TEST_F(SilentServer, ServerThatAnswersAgainAt29sKeepsTheConnectionAndTheTitleShowsItsLatency) {
   Play(3000, true);
-  const std::int64_t silent_from = lastAnswerMs_;
-  Play(29'000 - (nowMs_ - silent_from), false);
+  const std::int64_t silent_from = last_answer_ms_;
+  Play(29'000 - (now_ms_ - silent_from), false);
   EXPECT_GT(TitlePing(game_), 27'000);
   Play(1000, true);
-  ASSERT_GT(lastAnswerMs_, silent_from) << "the server answered again";
+  ASSERT_GT(last_answer_ms_, silent_from) << "the server answered again";
   EXPECT_LT(TitlePing(game_), 1000) << "the Pong ends the stall";
   Play(10'000, false);
-  EXPECT_FALSE(lostMs_) << "30 s of silence count from the last byte";
+  EXPECT_FALSE(lost_ms_) << "30 s of silence count from the last byte";
   EXPECT_EQ(game_.State().statusText, kConnected);
   EXPECT_EQ(CountLogged(game_, kReconnecting), 0u);
 }
 
 TEST_F(SilentServer, ServerThatNeverAnswersAPingIsNeverTimedOut) {
   Play(40'000, /*answering=*/false);
-  EXPECT_FALSE(stallShownMs_);
-  EXPECT_FALSE(lostMs_);
+  EXPECT_FALSE(stall_shown_ms_);
+  EXPECT_FALSE(lost_ms_);
   EXPECT_EQ(TitlePing(game_), 0);
   EXPECT_EQ(game_.State().statusText, kConnected);
   EXPECT_TRUE(game_.Window().socket->Active());
@@ -127,8 +127,8 @@ class SilentServerUnwatched : public SilentServer {
 TEST_F(SilentServerUnwatched, RecordingsOfTheFirstFormatReplayWithoutTheWatch) {
   Play(3000, true);
   Play(35'000, false);
-  EXPECT_FALSE(stallShownMs_);
-  EXPECT_FALSE(lostMs_);
+  EXPECT_FALSE(stall_shown_ms_);
+  EXPECT_FALSE(lost_ms_);
   EXPECT_EQ(game_.State().statusText, kConnected);
 }
 

@@ -1,7 +1,7 @@
 // The recorded regression sessions (tests/recordings, made by scripts/record-regressions.sh;
 // made_on_windows.txt by the Windows build under Wine; format1/, of the first format, as they
-// were made) replay as they were recorded, on this build, whichever build recorded them; and a byte changed in what the server sent is reported
-// at the first digest after it.
+// were made) replay as they were recorded, on this build, whichever build recorded them; and a byte changed in what the
+// server sent is reported at the first digest after it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,9 +21,8 @@ record::Recording Load(const std::string& name) {
 // format1/ holds sessions of the first format, kept as they were made: a player's old files.
 TEST(RegressionReplay, EachRecordedSessionReplaysAsRecorded) {
   for (const char* name :
-       {"bots_and_reconnect.txt", "silent_server.txt", "hostile_server.txt", "made_on_windows.txt",
-        "every_address.txt", "format1/bots_and_reconnect.txt", "format1/hostile_server.txt",
-        "format1/made_on_windows.txt"}) {
+       {"bots_and_reconnect.txt", "silent_server.txt", "hostile_server.txt", "made_on_windows.txt", "every_address.txt",
+        "format1/bots_and_reconnect.txt", "format1/hostile_server.txt", "format1/made_on_windows.txt"}) {
     const record::Recording recording = Load(name);
     const app::CheckOutcome outcome = app::RunCheck(recording);
     EXPECT_FALSE(outcome.divergence) << name << ": " << *outcome.divergence;
