@@ -20,18 +20,39 @@ void Attach(platform::Desktop& desktop, platform::Window& window, bool is_game_w
   desktop.SetWindowIcon(window, kIcon.data(), kWindowIconSize);
 }
 
-ClientSettings LoggingToConsole(ClientSettings settings, platform::ConsoleWindow& console) {
-  settings.logSink = [&console, also = std::move(settings.logSink)](std::string_view line) {
+// The client's settings are the seams' and the command line's; the console window sees each line
+// too.
+ClientSettings SettingsFrom(const SessionSeams& seams, const ClientChoices& choices, platform::ConsoleWindow& console) {
+  ClientSettings settings;
+  settings.host = choices.host;
+  settings.port = choices.port;
+  settings.logToStandardOutput = choices.logToStandardOutput;
+  settings.resolver = &seams.resolver;
+  settings.socketCalls = &seams.socketCalls;
+  settings.wallClock = &seams.timeOfDay;
+  settings.logSink = [&console, watch = seams.logWatch](std::string_view line) {
     console.AppendLine(line);
-    if (also) also(line);
+    if (watch) watch(line);
   };
+  settings.randomSeed = seams.seed;
+  settings.rules = seams.rules;
+  settings.keySettings = seams.keySettings;
   return settings;
 }
 
 }  // namespace
 
-ClientProgram::ClientProgram(platform::EventLoop& loop, ClientSettings settings)
-    : errorBox(loop), console(loop), client(loop, LoggingToConsole(std::move(settings), console)) {
+void AttachSeams(platform::EventLoop& loop, const SessionSeams& seams) {
+  loop.SetWindowSystem(&seams.windowSystem);
+  loop.windowInputGate = seams.inputGate;
+}
+
+ClientProgram::ClientProgram(platform::EventLoop& loop, const SessionSeams& seams, const ClientChoices& choices)
+    : errorBox(loop), console(loop), client(loop, SettingsFrom(seams, choices, console)) {
+  seams.windows.Add(record::kErrorBoxRole, errorBox.GetWindow());
+  seams.windows.Add(record::kConsoleRole, console.GetWindow());
+  seams.windows.Add(record::kGameRole, client.window);
+  seams.windows.Add(record::kUpdateNoticeRole, client.updateNotice);
   client.console.SetWindow(&console);
   // Errors reach the reporter from the loop's handlers only, all of which run from here on.
   loop.SetErrorReporter([this](const std::string& error) {

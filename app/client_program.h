@@ -1,20 +1,33 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "game_client.h"
 #include "platform/core/console_window.h"
 #include "platform/core/desktop.h"
 #include "platform/core/error_box.h"
 #include "platform/core/event_loop.h"
+#include "session_seams.h"
 
 namespace app {
 
-// The program's windows, made in this order on every run: the error box, the console window,
-// then the client's own. A recording names a window by its place in that order, so a replay
-// made with these finds each input's window again. Logged lines go to the console window as
-// well as wherever the settings send them; an error that escapes a handler is logged, printed
-// on standard error and shown in the box; closing the game window ends the loop.
+// What the command line chose for the client: the server, when it names one (the stored one
+// otherwise); and whether logged lines go to standard output as well (a check prints its one line
+// and nothing else).
+struct ClientChoices {
+  std::optional<std::u16string> host;
+  std::optional<std::u16string> port;
+  bool logToStandardOutput = true;
+};
+
+// The program's windows: the error box, the console window, then the client's own, each entered in
+// the seams' window roles as it is made, so that a recording names each input's window by its role
+// and a replay finds it again. Logged lines go to the console window as well as to what the seams
+// watch them with; an error that escapes a handler is logged, printed on standard error and shown
+// in the box; closing the game window ends the loop.
 struct ClientProgram {
-  ClientProgram(platform::EventLoop& loop, ClientSettings settings);
+  ClientProgram(platform::EventLoop& loop, const SessionSeams& seams, const ClientChoices& choices);
 
   // Gives each window a native one on `desktop`, with the game's icon; the game window is the
   // form.

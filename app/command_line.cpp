@@ -34,7 +34,8 @@ std::string UsageText() {
          "                        one frame more, Up and Down change the speed (x0.25 to x8),\n"
          "                        Home goes back to the start\n"
          "  --check               with --replay: no window, every digest checked as fast as it\n"
-         "                        can; exit 0 when all match, 1 at the first divergence\n"
+         "                        can; exit 0 when all match, 1 at the first divergence,\n"
+         "                        2 for a file that is no recording\n"
          "  --help                show this text\n"
          "  --version             show the version\n"
          "\n"
@@ -105,14 +106,6 @@ bool IsDottedQuad(std::string_view text) {
     if (dot == text.size()) return parts == 3;
     start = dot + 1;
   }
-}
-
-std::optional<double> ParseScale(std::string_view text) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  if (!(value >= kMinScale && value <= kMaxScale)) return std::nullopt;
-  return value;
 }
 
 bool IsIpv6Address(std::string_view text) {
@@ -193,6 +186,14 @@ ServerAddress ParseServerAddress(std::string_view text) {
 
 }  // namespace
 
+std::optional<double> ScaleFromText(std::string_view text) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (!(value >= kMinScale && value <= kMaxScale)) return std::nullopt;
+  return value;
+}
+
 CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
   CommandLine command;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -244,7 +245,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
       command.options.host = address.host;
       command.options.port = address.port;
     } else {
-      command.options.scale = ParseScale(*value);
+      command.options.scale = ScaleFromText(*value);
       command.options.scaleText = *value;
       if (!command.options.scale) {
         command.exit = Refusal("--scale " + Shown(*value) + ": not a number from 1 to 8");

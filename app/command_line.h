@@ -44,6 +44,10 @@ struct CommandLine {
 // ([::1]:8080, also [::1]), or bare without one (::1).
 CommandLine ParseCommandLine(const std::vector<std::string_view>& args);
 
+// --scale's number, from 1 to 8, as the command line reads it (and a recording's header keeps it);
+// nullopt for anything else.
+std::optional<double> ScaleFromText(std::string_view text);
+
 // HOST:PORT as --server takes it back, an IPv6 address in brackets ([::1]:8080), so that the
 // port is what follows the last colon.
 std::string ServerText(std::string_view host, std::uint16_t port);

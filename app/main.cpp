@@ -1,88 +1,75 @@
-#include <chrono>
 #include <cstdio>
-#include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "client_program.h"
 #include "command_line.h"
-#include "game_client.h"
+#include "desktop_start.h"
 #include "key_settings_file.h"
-#include "recording_session.h"
+#include "play_seams.h"
+#include "recording_seams.h"
 #include "replay_check.h"
 #include "replay_show.h"
-#include "platform/core/clock.h"
-#include "platform/core/console_window.h"
-#include "platform/core/desktop.h"
-#include "platform/core/error_box.h"
 #include "platform/core/event_loop.h"
 #include "platform/core/standard_output.h"
 #include "text/codepage.h"
 
 namespace {
 
-// The command line's server, the clock as the seed of the player names, and the key settings.
-app::ClientSettings SettingsFrom(const app::ClientOptions& options, const platform::SettingsFile& key_settings) {
-  app::ClientSettings settings;
-  settings.keySettings = key_settings;
-  if (options.host) settings.host = text::FromUtf8(*options.host);
-  if (options.port) settings.port = text::FromUtf8(std::to_string(*options.port));
-  settings.randomSeed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-  return settings;
+app::ClientChoices ChoicesFrom(const app::ClientOptions& options) {
+  app::ClientChoices choices;
+  if (options.host) choices.host = text::FromUtf8(*options.host);
+  if (options.port) choices.port = text::FromUtf8(std::to_string(*options.port));
+  return choices;
 }
 
-int RunClient(const app::ClientOptions& options) {
-  platform::MonotonicClock system_clock;
-  // Read once, for the game and for the recording's header alike.
-  const platform::SettingsFile key_settings = app::ReadKeySettingsFile();
-  // A recording that cannot be written is refused before anything else happens.
-  std::unique_ptr<app::RecordingSession> recording;
-  if (options.recordPath) {
-    std::string error;
-    recording = app::RecordingSession::Open(options, key_settings, system_clock, error);
-    if (recording == nullptr) {
-      std::fputs(error.c_str(), stderr);
-      return 2;
-    }
-  }
-  constexpr const char* kNeedsDesktop = "game-client: needs a graphical session (X11 or Wayland)";
-  if (!platform::HasGraphicalSession()) {
-    std::fprintf(stderr, "%s: DISPLAY and WAYLAND_DISPLAY are not set\n", kNeedsDesktop);
-    return 1;
-  }
+// The game played, or played and recorded: the same program on the system's seams, or on the
+// recording's layers around them.
+template <typename Seams>
+int Play(Seams& mode, const app::ClientOptions& options, const std::function<void(app::ClientProgram&)>& started) {
+  platform::EventLoop loop(mode.LoopClock());
+  std::unique_ptr<platform::Desktop> desktop = app::OpenDesktopOrSay(loop);
+  if (desktop == nullptr) return 1;
   // Each logged line goes out as the line and CR LF, on Windows too.
   platform::MakeStandardOutputBinary();
-  platform::EventLoop loop(recording != nullptr ? recording->Clock() : system_clock);
-  std::unique_ptr<platform::Desktop> desktop;
-  try {
-    desktop = platform::OpenDesktop(loop);
-  } catch (const std::exception& error) {
-    // A display named but out of reach: say what is missing instead of aborting.
-    std::fprintf(stderr, "%s, none could be opened (%s)\n", kNeedsDesktop, error.what());
-    return 1;
-  }
   // Before any window is attached: each takes the scale in force when it is.
   if (options.scale) desktop->SetScale(*options.scale);
-  app::ClientSettings settings = SettingsFrom(options, key_settings);
-  if (recording != nullptr) recording->Wire(loop, *desktop, settings);
-  loop.SetWindowSystem(recording != nullptr ? &recording->Desktop() : desktop.get());
-  {
-    app::ClientProgram program(loop, std::move(settings));
-    if (recording != nullptr) recording->Watch(program.client);
-    program.AttachTo(*desktop);
-    program.client.window.Show();
-    loop.Run();
-    if (recording != nullptr) std::fputs(recording->Finish().c_str(), stderr);
-  }
+  const app::SessionSeams seams = mode.Seams(loop, *desktop);
+  app::AttachSeams(loop, seams);
+  app::ClientProgram program(loop, seams, ChoicesFrom(options));
+  program.AttachTo(*desktop);
+  program.client.window.Show();
+  if (started) started(program);
+  loop.Run();
   return 0;
 }
 
-}  // namespace
+int RunClient(const app::ClientOptions& options) {
+  // Read once, for the game and for the recording's header alike.
+  const platform::SettingsFile key_settings = app::ReadKeySettingsFile();
+  if (!options.recordPath) {
+    app::PlaySeams seams(key_settings);
+    return Play(seams, options, {});
+  }
+  // A recording that cannot be written is refused before anything else happens; nothing is
+  // written to it until the client has started.
+  std::string error;
+  std::unique_ptr<app::RecordingSeams> recording = app::RecordingSeams::Open(options, key_settings, error);
+  if (recording == nullptr) {
+    std::fputs(error.c_str(), stderr);
+    return 2;
+  }
+  const int code = Play(*recording, options, [&recording](app::ClientProgram& program) {
+    recording->Begin(program.client.window, program.client.log);
+  });
+  std::fputs(recording->Finish().c_str(), stderr);
+  return code;
+}
 
-int main(int argc, char** argv) {
-  const app::CommandLine command = app::ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
+int Run(const app::CommandLine& command) {
   if (command.exit) {
     std::fputs(command.exit->text.c_str(), command.exit->code == 0 ? stdout : stderr);
     return command.exit->code;
@@ -91,4 +78,16 @@ int main(int argc, char** argv) {
     return command.options.check ? app::CheckReplay(*command.options.replayPath) : app::ShowReplay(command.options);
   }
   return RunClient(command.options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(app::ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc)));
+  } catch (const std::bad_alloc&) {
+    // Whatever ran the memory out, the player learns it in one line, not from an abort.
+    std::fputs("game-client: out of memory\n", stderr);
+    return 3;
+  }
 }

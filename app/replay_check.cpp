@@ -1,15 +1,12 @@
 #include "replay_check.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "client_program.h"
+#include "client/visible_controls.h"
 #include "platform/core/window.h"
-#include "record/frame_watch.h"
 #include "record/replay_controls.h"
-#include "record/replayer.h"
-#include "replay_settings.h"
+#include "replay_seams.h"
 
 namespace app {
 namespace {
@@ -38,60 +35,56 @@ class CheckingWindowSystem final : public platform::WindowSystem {
 
 }  // namespace
 
-std::optional<record::Recording> LoadRecording(const std::string& path, std::string& error) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    error = "game-client: cannot read the recording '" + path + "'";
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << file.rdbuf();
-  record::ReadResult read = record::ReadRecording(text.str());
-  if (!read.recording) {
-    error = "game-client: " + path + ": " + read.error;
-    return std::nullopt;
-  }
-  return std::move(read.recording);
-}
-
-CheckOutcome RunCheck(const record::Recording& recording) {
-  record::Replayer replayer(recording);
-  record::FrameWatch watch;
-  platform::EventLoop loop(replayer.Clock());
-  replayer.Attach(loop);
-  CheckingWindowSystem system(loop, replayer, watch);
-  loop.SetWindowSystem(&system);
+std::optional<CheckOutcome> RunCheck(const std::string& path, std::string& error) {
+  std::unique_ptr<ReplaySeams> replay = ReplaySeams::Open(path, error);
+  if (replay == nullptr) return std::nullopt;
+  record::Replayer& replayer = replay->Replayer();
+  platform::EventLoop loop(replay->LoopClock());
+  CheckingWindowSystem system(loop, replayer, replay->Watch());
+  const SessionSeams seams = replay->Seams(loop, system, {});
+  AttachSeams(loop, seams);
   {
-    ClientSettings settings = ReplaySettings(recording, replayer);
-    settings.logSink = [&watch](std::string_view line) { watch.Logged(line); };
-    settings.logToStandardOutput = false;
-    ClientProgram program(loop, std::move(settings));
+    ClientChoices choices = ChoicesOfRecording(replay->Server());
+    choices.logToStandardOutput = false;
+    ClientProgram program(loop, seams, choices);
     // Shown or hidden, the console changes nothing the check looks at, and on Windows showing
     // it would give the process a console window.
     program.client.console.SetWindow(nullptr);
-    watch.Watch(program.client.window);
+    replay->Watch().Watch(program.client.window);
     program.client.window.Show();
     loop.Run();
-    if (!replayer.Divergence()) replayer.CheckAllServed();
+    if (!replayer.Divergence() && !replayer.Refusal()) replayer.CheckAllServed();
   }
-  return {replayer.Divergence(), replayer.DigestsChecked(), replayer.FramesChecked(), replayer.LengthMs()};
+  return CheckOutcome{replayer.Divergence(), replayer.Refusal(),   replayer.DigestsChecked(), replayer.FramesChecked(),
+                      replayer.NowMs(),      replayer.EndsEarly(), replayer.LastLine()};
 }
 
 int CheckReplay(const std::string& path) {
   std::string error;
-  const std::optional<record::Recording> recording = LoadRecording(path, error);
-  if (!recording) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+  const std::optional<CheckOutcome> outcome = RunCheck(path, error);
+  // The path and whatever the file says reach a terminal only with their control bytes shown.
+  const std::string shown_path = client::EscapeControlBytes(path);
+  if (!outcome) {
+    std::fprintf(stderr, "%s\n", client::EscapeControlBytes(error).c_str());
     return 2;
   }
-  const CheckOutcome outcome = RunCheck(*recording);
-  if (outcome.divergence) {
-    std::fprintf(stderr, "game-client: %s diverges: %s\n", path.c_str(), outcome.divergence->c_str());
+  if (outcome->refusal) {
+    std::fprintf(stderr, "game-client: %s: %s\n", shown_path.c_str(),
+                 client::EscapeControlBytes(*outcome->refusal).c_str());
+    return 2;
+  }
+  if (outcome->divergence) {
+    std::fprintf(stderr, "game-client: %s diverges: %s\n", shown_path.c_str(),
+                 client::EscapeControlBytes(*outcome->divergence).c_str());
     return 1;
   }
-  std::printf("game-client: %s replays as recorded: %lld digests of %lld frames match (%s)\n", path.c_str(),
-              static_cast<long long>(outcome.digests), static_cast<long long>(outcome.frames),
-              record::ReplayClockText(outcome.lengthMs).c_str());
+  const std::string early = outcome->endsEarly
+                                ? "; the file ends early, after line " + std::to_string(outcome->lastLine) +
+                                      " (the session went on unrecorded: a crash or a kill)"
+                                : "";
+  std::printf("game-client: %s replays as recorded: %lld digests of %lld frames match (%s)%s\n", shown_path.c_str(),
+              static_cast<long long>(outcome->digests), static_cast<long long>(outcome->frames),
+              record::ReplayClockText(outcome->lengthMs).c_str(), early.c_str());
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "client_program.h"
@@ -14,8 +15,10 @@
 #include "record/frame_watch.h"
 #include "record/replay_controls.h"
 #include "record/replayer.h"
-#include "replay_check.h"
-#include "replay_settings.h"
+#include "client/visible_controls.h"
+#include "command_line.h"
+#include "desktop_start.h"
+#include "replay_seams.h"
 #include "text/codepage.h"
 
 namespace app {
@@ -24,7 +27,7 @@ namespace {
 // The longest the replay sleeps between looks at the player's keys, in µs.
 constexpr platform::Micros kLookAtKeysEvery = 20'000;
 
-enum class ShowEnd { kClosed, kRestart };
+enum class ShowEnd { kClosed, kRestart, kNoDesktop };
 
 // The desktop of the build around a replayed loop. The player's input, which the loop hands to
 // a loop of its own (EventLoop::DivertInputTo), runs here, as the replay's keys; waits last as
@@ -33,8 +36,13 @@ enum class ShowEnd { kClosed, kRestart };
 class ShowingDesktop final : public platform::Desktop {
  public:
   ShowingDesktop(platform::Desktop& inner, platform::EventLoop& player_input, record::Replayer& replayer,
-                 record::FrameWatch& watch, record::ReplayControls& controls)
-      : inner_(inner), player_input_(player_input), replayer_(replayer), watch_(watch), controls_(controls) {}
+                 record::FrameWatch& watch, record::ReplayControls& controls, std::int64_t length_ms)
+      : inner_(inner),
+        player_input_(player_input),
+        replayer_(replayer),
+        watch_(watch),
+        controls_(controls),
+        length_ms_(length_ms) {}
 
   void AttachTo(platform::Window& window, bool is_form) override { inner_.AttachTo(window, is_form); }
   void SetScale(double scale) override { inner_.SetScale(scale); }
@@ -91,9 +99,8 @@ class ShowingDesktop final : public platform::Desktop {
 
   void ShowTitle() {
     if (game_window_ == nullptr || game_window_->Native() == nullptr) return;
-    const std::int64_t now = replayer_.Finished() ? replayer_.LengthMs() : replayer_.NowMs();
-    const std::u16string title =
-        game_window_->Caption() + u"  " + text::FromUtf8(controls_.Title(now, replayer_.LengthMs()));
+    const std::int64_t now = replayer_.Finished() ? length_ms_ : replayer_.NowMs();
+    const std::u16string title = game_window_->Caption() + u"  " + text::FromUtf8(controls_.Title(now, length_ms_));
     // The game sets its own caption when its status changes, which shows it without ours.
     if (title == shown_title_ && game_window_->Caption() == caption_under_title_) return;
     shown_title_ = title;
@@ -106,6 +113,7 @@ class ShowingDesktop final : public platform::Desktop {
   record::Replayer& replayer_;
   record::FrameWatch& watch_;
   record::ReplayControls& controls_;
+  std::int64_t length_ms_;
   platform::MonotonicClock real_clock_;
   platform::Window* game_window_ = nullptr;
   std::u16string shown_title_, caption_under_title_;
@@ -113,48 +121,60 @@ class ShowingDesktop final : public platform::Desktop {
   bool reported_ = false;
 };
 
-ShowEnd ShowOnce(const record::Recording& recording, const ClientOptions& options, bool& diverged) {
-  record::Replayer replayer(recording);
+ShowEnd ShowOnce(const std::string& path, const ClientOptions& options, bool& diverged) {
+  std::string error;
+  std::unique_ptr<ReplaySeams> replay = ReplaySeams::Open(path, error);
+  if (replay == nullptr) throw std::runtime_error(error);
+  record::Replayer& replayer = replay->Replayer();
   replayer.stopAtDivergence = false;
-  record::FrameWatch watch;
   record::ReplayControls controls;
   platform::MonotonicClock real_clock;
   platform::EventLoop player_input(real_clock);
-  platform::EventLoop loop(replayer.Clock());
-  replayer.Attach(loop);
+  platform::EventLoop loop(replay->LoopClock());
   loop.DivertInputTo(&player_input);
-  std::unique_ptr<platform::Desktop> desktop = platform::OpenDesktop(loop);
+  std::unique_ptr<platform::Desktop> desktop = OpenDesktopOrSay(loop, " (--check replays without one)");
+  if (desktop == nullptr) return ShowEnd::kNoDesktop;
   if (options.scale) {
     desktop->SetScale(*options.scale);
-  } else if (!recording.header.scale.empty()) {
-    desktop->SetScale(std::atof(recording.header.scale.c_str()));
+  } else if (const std::optional<double> scale = ScaleFromText(replay->GetHeader().scale)) {
+    desktop->SetScale(*scale);
   }
-  ShowingDesktop showing(*desktop, player_input, replayer, watch, controls);
-  loop.SetWindowSystem(&showing);
+  ShowingDesktop showing(*desktop, player_input, replayer, replay->Watch(), controls, replay->LengthMs());
   // The player's keys drive the replay's time; the game gets only the recorded ones.
-  loop.windowInputGate = [&](platform::Window&, const platform::WindowInput& input) {
+  const SessionSeams seams = replay->Seams(loop, showing, [&](platform::Window&, const platform::WindowInput& input) {
     if (input.kind == platform::WindowInput::Kind::kKeyDown) {
-      controls.Press(static_cast<std::uint16_t>(input.a), replayer.NowMs(), showing.RealNow(), watch.Frames());
+      controls.Press(static_cast<std::uint16_t>(input.a), replayer.NowMs(), showing.RealNow(),
+                     replay->Watch().Frames());
     }
     if (input.kind == platform::WindowInput::Kind::kClose) showing.Close();
     if (showing.Ending()) loop.Quit();
     return false;
-  };
+  });
+  AttachSeams(loop, seams);
   {
-    ClientSettings settings = ReplaySettings(recording, replayer);
-    settings.logSink = [&watch](std::string_view line) { watch.Logged(line); };
-    ClientProgram program(loop, std::move(settings));
+    ClientProgram program(loop, seams, ChoicesOfRecording(replay->Server()));
     showing.onDivergence = [&program, &diverged](const std::string& what) {
       diverged = true;
-      std::fprintf(stderr, "game-client: the replay diverges: %s\n", what.c_str());
+      std::fprintf(stderr, "game-client: the replay diverges: %s\n", client::EscapeControlBytes(what).c_str());
       program.client.log.Line(text::FromUtf8("The replay diverges: " + what));
     };
     program.AttachTo(showing);
-    watch.Watch(program.client.window);
+    replay->Watch().Watch(program.client.window);
     showing.Watch(program.client.window);
     program.client.window.Show();
     loop.Run();
-    if (replayer.Finished()) showing.HoldTheEnd();
+    if (replayer.Refusal()) {
+      std::fprintf(stderr, "game-client: %s: %s\n", client::EscapeControlBytes(path).c_str(),
+                   client::EscapeControlBytes(*replayer.Refusal()).c_str());
+      program.client.log.Line(text::FromUtf8("The recording stops here: " + *replayer.Refusal()));
+      diverged = true;
+    } else if (replayer.Finished() && replayer.EndsEarly()) {
+      const std::string where = "the recording ends early, after line " + std::to_string(replayer.LastLine()) +
+                                ": the session went on unrecorded";
+      std::fprintf(stderr, "game-client: %s: %s\n", client::EscapeControlBytes(path).c_str(), where.c_str());
+      program.client.log.Line(text::FromUtf8("The replay stops here: " + where));
+    }
+    if (replayer.Finished() || replayer.Refusal()) showing.HoldTheEnd();
   }
   return showing.Closed() ? ShowEnd::kClosed : ShowEnd::kRestart;
 }
@@ -163,25 +183,22 @@ ShowEnd ShowOnce(const record::Recording& recording, const ClientOptions& option
 
 int ShowReplay(const ClientOptions& options) {
   std::string error;
-  const std::optional<record::Recording> recording = LoadRecording(*options.replayPath, error);
-  if (!recording) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+  // The header is read first, so that a file refused costs one line and no window.
+  if (ReplaySeams::Open(*options.replayPath, error) == nullptr) {
+    std::fprintf(stderr, "%s\n", client::EscapeControlBytes(error).c_str());
     return 2;
-  }
-  constexpr const char* kNeedsDesktop = "game-client: needs a graphical session (X11 or Wayland)";
-  if (!platform::HasGraphicalSession()) {
-    std::fprintf(stderr, "%s: DISPLAY and WAYLAND_DISPLAY are not set (--check replays without one)\n", kNeedsDesktop);
-    return 1;
   }
   platform::MakeStandardOutputBinary();
   bool diverged = false;
+  ShowEnd end;
   try {
-    while (ShowOnce(*recording, options, diverged) == ShowEnd::kRestart) {
+    while ((end = ShowOnce(*options.replayPath, options, diverged)) == ShowEnd::kRestart) {
     }
   } catch (const std::exception& failure) {
-    std::fprintf(stderr, "%s, none could be opened (%s)\n", kNeedsDesktop, failure.what());
-    return 1;
+    std::fprintf(stderr, "game-client: %s\n", client::EscapeControlBytes(failure.what()).c_str());
+    return 2;
   }
+  if (end == ShowEnd::kNoDesktop) return 1;
   return diverged ? 1 : 0;
 }
 

@@ -43,7 +43,11 @@
 #include "platform/core/clock.h"
 #include "record/frame_watch.h"
 #include "record/recorder.h"
-#include "record/recording_layers.h"
+#include "record/input_layers.h"
+#include "record/present_layers.h"
+#include "record/socket_layers.h"
+#include "record/time_layers.h"
+#include "record/window_roles.h"
 #include "text/codepage.h"
 #include "platform/core/event_loop.h"
 #include "platform/headless/window_system.h"
@@ -311,6 +315,7 @@ int main(int argc, char** argv) {
     header.clockMicros = record::ClockStepAtOrBefore(system_clock.Now());
     header.wallMicros = platform::SystemWallClock().NowMicros();
     recorder = std::make_unique<record::Recorder>(std::move(file), header);
+    recorder->Begin();
   }
   std::optional<record::RecordingClock> recording_clock;
   if (recorder) recording_clock.emplace(system_clock, *recorder);
@@ -320,12 +325,13 @@ int main(int argc, char** argv) {
   std::optional<RecordedPresents> recorded_presents;
   if (recorder) recorded_presents.emplace(headless, *recorder, watch);
   loop.SetWindowSystem(recorder ? static_cast<platform::WindowSystem*>(&*recorded_presents) : &headless);
+  record::WindowRoles windows;
   std::optional<record::RecordingSocketCalls> recording_calls;
   std::optional<record::RecordingWallClock> recording_wall;
   if (recorder) {
     recording_calls.emplace(platform::SystemSocketCalls(), *recorder);
     recording_wall.emplace(platform::SystemWallClock(), *recorder);
-    loop.windowInputGate = record::RecordingInputGate(loop, *recorder);
+    loop.windowInputGate = record::RecordingInputGate(windows, *recorder);
   }
   loop.SetErrorReporter([&](const std::string& error) {
     if (errors++ == 0) std::fprintf(stderr, "lag_probe: the client reported: %s\n", error.c_str());
@@ -341,6 +347,7 @@ int main(int argc, char** argv) {
                                                          watch.Logged(line);
                                                        },
                                                    .logToStandardOutput = false});
+  windows.Add(record::kGameRole, client.window);
   watch.Watch(client.window);
   client.window.Show();
   client.window.Activate();

@@ -1,5 +1,5 @@
 # What the Windows build, cross-compiled with cmake/mingw-w64-x86_64.cmake, needs before its
-# folders: Asio, Wine to run the tests, GoogleTest.
+# folders: Asio, zlib linked statically, Wine to run the tests, GoogleTest.
 
 # Windows 10 and later: what Asio and the socket calls are compiled against.
 add_compile_definitions(_WIN32_WINNT=0x0A00 WIN32_LEAN_AND_MEAN NOMINMAX)
@@ -14,6 +14,9 @@ file(CREATE_LINK ${GAME_ASIO_INCLUDE}/asio ${asio_links}/asio SYMBOLIC)
 add_library(asio INTERFACE)
 target_include_directories(asio SYSTEM INTERFACE ${asio_links})
 target_link_libraries(asio INTERFACE ws2_32 mswsock)
+
+# zlib (Debian's libz-mingw-w64-dev) linked in, so that the programs need no zlib1.dll beside them.
+set(ZLIB_USE_STATIC_LIBS ON)
 
 # Wine runs the tests and the programs they start, in a prefix of this build's own, quietly
 # (cmake/wine-run.sh). Set before any target: each takes its emulator when it is made.

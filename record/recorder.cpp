@@ -43,6 +43,12 @@ void Recorder::ClockChanged(platform::Micros value) {
   Write(line);
 }
 
+void Recorder::Begin() {
+  if (file_ == nullptr) return;
+  file_->Begin();
+  Flush();
+}
+
 LineWriter Recorder::Event(std::string_view kind) const {
   LineWriter line;
   line.Add("k", kind).Add("t", now_ms_);

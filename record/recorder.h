@@ -29,13 +29,17 @@ class Recorder {
   }
   std::int64_t Reads() const { return reads_; }
 
+  // The client has started: the file is written from now on (lines written before wait for it).
+  void Begin();
+
   // An event line: "k" and "t" are filled in, the rest is the caller's.
   LineWriter Event(std::string_view kind) const;
   void Write(LineWriter& line);
   // Hands what piled up to the file, and stops the recording with one console line (through
   // onStopped) if the file failed.
   void Flush();
-  // The end line, then everything to the disk; the failure, if any.
+  // The end line, then everything to the disk; the failure, if any. Without Begin, nothing is
+  // written.
   std::optional<std::string> Finish();
 
   bool Recording() const { return file_ != nullptr; }

@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "record/address_list.h"
 #include "record/record_line.h"
+#include "record/window_roles.h"
 
 namespace record {
 namespace {
@@ -42,8 +44,7 @@ constexpr std::array<std::pair<InputKind, std::string_view>, 9> kInputNames{{
     {InputKind::kClose, "close"},
 }};
 
-// The largest window index, coordinate and size a line may give.
-constexpr std::int64_t kMostWindows = 64;
+// The largest coordinate and size a line may give.
 constexpr std::int64_t kMostCoordinate = 1 << 20;
 constexpr std::int64_t kMostBytes = 64 * 1024;
 
@@ -97,20 +98,6 @@ bool IsHexDigest(std::string_view text) {
 }
 
 // Addresses as a look-up's line writes them: each one's text, separated by single spaces.
-std::optional<std::vector<platform::IpAddress>> AddressList(std::string_view text) {
-  std::vector<platform::IpAddress> addresses;
-  while (!text.empty()) {
-    const std::size_t space = std::min(text.find(' '), text.size());
-    const std::optional<platform::IpAddress> address = platform::IpAddress::FromText(text.substr(0, space));
-    if (!address) return std::nullopt;
-    addresses.push_back(*address);
-    if (space == text.size()) break;
-    text.remove_prefix(space + 1);
-    if (text.empty()) return std::nullopt;  // a space at the end
-  }
-  return addresses;
-}
-
 void ReadLookUp(const RecordLine& line, std::int64_t version, LineReader& reader, Event& event) {
   event.read = reader.Integer("r", 1, INT64_MAX);
   if (version >= 2) {
@@ -195,13 +182,22 @@ void ReadHeader(const RecordLine& line, Header& header, std::string& error) {
   if (error.empty() && (seed.empty() || parse_error != std::errc() || end != seed.data() + seed.size())) {
     error = "\"seed\" must be a decimal number of 64 bits";
   }
-  header.clockMicros = reader.Integer("clock", INT64_MIN / 2, INT64_MAX / 2);
-  header.wallMicros = reader.Integer("wall", INT64_MIN / 2, INT64_MAX / 2);
+  header.clockMicros = reader.Integer("clock", -kMostClockMicros, kMostClockMicros);
+  header.wallMicros = reader.Integer("wall", -kMostClockMicros, kMostClockMicros);
   if (header.version >= 2) ReadKeySettings(line, reader, header.keySettings);
 }
 
 void ReadInput(LineReader& reader, std::int64_t version, Event& event) {
-  event.window = static_cast<int>(reader.Integer("w", 0, kMostWindows - 1));
+  if (version >= 2) {
+    event.window = reader.Text("w");
+    if (event.window != kErrorBoxRole && event.window != kConsoleRole && event.window != kGameRole &&
+        event.window != kUpdateNoticeRole) {
+      reader.Fail(Join({"\"w\" must name a window: \"", kGameRole, "\", \"", kConsoleRole, "\", \"", kErrorBoxRole,
+                        "\" or \"", kUpdateNoticeRole, "\""}));
+    }
+  } else {
+    event.window = FirstFormatWindowRole(reader.Integer("w", 0, 3));
+  }
   switch (event.input.kind) {
     case InputKind::kKeyDown:
     case InputKind::kKeyUp:
@@ -252,16 +248,16 @@ void ReadEvent(const RecordLine& line, std::int64_t version, Event& event, std::
   }
   if (event.kind == EventKind::kClock) {
     // Its time to the microsecond, which the replay must give back exactly.
-    event.value = reader.Integer("us", 0, INT64_MAX / 2);
+    event.value = reader.Integer("us", 0, kMostClockMicros);
     event.t = event.value / 1000;
     event.read = reader.Integer("r", 1, INT64_MAX);
     return;
   }
-  event.t = reader.Integer("t", 0, INT64_MAX / 2000);
+  event.t = reader.Integer("t", 0, kMostClockMicros / 1000);
   switch (event.kind) {
-    case EventKind::kClock:
+    case EventKind::kClock: return;  // read above, with its time to the microsecond
     case EventKind::kEnd: event.read = reader.Integer("r", 1, INT64_MAX); return;
-    case EventKind::kWall: event.value = reader.Integer("us", INT64_MIN / 2, INT64_MAX / 2); return;
+    case EventKind::kWall: event.value = reader.Integer("us", -kMostClockMicros, kMostClockMicros); return;
     case EventKind::kOpen:
       if (!ReadFailure(reader, event)) event.value = reader.Integer("s", 0, INT64_MAX);
       return;
@@ -310,60 +306,103 @@ void ReadEvent(const RecordLine& line, std::int64_t version, Event& event, std::
   }
 }
 
-// Each event after the ones before it: time and clock reads never go back.
-void CheckOrder(const Event& event, const Event* before, std::int64_t last_read, std::int64_t last_frame,
+// Each event after the ones before it: time and clock reads never go back, and reads run ahead
+// of the lines that name them by no more than a real session could.
+void CheckOrder(const Event& event, int line, std::int64_t last_t, std::int64_t last_read, std::int64_t last_frame,
                 std::string& error) {
-  if (before != nullptr && event.t < before->t) error = Join({"time goes back (t ", std::to_string(event.t), ")"});
+  if (event.t < last_t) error = Join({"time goes back (t ", std::to_string(event.t), ")"});
   const bool reads = event.kind == EventKind::kClock || event.kind == EventKind::kLookup ||
                      event.kind == EventKind::kInput || event.kind == EventKind::kEnd;
-  if (reads && event.read < last_read) error = Join({"clock reads go back (r ", std::to_string(event.read), ")"});
+  if (!reads) {
+    if (event.kind == EventKind::kFrame && event.value <= last_frame) error = "frame numbers must grow";
+    return;
+  }
+  if (event.read < last_read) error = Join({"clock reads go back (r ", std::to_string(event.read), ")"});
   if (event.kind == EventKind::kClock && event.read == last_read) error = "two clock lines for one read";
-  if (event.kind == EventKind::kFrame && event.value <= last_frame) error = "frame numbers must grow";
+  if (event.read - last_read > kMostReadsPerLine ||
+      event.read > kMostReadsPerLineOnAverage * static_cast<std::int64_t>(line) + kMostReadsPerLine) {
+    error = Join({"\"r\" claims more clock reads (", std::to_string(event.read),
+                  ") than a session makes in the lines before it"});
+  }
 }
 
 }  // namespace
 
+RecordingReader::RecordingReader(std::unique_ptr<LineSource> lines) : lines_(std::move(lines)) {}
+
+bool RecordingReader::Refuse(int line, const std::string& why) {
+  error_ = Join({"line ", std::to_string(line), ": ", why});
+  ended_ = true;
+  return false;
+}
+
+bool RecordingReader::ReadHeader() {
+  const LineSource::Result result = lines_->Next(text_);
+  if (result == LineSource::Result::kBroken) return Refuse(1, lines_->Why());
+  if (result != LineSource::Result::kLine) return Refuse(1, "empty, not a game-client recording");
+  line_number_ = 1;
+  ParsedLine parsed = ParseRecordLine(text_);
+  if (!parsed.line) return Refuse(1, parsed.error);
+  std::string error;
+  record::ReadHeader(*parsed.line, header_, error);
+  if (!error.empty()) return Refuse(1, error);
+  return true;
+}
+
+bool RecordingReader::Next(Event& event) {
+  if (ended_) return false;
+  const int number = line_number_ + 1;
+  switch (lines_->Next(text_)) {
+    case LineSource::Result::kLine: break;
+    case LineSource::Result::kBroken: return Refuse(number, lines_->Why());
+    case LineSource::Result::kEnd:
+    case LineSource::Result::kCutShort:
+      // No end line: the session stopped without one (a crash, a kill), and the file holds it up to
+      // its last whole line.
+      ended_ = true;
+      ends_early_ = true;
+      return false;
+  }
+  line_number_ = number;
+  ParsedLine parsed = ParseRecordLine(text_);
+  if (!parsed.line) return Refuse(number, parsed.error);
+  std::string error;
+  event = Event();
+  event.line = number;
+  ReadEvent(*parsed.line, header_.version, event, error);
+  if (error.empty()) CheckOrder(event, number, last_t_, last_read_, last_frame_, error);
+  if (!error.empty()) return Refuse(number, error);
+  last_t_ = event.t;
+  if (event.read != 0) last_read_ = event.read;
+  if (event.kind == EventKind::kFrame) last_frame_ = event.value;
+  if (event.kind != EventKind::kEnd) return true;
+  ended_ = true;
+  // What follows the end line is no part of the recording.
+  std::string after;
+  if (lines_->Next(after) == LineSource::Result::kLine) return Refuse(number + 1, "events after the end line");
+  return true;
+}
+
+std::int64_t RecordingLengthMs(LineSource& lines) {
+  std::string line, last;
+  while (lines.Next(line) == LineSource::Result::kLine) last.swap(line);
+  const ParsedLine parsed = ParseRecordLine(last);
+  if (!parsed.line) return 0;
+  if (const std::optional<std::int64_t> t = parsed.line->Integer("t"); t && *t >= 0) return *t;
+  if (const std::optional<std::int64_t> us = parsed.line->Integer("us"); us && *us >= 0) return *us / 1000;
+  return 0;
+}
+
 ReadResult ReadRecording(std::string_view text) {
+  RecordingReader reader(LineSource::FromText(std::string(text)));
+  if (!reader.ReadHeader()) return {std::nullopt, *reader.Error()};
   Recording recording;
-  int number = 0;
-  bool have_header = false, ended = false;
-  std::int64_t last_read = 0, last_frame = 0;
-  auto refuse = [&number](const std::string& why) {
-    return ReadResult{std::nullopt, Join({"line ", std::to_string(number), ": ", why})};
-  };
-  while (!text.empty()) {
-    ++number;
-    const std::size_t end = text.find('\n');
-    if (end == std::string_view::npos) return refuse("cut short (the last line has no line end)");
-    const std::string_view raw = text.substr(0, end);
-    text.remove_prefix(end + 1);
-    if (ended) return refuse("events after the end line");
-    ParsedLine parsed = ParseRecordLine(raw);
-    if (!parsed.line) return refuse(parsed.error);
-    std::string error;
-    if (!have_header) {
-      ReadHeader(*parsed.line, recording.header, error);
-      if (!error.empty()) return refuse(error);
-      have_header = true;
-      continue;
-    }
-    Event event;
-    event.line = number;
-    ReadEvent(*parsed.line, recording.header.version, event, error);
-    if (error.empty()) {
-      CheckOrder(event, recording.events.empty() ? nullptr : &recording.events.back(), last_read, last_frame, error);
-    }
-    if (!error.empty()) return refuse(error);
-    if (event.read != 0) last_read = event.read;
-    if (event.kind == EventKind::kFrame) last_frame = event.value;
-    ended = event.kind == EventKind::kEnd;
-    recording.events.push_back(std::move(event));
-  }
-  if (!have_header) return {std::nullopt, "line 1: empty, not a game-client recording"};
-  if (!ended) {
-    return {std::nullopt,
-            Join({"line ", std::to_string(number), ": cut short (the recording has no end line after it)"})};
-  }
+  recording.header = reader.GetHeader();
+  Event event;
+  while (reader.Next(event)) recording.events.push_back(std::move(event));
+  if (reader.Error()) return {std::nullopt, *reader.Error()};
+  recording.endsEarly = reader.EndsEarly();
+  recording.lastLine = reader.LastLine();
   return {std::move(recording), {}};
 }
 

@@ -3,6 +3,7 @@
 // A recorded session as the replay reads it: the header, then every event in the order it
 // happened. docs/RECORDING.md describes the file line by line.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "platform/core/window_input.h"
 #include "platform/socket/call_table.h"
 #include "platform/socket/ip_address.h"
+#include "record/line_source.h"
 
 namespace record {
 
@@ -73,23 +75,76 @@ struct Event {
   std::vector<platform::IpAddress> addresses;
   std::string to;
   platform::SocketCalls::ConnectProgress progress = platform::SocketCalls::ConnectProgress::kPending;
-  int window = 0;
+  std::string window;  // its role (window_roles.h)
   platform::WindowInput input;
   std::string digest, title, log;
 };
 
+// How far the loop's clock reads may run ahead of what the file says of them. A loop reads its
+// clock at least once a pass and the recording writes a clock line whenever the value changes,
+// so real sessions hold a few reads a line and a few hundred at the most, in a flood. A file that
+// claims more would keep a replay spinning for hours: it is refused at the line that claims it.
+inline constexpr std::int64_t kMostReadsPerLine = 100'000;
+inline constexpr std::int64_t kMostReadsPerLineOnAverage = 1'000;
+// The loop's clock and the time of day stay within this many µs of zero (142 years), so that no
+// sum of them overflows.
+inline constexpr std::int64_t kMostClockMicros = std::int64_t{1} << 52;
+
+// A recording as the replay reads it: the header, then one event at a time, checked as it comes.
+// A line that is malformed, out of order or claims what cannot occur is refused, naming it; a file
+// that ends without its end line (a crash, a kill, a power loss) ends early after its last whole
+// line, which is no refusal.
+class RecordingReader {
+ public:
+  explicit RecordingReader(std::unique_ptr<LineSource> lines);
+
+  // Reads the header; false when the file is refused (Error()).
+  bool ReadHeader();
+  const Header& GetHeader() const { return header_; }
+  // The next event, the end line last: false after it, at the end of a file that ends early, or
+  // when a line is refused (Error()).
+  bool Next(Event& event);
+  // "line N: what is wrong", once a line has been refused.
+  const std::optional<std::string>& Error() const { return error_; }
+  // Once Next has said the end: whether the file ended without its end line, and the number of
+  // its last whole line.
+  bool EndsEarly() const { return ends_early_; }
+  int LastLine() const { return line_number_; }
+  // The clock reads the recording covers, once it has been read to its end: its end line's, or the
+  // last one a line of a file that ends early names.
+  std::int64_t LastRead() const { return last_read_; }
+
+ private:
+  bool Refuse(int line, const std::string& why);
+
+  std::unique_ptr<LineSource> lines_;
+  std::string text_;
+  Header header_;
+  std::optional<std::string> error_;
+  int line_number_ = 0;
+  bool ended_ = false;
+  bool ends_early_ = false;
+  std::int64_t last_t_ = 0;
+  std::int64_t last_read_ = 0;
+  std::int64_t last_frame_ = 0;
+};
+
+// How long a recording lasts, in recorded ms: the time of its last whole line (0 when it has none),
+// read through the lines without holding them.
+std::int64_t RecordingLengthMs(LineSource& lines);
+
+// A whole recording in memory, for tests and the fuzzer: the events, or the one line that says
+// why it is refused.
 struct Recording {
   Header header;
   std::vector<Event> events;
+  bool endsEarly = false;
+  int lastLine = 0;
 };
-
 struct ReadResult {
   std::optional<Recording> recording;
   std::string error;  // "line N: what is wrong", when recording is not set
 };
-
-// The whole file's text. Refuses, naming the line, a file that is not a recording, one made by
-// a newer format, a malformed line, one cut short (no end line) and events out of order.
 ReadResult ReadRecording(std::string_view text);
 
 // The names the file gives the kinds of events and of window input.

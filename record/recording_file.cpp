@@ -1,8 +1,11 @@
 #include "record/recording_file.h"
 
+#include <zlib.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 namespace record {
 namespace {
@@ -12,23 +15,93 @@ namespace {
 constexpr std::size_t kWakeAt = 256 * 1024;
 constexpr std::size_t kMostPending = 64 * 1024 * 1024;
 constexpr auto kFlushEvery = std::chrono::milliseconds(500);
+// Recordings are mostly what the server sent, as escaped text: the best compression zlib has costs
+// the writer's thread a few percent of a core at the heaviest load and keeps an hour within a few
+// MB.
+constexpr int kCompression = 9;
 
 std::string ErrorText(int error) { return std::strerror(error); }
 
 }  // namespace
 
+// The gzip stream, fed one chunk at a time and flushed after each, so that every chunk written can
+// be read back even if the stream is never ended.
+class RecordingFile::Compressor {
+ public:
+  Compressor() {
+    // 15 + 16: the largest window, with a gzip header and trailer.
+    ok_ = deflateInit2(&stream_, kCompression, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+  }
+  ~Compressor() {
+    if (ok_) deflateEnd(&stream_);
+  }
+  Compressor(const Compressor&) = delete;
+  Compressor& operator=(const Compressor&) = delete;
+
+  bool Ok() const { return ok_; }
+  // The compressed bytes of `chunk`, flushed; with `last`, the end of the stream.
+  const std::vector<unsigned char>& Compress(std::string_view chunk, bool last) {
+    out_.clear();
+    stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(chunk.data()));
+    stream_.avail_in = static_cast<uInt>(chunk.size());
+    unsigned char buffer[64 * 1024];
+    int status;
+    do {
+      stream_.next_out = buffer;
+      stream_.avail_out = sizeof buffer;
+      status = deflate(&stream_, last ? Z_FINISH : Z_SYNC_FLUSH);
+      out_.insert(out_.end(), buffer, buffer + (sizeof buffer - stream_.avail_out));
+    } while (stream_.avail_out == 0 || (last && status == Z_OK));
+    return out_;
+  }
+
+ private:
+  z_stream stream_{};
+  bool ok_ = false;
+  std::vector<unsigned char> out_;
+};
+
 std::unique_ptr<RecordingFile> RecordingFile::Open(const std::string& path, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
+  // Opened for appending, which cuts nothing; a file made only to find that out goes again.
+  std::FILE* probe = std::fopen(path.c_str(), "rb");
+  const bool existed = probe != nullptr;
+  if (probe != nullptr) std::fclose(probe);
+  probe = std::fopen(path.c_str(), "ab");
+  if (probe == nullptr) {
     error = ErrorText(errno);
     return nullptr;
   }
-  return std::unique_ptr<RecordingFile>(new RecordingFile(file));
+  std::fclose(probe);
+  if (!existed) std::remove(path.c_str());
+  return std::unique_ptr<RecordingFile>(new RecordingFile(path));
 }
 
-RecordingFile::RecordingFile(std::FILE* file) : file_(file), writer_([this] { WriteLoop(); }) {}
+RecordingFile::RecordingFile(std::string path) : path_(std::move(path)) {}
 
 RecordingFile::~RecordingFile() { Close(); }
+
+void RecordingFile::Fail(const std::string& why) {
+  failed_ = true;
+  failed_flag_ = true;
+  failure_ = why;
+}
+
+void RecordingFile::Begin() {
+  std::lock_guard lock(mutex_);
+  if (begun_ || closing_) return;
+  begun_ = true;
+  file_ = std::fopen(path_.c_str(), "wb");
+  if (file_ == nullptr) {
+    Fail(ErrorText(errno));
+    return;
+  }
+  compressor_ = std::make_unique<Compressor>();
+  if (!compressor_->Ok()) {
+    Fail("the compressor could not start");
+    return;
+  }
+  writer_ = std::thread([this] { WriteLoop(); });
+}
 
 void RecordingFile::Append(std::string_view lines) {
   bool wake = false;
@@ -36,14 +109,12 @@ void RecordingFile::Append(std::string_view lines) {
     std::lock_guard lock(mutex_);
     if (failed_ || closing_) return;
     if (pending_.size() + lines.size() > kMostPending) {
-      failed_ = true;
-      failed_flag_ = true;
-      failure_ = "the disk does not keep up with the recording";
+      Fail("the disk does not keep up with the recording");
       return;
     }
     pending_.append(lines);
     appended_ += lines.size();
-    wake = pending_.size() >= kWakeAt;
+    wake = begun_ && pending_.size() >= kWakeAt;
   }
   if (wake) wake_.notify_one();
 }
@@ -58,17 +129,14 @@ std::optional<std::string> RecordingFile::TakeFailure() {
 std::optional<std::string> RecordingFile::Close() {
   {
     std::lock_guard lock(mutex_);
-    if (file_ == nullptr) return failed_ ? std::optional(failure_) : std::nullopt;
+    if (closed_) return failed_ ? std::optional(failure_) : std::nullopt;
+    closed_ = true;
     closing_ = true;
   }
   wake_.notify_one();
   if (writer_.joinable()) writer_.join();
   std::lock_guard lock(mutex_);
-  if (std::fclose(file_) != 0 && !failed_) {
-    failed_ = true;
-    failed_flag_ = true;
-    failure_ = ErrorText(errno);
-  }
+  if (file_ != nullptr && std::fclose(file_) != 0 && !failed_) Fail(ErrorText(errno));
   file_ = nullptr;
   return failed_ ? std::optional(failure_) : std::nullopt;
 }
@@ -85,19 +153,21 @@ void RecordingFile::WriteLoop() {
       pending_.clear();
       last = closing_;
     }
-    if (!chunk.empty() && !WriteOut(chunk)) return;
+    if ((!chunk.empty() || last) && !WriteOut(chunk, last)) return;
     chunk.clear();
     if (last) return;
   }
 }
 
-bool RecordingFile::WriteOut(const std::string& chunk) {
-  if (std::fwrite(chunk.data(), 1, chunk.size(), file_) == chunk.size() && std::fflush(file_) == 0) return true;
+bool RecordingFile::WriteOut(const std::string& chunk, bool last) {
+  const std::vector<unsigned char>& bytes = compressor_->Compress(chunk, last);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size() && std::fflush(file_) == 0) {
+    written_ += bytes.size();
+    return true;
+  }
   const int error = errno;
   std::lock_guard lock(mutex_);
-  failed_ = true;
-  failed_flag_ = true;
-  failure_ = ErrorText(error);
+  Fail(ErrorText(error));
   return false;
 }
 

@@ -1,14 +1,19 @@
 #include "record/replayer.h"
 
-#include <cstring>
-#include <functional>
 #include <utility>
+#include <vector>
 
 #include "platform/core/window.h"
+#include "record/present_layers.h"
 #include "record/record_line.h"
 
 namespace record {
 namespace {
+
+// What the replay may hold of the file ahead of where it is. The streams move on together, so a
+// real session keeps a few events here; a client that stops asking for one of them (a divergence
+// the others have not shown yet) would otherwise hold the rest of the file.
+constexpr std::size_t kMostQueuedBytes = 64 * 1024 * 1024;
 
 bool IsSocketCall(EventKind kind) {
   switch (kind) {
@@ -24,28 +29,52 @@ bool IsSocketCall(EventKind kind) {
   }
 }
 
-// What a socket call answers once the replay has left the recording: the network is down.
-constexpr int kNetworkDown = 10050;
+std::size_t SizeOf(const Event& event) {
+  return sizeof event + event.bytes.size() + event.title.size() + event.to.size() +
+         event.addresses.size() * sizeof(platform::IpAddress);
+}
 
 }  // namespace
 
-Replayer::Replayer(const Recording& recording) : recording_(recording) {
-  for (std::size_t i = 0; i < recording.events.size(); ++i) {
-    const Event& event = recording.events[i];
-    if (event.kind == EventKind::kClock) clock_events_.push_back(i);
-    if (event.kind == EventKind::kWall) wall_events_.push_back(i);
-    if (IsSocketCall(event.kind)) socket_events_.push_back(i);
-    if (event.kind == EventKind::kInput || event.kind == EventKind::kLookup) place_events_.push_back(i);
-    if (event.kind == EventKind::kFrame) frame_events_.push_back(i);
-    if (event.kind == EventKind::kEnd) end_read_ = event.read;
+Replayer::Replayer(RecordingReader& reader) : reader_(reader) {}
+
+bool Replayer::Fill(Stream stream) {
+  while (streams_[stream].empty()) {
+    if (at_end_) return false;
+    Event event;
+    if (!reader_.Next(event)) {
+      at_end_ = true;
+      // A line the file refuses ends the replay where it stands.
+      if (reader_.Error() && loop_ != nullptr) loop_->Quit();
+      return false;
+    }
+    Stream into;
+    if (event.kind == EventKind::kClock) {
+      into = kClockStream;
+    } else if (event.kind == EventKind::kWall) {
+      into = kWallStream;
+    } else if (IsSocketCall(event.kind)) {
+      into = kSocketStream;
+    } else if (event.kind == EventKind::kInput || event.kind == EventKind::kLookup) {
+      into = kPlaceStream;
+    } else if (event.kind == EventKind::kFrame) {
+      into = kFrameStream;
+    } else {
+      continue;  // the end line: the reader knows its read
+    }
+    queued_bytes_ += SizeOf(event);
+    streams_[into].push_back(std::move(event));
+    if (queued_bytes_ > kMostQueuedBytes) {
+      Diverge(Join({"the replay has fallen ", std::to_string(kMostQueuedBytes / (1024 * 1024)),
+                    " MB behind the recording, at line ", std::to_string(reader_.LastLine())}));
+      at_end_ = true;
+      return !streams_[stream].empty();
+    }
   }
+  return true;
 }
 
-std::int64_t Replayer::LengthMs() const { return recording_.events.empty() ? 0 : recording_.events.back().t; }
-
-std::int64_t Replayer::NextClockMs() const {
-  return next_clock_ < clock_events_.size() ? recording_.events[clock_events_[next_clock_]].t : now_ms_;
-}
+std::int64_t Replayer::NextClockMs() { return Fill(kClockStream) ? streams_[kClockStream].front().t : now_ms_; }
 
 void Replayer::Diverge(std::string what) {
   if (divergence_) return;
@@ -54,13 +83,16 @@ void Replayer::Diverge(std::string what) {
 }
 
 void Replayer::CheckAllServed() {
-  if (next_socket_ < socket_events_.size()) {
-    const Event& event = recording_.events[socket_events_[next_socket_]];
+  // A file that ends early stops wherever the session was cut off: what it holds past the last
+  // read is a pass the replay need not finish.
+  if (reader_.Error() || reader_.EndsEarly()) return;
+  if (Fill(kSocketStream)) {
+    const Event& event = streams_[kSocketStream].front();
     Diverge(Join({"line ", std::to_string(event.line), ": the recording goes on with a socket call \"",
                   KindName(event.kind), "\" the replay never made"}));
   }
-  if (next_frame_ < frame_events_.size()) {
-    const Event& event = recording_.events[frame_events_[next_frame_]];
+  if (Fill(kFrameStream)) {
+    const Event& event = streams_[kFrameStream].front();
     Diverge(Join({"frame ", std::to_string(event.value), " (line ", std::to_string(event.line),
                   "): never presented, the replay shows ", std::to_string(frames_checked_), " frames"}));
   }
@@ -68,218 +100,110 @@ void Replayer::CheckAllServed() {
 
 platform::Micros Replayer::ReadClock() {
   ++reads_;
-  while (next_clock_ < clock_events_.size() && recording_.events[clock_events_[next_clock_]].read <= reads_) {
-    now_micros_ = recording_.events[clock_events_[next_clock_]].value;
+  std::deque<Event>& clocks = streams_[kClockStream];
+  while (Fill(kClockStream) && clocks.front().read <= reads_) {
+    now_micros_ = clocks.front().value;
     now_ms_ = now_micros_ / 1000;
-    ++next_clock_;
+    queued_bytes_ -= SizeOf(clocks.front());
+    clocks.pop_front();
   }
   RunWhatFollowsRead();
-  if (reads_ >= end_read_ && !finished_) {
+  if (!finished_ && at_end_ && clocks.empty() && reads_ >= reader_.LastRead()) {
     finished_ = true;
     if (loop_ != nullptr) loop_->Quit();
   }
-  return recording_.header.clockMicros + now_micros_;
+  return GetHeader().clockMicros + now_micros_;
 }
 
 void Replayer::RunWhatFollowsRead() {
-  std::vector<const Event*> posted;
-  while (next_place_ < place_events_.size() && recording_.events[place_events_[next_place_]].read <= reads_) {
-    const Event& event = recording_.events[place_events_[next_place_++]];
-    const bool direct = event.kind == EventKind::kInput && event.input.kind == platform::WindowInput::Kind::kExpose;
-    if (!direct) {
-      posted.push_back(&event);
-      continue;
-    }
+  std::vector<Event> posted;
+  std::deque<Event>& places = streams_[kPlaceStream];
+  while (Fill(kPlaceStream) && places.front().read <= reads_) {
+    Event event = std::move(places.front());
+    queued_bytes_ -= SizeOf(event);
+    places.pop_front();
     // The system marks a window for painting as it reads its events, not as an input of the
     // loop's own.
-    const std::vector<platform::Window*>& windows = loop_->Windows();
-    if (static_cast<std::size_t>(event.window) < windows.size()) ApplyInput(*windows[event.window], event.input);
+    if (event.kind == EventKind::kInput && event.input.kind == platform::WindowInput::Kind::kExpose) {
+      Run(event);
+      continue;
+    }
+    posted.push_back(std::move(event));
   }
   if (posted.empty()) return;
   // What the loop ran as one input of its pass runs again as one, in this pass: the loop takes
   // its inbox right after the read. Through the inbox, not PostInput: a replay shown to a
   // person sends the input posted to the loop elsewhere (EventLoop::DivertInputTo).
   loop_->Inbox()->Post([this, posted = std::move(posted)] {
-    for (const Event* event : posted) {
-      if (event->kind == EventKind::kLookup) {
-        if (lookups_.empty()) {
-          Diverge(Join(
-              {"line ", std::to_string(event->line), ": a name's look-up answers, but the client asked for none"}));
-          continue;
-        }
-        platform::HostResolver::Answer answer = std::move(lookups_.front());
-        lookups_.erase(lookups_.begin());
-        answer(event->addresses);
-        continue;
-      }
-      const std::vector<platform::Window*>& windows = loop_->Windows();
-      if (static_cast<std::size_t>(event->window) >= windows.size()) {
-        Diverge(Join({"line ", std::to_string(event->line), ": input for window ", std::to_string(event->window),
-                      ", which the client does not have"}));
-        continue;
-      }
-      ApplyInput(*windows[static_cast<std::size_t>(event->window)], event->input);
-    }
+    for (const Event& event : posted) Run(event);
   });
 }
 
-std::int64_t Replayer::ReadWall() {
-  if (next_wall_ >= wall_events_.size()) {
-    Diverge("the client reads the time of day more often than the recording has");
-    return recording_.header.wallMicros + now_ms_ * 1000;
+void Replayer::Run(const Event& event) {
+  if (event.kind == EventKind::kLookup) {
+    if (lookups_.empty()) {
+      Diverge(Join({"line ", std::to_string(event.line), ": a name's look-up answers, but the client asked for none"}));
+      return;
+    }
+    platform::HostResolver::Answer answer = std::move(lookups_.front());
+    lookups_.pop_front();
+    answer(event.addresses);
+    return;
   }
-  return recording_.events[wall_events_[next_wall_++]].value;
+  platform::Window* window = windows_ != nullptr ? windows_->Find(event.window) : nullptr;
+  if (window == nullptr) {
+    Diverge(Join({"line ", std::to_string(event.line), ": input for the ", event.window.empty() ? "?" : event.window,
+                  " window, which the client does not have"}));
+    return;
+  }
+  ApplyInput(*window, event.input);
+}
+
+std::int64_t Replayer::ReadWall() {
+  if (!Fill(kWallStream)) {
+    if (!reader_.EndsEarly()) Diverge("the client reads the time of day more often than the recording has");
+    return GetHeader().wallMicros + now_ms_ * 1000;
+  }
+  const std::int64_t value = streams_[kWallStream].front().value;
+  queued_bytes_ -= SizeOf(streams_[kWallStream].front());
+  streams_[kWallStream].pop_front();
+  return value;
 }
 
 const Event* Replayer::NextSocketEvent(EventKind kind) {
-  if (next_socket_ >= socket_events_.size()) {
-    Diverge(Join({"the client makes a socket call (", KindName(kind), ") after the recording's last"}));
+  if (!Fill(kSocketStream)) {
+    // Past the end of a file cut short the session went on unrecorded: no divergence, and every
+    // call finds the network down.
+    if (!reader_.EndsEarly() && !reader_.Error()) {
+      Diverge(Join({"the client makes a socket call (", KindName(kind), ") after the recording's last"}));
+    }
     return nullptr;
   }
-  const Event& event = recording_.events[socket_events_[next_socket_]];
-  if (event.kind != kind) {
-    Diverge(Join({"line ", std::to_string(event.line), ": the client makes a socket call \"", KindName(kind),
-                  "\" where the recording has \"", KindName(event.kind), "\""}));
+  std::deque<Event>& calls = streams_[kSocketStream];
+  if (calls.front().kind != kind) {
+    Diverge(Join({"line ", std::to_string(calls.front().line), ": the client makes a socket call \"", KindName(kind),
+                  "\" where the recording has \"", KindName(calls.front().kind), "\""}));
     return nullptr;
   }
-  ++next_socket_;
-  return &event;
-}
-
-void Replayer::ReplayResolver::LookUp(const std::string&, Answer answer) {
-  replayer_.lookups_.push_back(std::move(answer));
-}
-
-platform::SocketCalls::Socket Replayer::ReplaySocketCalls::OpenStream(platform::AddressFamily, CallError& error) {
-  last_look_.clear();
-  taken_ = 0;
-  const Event* event = replayer_.NextSocketEvent(EventKind::kOpen);
-  if (event == nullptr || event->error != 0) {
-    error = {event != nullptr ? event->error : kNetworkDown, event != nullptr && event->noConnection};
-    return platform::socket_calls::kNoSocket;
-  }
-  return static_cast<Socket>(event->value);
-}
-
-bool Replayer::ReplaySocketCalls::SetNonBlocking(Socket, CallError& error) {
-  const Event* event = replayer_.NextSocketEvent(EventKind::kNonBlocking);
-  if (event != nullptr && event->error == 0) return event->ok;
-  error = {event != nullptr ? event->error : kNetworkDown, event != nullptr && event->noConnection};
-  return false;
-}
-
-bool Replayer::ReplaySocketCalls::Connect(Socket, const platform::Endpoint& to, CallError& error) {
-  const Event* event = replayer_.NextSocketEvent(EventKind::kConnect);
-  // A recording made before IPv6 does not say where its connects went.
-  if (event != nullptr && !event->to.empty() && event->to != to.Text()) {
-    replayer_.Diverge(Join({"line ", std::to_string(event->line), ": the client connects to ", to.Text(),
-                            " where the recording connected to ", event->to}));
-  }
-  if (event != nullptr && event->error == 0) return event->ok;
-  error = {event != nullptr ? event->error : kNetworkDown, event != nullptr && event->noConnection};
-  return false;
-}
-
-std::ptrdiff_t Replayer::ReplaySocketCalls::Send(Socket, const char*, std::size_t size, CallError& error) {
-  const Event* event = replayer_.NextSocketEvent(EventKind::kSend);
-  if (event != nullptr && event->error == 0) {
-    if (static_cast<std::size_t>(event->value) > size) {
-      replayer_.Diverge(Join({"line ", std::to_string(event->line), ": the client sends ", std::to_string(size),
-                              " bytes where the recording sent ", std::to_string(event->value)}));
-    }
-    return static_cast<std::ptrdiff_t>(std::min(static_cast<std::size_t>(event->value), size));
-  }
-  error = {event != nullptr ? event->error : kNetworkDown, event != nullptr && event->noConnection};
-  return -1;
-}
-
-std::ptrdiff_t Replayer::ReplaySocketCalls::Receive(Socket, char* buffer, std::size_t size, bool peek,
-                                                    CallError& error) {
-  const Event* event = replayer_.NextSocketEvent(peek ? EventKind::kPeek : EventKind::kReceive);
-  if (event == nullptr || event->error != 0) {
-    error = {event != nullptr ? event->error : kNetworkDown, event != nullptr && event->noConnection};
-    return -1;
-  }
-  const std::string_view rest = std::string_view(last_look_).substr(std::min(taken_, last_look_.size()));
-  std::string bytes;
-  if (peek) {
-    if (static_cast<std::size_t>(event->keep) > rest.size()) {
-      replayer_.Diverge(
-          Join({"line ", std::to_string(event->line), ": a look keeps more bytes than the last one left"}));
-      error = {kNetworkDown, false};
-      return -1;
-    }
-    bytes.assign(rest.substr(0, static_cast<std::size_t>(event->keep))).append(event->bytes);
-  } else if (event->hasBytes) {
-    bytes = event->bytes;
-  } else {
-    if (static_cast<std::size_t>(event->value) > rest.size()) {
-      replayer_.Diverge(
-          Join({"line ", std::to_string(event->line), ": a receive takes more bytes than the last look saw"}));
-      error = {kNetworkDown, false};
-      return -1;
-    }
-    bytes.assign(rest.substr(0, static_cast<std::size_t>(event->value)));
-  }
-  if (bytes.size() > size) {
-    replayer_.Diverge(Join({"line ", std::to_string(event->line), ": the client asks for ", std::to_string(size),
-                            " bytes where the recording received ", std::to_string(bytes.size())}));
-    bytes.resize(size);
-  }
-  std::memcpy(buffer, bytes.data(), bytes.size());
-  if (peek) {
-    last_look_ = bytes;
-    taken_ = 0;
-  } else if (event->hasBytes) {
-    last_look_.clear();
-    taken_ = 0;
-  } else {
-    taken_ += bytes.size();
-  }
-  return static_cast<std::ptrdiff_t>(bytes.size());
-}
-
-platform::SocketCalls::ConnectProgress Replayer::ReplaySocketCalls::CheckConnect(Socket socket, CallError& error) {
-  const Event* event = replayer_.NextSocketEvent(EventKind::kProgress);
-  if (event == nullptr) {
-    error = {kNetworkDown, false};
-    return ConnectProgress::kFailed;
-  }
-  // The sockets are the recording's own numbers, which the opens gave back.
-  if (event->value != socket) {
-    replayer_.Diverge(
-        Join({"line ", std::to_string(event->line), ": the client looks at the connect of socket ",
-              std::to_string(socket), " where the recording looked at socket ", std::to_string(event->value)}));
-  }
-  if (event->progress == ConnectProgress::kFailed) error = {event->error, false};
-  return event->progress;
-}
-
-bool Replayer::ReplaySocketCalls::HasPeer(Socket) {
-  const Event* event = replayer_.NextSocketEvent(EventKind::kPeer);
-  return event != nullptr && event->ok;
+  current_socket_event_ = std::move(calls.front());
+  queued_bytes_ -= SizeOf(current_socket_event_);
+  calls.pop_front();
+  return &current_socket_event_;
 }
 
 void Replayer::Presented(FrameWatch& watch) {
   const std::optional<FrameDigest> digest = watch.Presented();
   frames_checked_ = watch.Frames();
-  if (!digest) return;
-  if (next_frame_ >= frame_events_.size()) return;
-  const Event& expected = recording_.events[frame_events_[next_frame_]];
+  if (!digest || !Fill(kFrameStream)) return;
+  const Event& expected = streams_[kFrameStream].front();
   if (expected.value != digest->frame) return;
-  ++next_frame_;
   ++digests_checked_;
-  std::string what;
-  if (expected.digest != digest->digest)
-    what += Join({", digest ", expected.digest, " expected, ", digest->digest, " shown"});
-  if (expected.title != digest->title) {
-    what += Join({", title \"", expected.title, "\" expected, \"", digest->title, "\" shown"});
+  const std::string difference = FrameDifference(expected, *digest);
+  if (!difference.empty()) {
+    Diverge(Join({"frame ", std::to_string(digest->frame), " (line ", std::to_string(expected.line), ")", difference}));
   }
-  if (expected.log != digest->log)
-    what += Join({", console lines ", expected.log, " expected, ", digest->log, " shown"});
-  if (!what.empty()) {
-    Diverge(Join({"frame ", std::to_string(digest->frame), " (line ", std::to_string(expected.line), ")", what}));
-  }
+  queued_bytes_ -= SizeOf(expected);
+  streams_[kFrameStream].pop_front();
 }
 
 }  // namespace record

@@ -16,7 +16,8 @@ case "${1:-}" in
 esac
 
 # g++: the build machine's compiler, for the tool that draws the programs' icon; nsis: makensis.
-packages=(cmake ninja-build g++-mingw-w64-x86-64-posix g++ libasio-dev nsis)
+# libz-mingw-w64-dev: zlib for the recordings, which are written compressed.
+packages=(cmake ninja-build g++-mingw-w64-x86-64-posix g++ libasio-dev libz-mingw-w64-dev nsis)
 # icoutils: wrestool, which reads the resources of the installed programs back.
 # x11-xkb-utils: setxkbmap, for the client's run under a French and a Dvorak layout.
 $run_tests && packages+=(googletest wine64 wine xvfb xauth x11-utils x11-xkb-utils xdotool icoutils)

@@ -4,7 +4,8 @@
 set -euo pipefail
 
 # netbase: /etc/services, through which the client and its tests read port names.
-build=(cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev libcairo2-dev libasio-dev fonts-dejavu-core netbase)
+# zlib1g-dev: the recordings are written compressed.
+build=(cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev libcairo2-dev libasio-dev zlib1g-dev fonts-dejavu-core netbase)
 case "${1:-}" in
   play) packages=("${build[@]}") ;;
   test)

@@ -3,20 +3,20 @@
 #
 # Records the regression sessions that tests/recordings/ holds and the tests replay with
 # --check, with the real client under a private Xvfb, driven by xdotool:
-#   bots_and_reconnect.txt  the dev server with three bots: W/A/S/D, Shift, T (the console
+#   bots_and_reconnect.rec  the dev server with three bots: W/A/S/D, Shift, T (the console
 #                           shown, the focus to it and back, T again), the server restarted
 #                           (W held while it is down, then a reconnect), E, and under a French
 #                           layout the key at W's place (Z there);
-#   silent_server.txt       scripts/silent-server.py: Pings answered for 3 s, then silence with
+#   silent_server.rec       scripts/silent-server.py: Pings answered for 3 s, then silence with
 #                           the connection open: the stalled Ping in the title, the connection
 #                           lost after 30 s, and the client back 3 s later;
-#   hostile_server.txt      scripts/hostile-server.py: junk lines, a reset, a flood, a half-close,
+#   hostile_server.rec      scripts/hostile-server.py: junk lines, a reset, a flood, a half-close,
 #                           W, D and A held along the way;
-#   every_address.txt       (as root) a server name whose first address refuses: dual.test, from
+#   every_address.rec       (as root) a server name whose first address refuses: dual.test, from
 #                           a hosts file and a gai.conf of our own in a mount namespace of the
 #                           client's own, is 127.0.0.1 (nothing listens) and then ::1 (the dev
 #                           server with three bots); D;
-#   made_on_windows.txt     build-windows/game-client.exe under Wine (when it has been built,
+#   made_on_windows.rec     build-windows/game-client.exe under Wine (when it has been built,
 #                           scripts/build-windows.sh) against the dev server: D, W, Alt+F4.
 # A recording is a session as it happened, so a new one differs from the last in every byte;
 # record anew when the client's behaviour changes on purpose, and say why in the commit. The
@@ -65,7 +65,7 @@ port=$(free_port)
 "$server" --port "$port" --bots 3 >/dev/null 2>&1 &
 bots=$!
 sleep 0.5
-record bots_and_reconnect.txt "$port"
+record bots_and_reconnect.rec "$port"
 window=$(game_window)
 sleep 1
 focus "$window"
@@ -95,7 +95,7 @@ port=$(free_port)
 silent=$!
 pids+=("$silent")
 sleep 0.5
-record silent_server.txt "$port"
+record silent_server.rec "$port"
 window=$(game_window)
 focus "$window"
 xdotool keydown w; sleep 0.6; xdotool keyup w
@@ -119,7 +119,7 @@ port=$(free_port)
 hostile=$!
 pids+=("$hostile")
 sleep 0.5
-record hostile_server.txt "$port"
+record hostile_server.rec "$port"
 window=$(game_window)
 focus "$window"
 # Moving through the junk lines and the flood: only frames whose picture changed count, and
@@ -132,7 +132,7 @@ wait "$hostile" || true
 sleep 1
 stop_client
 
-recordings=(bots_and_reconnect.txt silent_server.txt hostile_server.txt)
+recordings=(bots_and_reconnect.rec silent_server.rec hostile_server.rec)
 
 # A name whose first address refuses, the second reached at once.
 if [[ $(id -u) -eq 0 ]]; then
@@ -144,7 +144,7 @@ if [[ $(id -u) -eq 0 ]]; then
   pids+=($!)
   sleep 0.5
   unshare --mount sh -c 'mount --bind "$0/hosts" /etc/hosts && mount --bind "$0/gai.conf" /etc/gai.conf && exec "$@"' \
-    "$names" "$build/game-client" --server "dual.test:$port" --record "$out/every_address.txt" >/dev/null 2>&1 &
+    "$names" "$build/game-client" --server "dual.test:$port" --record "$out/every_address.rec" >/dev/null 2>&1 &
   client=$!
   pids+=("$client")
   window=$(game_window)
@@ -154,7 +154,7 @@ if [[ $(id -u) -eq 0 ]]; then
   sleep 5
   stop_client
   rm -r "$names"
-  recordings+=(every_address.txt)
+  recordings+=(every_address.rec)
 fi
 
 # The Windows build's own recording, under Wine.
@@ -166,7 +166,7 @@ if [[ -f $windows_client ]]; then
   "$server" --port "$port" --bots 3 >/dev/null 2>&1 &
   pids+=($!)
   sleep 0.5
-  "$wine" "$windows_client" --server "127.0.0.1:$port" --record "Z:${out//\//\\}\\made_on_windows.txt" >/dev/null 2>&1 &
+  "$wine" "$windows_client" --server "127.0.0.1:$port" --record "Z:${out//\//\\}\\made_on_windows.rec" >/dev/null 2>&1 &
   client=$!
   pids+=("$client")
   window=
@@ -183,7 +183,7 @@ if [[ -f $windows_client ]]; then
   xdotool key --window "$window" alt+F4
   wait "$client" || true
   "$(dirname "$wine")/wineserver" -k >/dev/null 2>&1 || true
-  recordings+=(made_on_windows.txt)
+  recordings+=(made_on_windows.rec)
 fi
 
 for recording in "${recordings[@]}"; do

@@ -15,7 +15,7 @@ namespace {
 static_assert(wsa::kWouldBlock == WSAEWOULDBLOCK && wsa::kAlready == WSAEALREADY && wsa::kNotSocket == WSAENOTSOCK &&
               wsa::kConnAborted == WSAECONNABORTED && wsa::kConnReset == WSAECONNRESET &&
               wsa::kIsConnected == WSAEISCONN && wsa::kNotConnected == WSAENOTCONN && wsa::kTimedOut == WSAETIMEDOUT &&
-              wsa::kSysCallFailure == WSASYSCALLFAILURE);
+              wsa::kNetworkDown == WSAENETDOWN && wsa::kSysCallFailure == WSASYSCALLFAILURE);
 
 // Winsock is started at the first socket call of the process and cleaned up when the process
 // ends, after every client has gone.

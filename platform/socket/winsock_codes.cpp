@@ -34,7 +34,7 @@ constexpr std::pair<int, int> kWinsockCodeOfErrno[] = {
     {EAFNOSUPPORT, 10047},
     {EADDRINUSE, 10048},
     {EADDRNOTAVAIL, 10049},
-    {ENETDOWN, 10050},
+    {ENETDOWN, wsa::kNetworkDown},
     {ENETUNREACH, 10051},
     {ENETRESET, 10052},
     {ECONNABORTED, wsa::kConnAborted},

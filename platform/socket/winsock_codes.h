@@ -9,6 +9,7 @@ namespace wsa {
 inline constexpr int kWouldBlock = 10035;    // WSAEWOULDBLOCK
 inline constexpr int kAlready = 10037;       // WSAEALREADY
 inline constexpr int kNotSocket = 10038;     // WSAENOTSOCK
+inline constexpr int kNetworkDown = 10050;   // WSAENETDOWN
 inline constexpr int kConnAborted = 10053;   // WSAECONNABORTED
 inline constexpr int kConnReset = 10054;     // WSAECONNRESET
 inline constexpr int kIsConnected = 10056;   // WSAEISCONN

@@ -6,13 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/replay_settings.h"
+#include "app/replay_seams.h"
 #include "tests/support/real_programs.h"
 
 namespace {
@@ -147,12 +148,9 @@ TEST(CommandLine, TheServerOfARecordingsHeaderComesBackAsItWasGiven) {
     EXPECT_EQ(command.options.host, host);
     EXPECT_EQ(command.options.port, 9000);
 
-    record::Recording recording;
-    recording.header.server = text;
-    record::Replayer replayer(recording);
-    const app::ClientSettings settings = app::ReplaySettings(recording, replayer);
-    EXPECT_EQ(settings.host, std::u16string(host, host + std::strlen(host)));
-    EXPECT_EQ(settings.port, u"9000");
+    const app::ClientChoices choices = app::ChoicesOfRecording(text);
+    EXPECT_EQ(choices.host, std::u16string(host, host + std::strlen(host)));
+    EXPECT_EQ(choices.port, u"9000");
   }
 }
 
@@ -170,7 +168,7 @@ TEST(CommandLine, ARecordingThatCannotBeWrittenOrReadIsOneLineAndExit2BeforeAnyW
       {{"--record", "/no/such/folder/session.txt"},
        "game-client: cannot write the recording '/no/such/folder/session.txt': No such file or directory"},
       {{"--replay", "/no/such/session.txt", "--check"},
-       "game-client: cannot read the recording '/no/such/session.txt'"},
+       "game-client: cannot read the recording '/no/such/session.txt': No such file or directory"},
       {{"--replay", scratch, "--check"},
        "game-client: " + scratch + ": line 1: made by a newer client (format version 7, this client reads 2)"},
   };
@@ -182,6 +180,29 @@ TEST(CommandLine, ARecordingThatCannotBeWrittenOrReadIsOneLineAndExit2BeforeAnyW
     EXPECT_EQ(program.WaitForExit(10'000), 2) << row.line;
     EXPECT_EQ(program.Stderr(), row.line + "\n");
   }
+}
+
+// A recording asked for by a client that then cannot start leaves the file as it was: an older
+// session kept there is not cut to a header.
+TEST(CommandLine, ARecordingWhoseClientCannotStartLeavesTheFileAsItWas) {
+  const std::string kept = testing::TempDir() + "/command_line_kept.txt";
+  const std::string made = testing::TempDir() + "/command_line_made.txt";
+  std::remove(made.c_str());
+  std::FILE* file = std::fopen(kept.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fputs("an older session\n", file);
+  std::fclose(file);
+  ForgetTheDesktop();
+  for (const std::string& path : {kept, made}) {
+    ChildProcess program(ProgramPath("game-client"), {"--record", path, "--server", "localhost:1"});
+    ASSERT_TRUE(program.Started());
+    EXPECT_EQ(program.WaitForExit(10'000), 1) << program.Stderr();
+  }
+  std::ifstream read_back(kept);
+  std::string line;
+  EXPECT_TRUE(std::getline(read_back, line));
+  EXPECT_EQ(line, "an older session");
+  EXPECT_FALSE(std::ifstream(made).good()) << "no file made for a session that never began";
 }
 
 TEST(CommandLine, WithoutAGraphicalSessionTheProgramSaysSoAndExits) {

@@ -3,8 +3,6 @@
 // recording, from before keys had places, read as a US keyboard with the default keys.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,19 +11,14 @@
 #include "platform/core/window.h"
 #include "record/recorder.h"
 #include "record/recording.h"
-#include "record/recording_layers.h"
+#include "record/input_layers.h"
+#include "record/window_roles.h"
+#include "tests/support/recording_text.h"
 
 namespace {
 
 using State = platform::SettingsFile::State;
 using Kind = platform::WindowInput::Kind;
-
-std::string ReadWhole(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 TEST(KeyLines, KeysAndKeySettingsReadBackAsRecorded) {
   const platform::SettingsFile settings[] = {
@@ -42,16 +35,19 @@ TEST(KeyLines, KeysAndKeySettingsReadBackAsRecorded) {
       record::Header header;
       header.keySettings = keys;
       record::Recorder recorder(record::RecordingFile::Open(path, why), header);
+      recorder.Begin();
       platform::VirtualClock clock;
       platform::EventLoop loop(clock);
       platform::Window window(nullptr, loop);
-      loop.windowInputGate = record::RecordingInputGate(loop, recorder);
+      record::WindowRoles windows;
+      windows.Add(record::kGameRole, window);
+      loop.windowInputGate = record::RecordingInputGate(windows, recorder);
       recorder.ClockRead(header.clockMicros);  // the loop's pass that runs the keys
       window.KeyDown('Z', 'W');                // the French Z
       window.KeyUp(0xBC, 'W');                 // the Dvorak comma
       window.ReleaseHeldKeys();
     }
-    const record::ReadResult read = record::ReadRecording(ReadWhole(path));
+    const record::ReadResult read = record::ReadRecording(RecordingText(path));
     ASSERT_TRUE(read.recording) << read.error;
     EXPECT_EQ(read.recording->header.version, record::kFormatVersion);
     EXPECT_EQ(read.recording->header.keySettings, keys);
@@ -79,6 +75,7 @@ TEST(KeyLines, AVersionOneKeyIsAtThePlaceOfItsCodeWithTheDefaultKeys) {
   EXPECT_EQ(read.recording->header.keySettings, platform::SettingsFile{}) << "no file: the default keys";
   ASSERT_EQ(read.recording->events.size(), 3u);
   EXPECT_EQ(read.recording->events[0].input.b, 87);
+  EXPECT_EQ(read.recording->events[0].window, "game") << "version 1 named the game window by its place, 2";
   EXPECT_EQ(read.recording->events[1].input.b, 16) << "version 1 had no places: a stray one is not read";
 }
 
@@ -98,9 +95,9 @@ TEST(KeyLines, AVersionTwoRecordingWithoutPlacesOrKeySettingsIsRefused) {
        "line 1: \"keys-error\" goes only with \"keys\": null"},
       {header + ",\"keys-path\":\"/k.conf\",\"keys\":\"" + std::string(64 * 1024 + 1, '#') + "\"}\n" + end,
        "line 1: \"keys\" is longer than 64 KiB"},
-      {header + keys + "{\"k\":\"key-down\",\"t\":3,\"r\":9,\"w\":2,\"key\":87}\n" + end,
+      {header + keys + "{\"k\":\"key-down\",\"t\":3,\"r\":9,\"w\":\"game\",\"key\":87}\n" + end,
        "line 2: \"place\" must be a whole number"},
-      {header + keys + "{\"k\":\"key-up\",\"t\":3,\"r\":9,\"w\":2,\"key\":87,\"place\":65536}\n" + end,
+      {header + keys + "{\"k\":\"key-up\",\"t\":3,\"r\":9,\"w\":\"game\",\"key\":87,\"place\":65536}\n" + end,
        "line 2: \"place\" is out of range (0 to 65535)"},
   };
   for (const auto& row : rows) {

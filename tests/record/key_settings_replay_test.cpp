@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/client_program.h"
+#include "app/session_seams.h"
 #include "app/replay_check.h"
 #include "platform/core/clock.h"
 #include "platform/core/event_loop.h"
@@ -15,8 +16,13 @@
 #include "platform/headless/window_system.h"
 #include "platform/socket/call_table.h"
 #include "record/frame_watch.h"
+#include "record/input_layers.h"
+#include "record/present_layers.h"
 #include "record/recorder.h"
-#include "record/recording_layers.h"
+#include "record/socket_layers.h"
+#include "record/time_layers.h"
+#include "tests/support/recording_text.h"
+#include "tests/support/scripted_resolver.h"
 #include "ui/game_window_layout.h"
 
 namespace {
@@ -82,50 +88,71 @@ class ScriptedDesktop final : public platform::WindowSystem {
 };
 
 // Records the game on a virtual clock, against a port nothing listens on, with `key_settings`
-// as the key settings file start-up read.
-record::Recording RecordSession(const platform::SettingsFile& key_settings, const std::vector<ScriptedKey>& keys) {
-  const std::string path = testing::TempDir() + "/key_settings_session.txt";
+// as the key settings file start-up read; the file's path.
+std::string RecordSession(const platform::SettingsFile& key_settings, const std::vector<ScriptedKey>& keys) {
+  const std::string path = testing::TempDir() + "/key_settings_session.rec";
   platform::VirtualClock clock;
   clock.Set(platform::TickTime(6000));
+  record::Header header;
+  header.clientVersion = "test";
+  header.server = "127.0.0.1:1";
+  header.width = ui::GameWindowLayout().window.clientWidth;
+  header.height = ui::GameWindowLayout().window.clientHeight;
+  header.seed = 42;
+  header.clockMicros = record::ClockStepAtOrBefore(clock.Now());
+  header.wallMicros = platform::SystemWallClock().NowMicros();
+  header.keySettings = key_settings;
+  std::string why;
+  record::Recorder recorder(record::RecordingFile::Open(path, why), header);
+  recorder.Begin();
+  record::RecordingClock recording_clock(clock, recorder);
+  record::RecordingSocketCalls socket_calls(platform::SystemSocketCalls(), recorder);
+  record::RecordingWallClock wall_clock(platform::SystemWallClock(), recorder);
+  NoAddressResolver resolver;
+  record::FrameWatch watch;
+  record::WindowRoles windows;
+  platform::EventLoop loop(recording_clock);
+  ScriptedDesktop desktop(loop, clock, recorder, watch, keys, 3'000'000);
+  const app::SessionSeams seams{.loopClock = recording_clock,
+                                .windowSystem = desktop,
+                                .inputGate = record::RecordingInputGate(windows, recorder),
+                                .windows = windows,
+                                .timeOfDay = wall_clock,
+                                .socketCalls = socket_calls,
+                                .resolver = resolver,
+                                .seed = header.seed,
+                                .keySettings = key_settings,
+                                .rules = {},
+                                .logWatch = [&watch](std::string_view line) { watch.Logged(line); }};
+  app::AttachSeams(loop, seams);
   {
-    record::Header header;
-    header.clientVersion = "test";
-    header.server = "127.0.0.1:1";
-    header.width = ui::GameWindowLayout().window.clientWidth;
-    header.height = ui::GameWindowLayout().window.clientHeight;
-    header.seed = 42;
-    header.clockMicros = record::ClockStepAtOrBefore(clock.Now());
-    header.wallMicros = platform::SystemWallClock().NowMicros();
-    header.keySettings = key_settings;
-    std::string why;
-    record::Recorder recorder(record::RecordingFile::Open(path, why), header);
-    record::RecordingClock recording_clock(clock, recorder);
-    record::RecordingSocketCalls socket_calls(platform::SystemSocketCalls(), recorder);
-    record::RecordingWallClock wall_clock(platform::SystemWallClock(), recorder);
-    record::FrameWatch watch;
-    platform::EventLoop loop(recording_clock);
-    ScriptedDesktop desktop(loop, clock, recorder, watch, keys, 3'000'000);
-    loop.SetWindowSystem(&desktop);
-    loop.windowInputGate = record::RecordingInputGate(loop, recorder);
-    app::ClientSettings settings{.host = u"127.0.0.1",
-                                 .port = u"1",
-                                 .socketCalls = &socket_calls,
-                                 .wallClock = &wall_clock,
-                                 .logSink = [&watch](std::string_view line) { watch.Logged(line); },
-                                 .logToStandardOutput = false,
-                                 .randomSeed = header.seed,
-                                 .keySettings = key_settings};
-    app::ClientProgram program(loop, std::move(settings));
+    app::ClientProgram program(loop, seams, {.host = u"127.0.0.1", .port = u"1", .logToStandardOutput = false});
     program.client.console.SetWindow(nullptr);
     watch.Watch(program.client.window);
     desktop.Play(program.client.window);
     program.client.window.Show();
     loop.Run();
   }
+  EXPECT_EQ(recorder.Finish(), std::nullopt);
+  return path;
+}
+
+// The recording at `path` with its header's key settings text replaced: a copy, in plain text.
+std::string WithKeySettings(const std::string& path, const std::string& header_keys, const std::string& name) {
+  std::string text = RecordingText(path);
+  const std::size_t at = text.find("\"keys\":");
+  const std::size_t end = text.find('\n');
+  text.replace(at, end - 1 - at, header_keys);
+  const std::string copy = testing::TempDir() + "/" + name;
+  EXPECT_TRUE(WriteRecordingText(copy, text));
+  return copy;
+}
+
+app::CheckOutcome Check(const std::string& path) {
   std::string error;
-  std::optional<record::Recording> recording = app::LoadRecording(path, error);
-  EXPECT_TRUE(recording) << error;
-  return recording.value_or(record::Recording{});
+  const std::optional<app::CheckOutcome> outcome = app::RunCheck(path, error);
+  EXPECT_TRUE(outcome) << error;
+  return outcome.value_or(app::CheckOutcome{});
 }
 
 TEST(KeySettingsReplay, TheRecordedKeySettingsMoveTheReplayAndSayWhatTheySaid) {
@@ -133,24 +160,23 @@ TEST(KeySettingsReplay, TheRecordedKeySettingsMoveTheReplayAndSayWhatTheySaid) {
   const platform::SettingsFile keys{platform::SettingsFile::State::kRead, "/home/p/.config/game-client/keys.conf",
                                     "up = I\nleft = Nope\n", ""};
   // I held for a second and a half moves up; then the French Z, at the W place, which no longer moves.
-  const record::Recording recording = RecordSession(
+  const std::string path = RecordSession(
       keys,
       {{200'000, true, kI, kI}, {1'700'000, false, kI, kI}, {2'000'000, true, kZ, kW}, {2'500'000, false, kZ, kW}});
-  ASSERT_EQ(recording.header.keySettings, keys);
-  const app::CheckOutcome as_recorded = app::RunCheck(recording);
+  const record::ReadResult read = record::ReadRecording(RecordingText(path));
+  ASSERT_TRUE(read.recording) << read.error;
+  ASSERT_EQ(read.recording->header.keySettings, keys);
+  const app::CheckOutcome as_recorded = Check(path);
   EXPECT_FALSE(as_recorded.divergence) << *as_recorded.divergence;
   EXPECT_GE(as_recorded.digests, 1) << "the held key moved the avatar for a second";
 
   // Without the file, I does not move the avatar and W's place does: the replay does not
   // show what was recorded.
-  record::Recording without_file = recording;
-  without_file.header.keySettings = {};
-  EXPECT_TRUE(app::RunCheck(without_file).divergence);
+  EXPECT_TRUE(Check(WithKeySettings(path, "\"keys\":null", "key_settings_none.txt")).divergence);
 
   // The same keys and another complaint: the console's lines differ at the first digest.
-  record::Recording other_complaint = recording;
-  other_complaint.header.keySettings.text = "up = I\nleft = Nah\n";
-  const app::CheckOutcome other = app::RunCheck(other_complaint);
+  const app::CheckOutcome other =
+      Check(WithKeySettings(path, "\"keys\":\"up = I\\nleft = Nah\\n\"", "key_settings_other.txt"));
   ASSERT_TRUE(other.divergence);
   EXPECT_NE(other.divergence->find("console lines"), std::string::npos) << *other.divergence;
 }

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "platform/core/clock.h"
-#include "record/recording_layers.h"
+#include "record/time_layers.h"
+#include "tests/support/recording_text.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ TEST(RecordingClock, WritesALineForEachNewStepWithTheReadItStartsAt) {
     record::Header header;
     header.clockMicros = record::ClockStepAtOrBefore(time.Now());
     record::Recorder recorder(record::RecordingFile::Open(path, why), header);
+    recorder.Begin();
     record::RecordingClock clock(time, recorder);
     const platform::Micros reads[] = {0, 0, 500, 1041, 1042, 1042, 16'666, 16'667, 16'668};
     const platform::Micros start = time.Now();
@@ -46,10 +48,7 @@ TEST(RecordingClock, WritesALineForEachNewStepWithTheReadItStartsAt) {
     }
     EXPECT_EQ(recorder.Reads(), 9);
   }
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  const std::string lines = text.str();
+  const std::string lines = RecordingText(path);
   EXPECT_NE(lines.find("\n{\"k\":\"clock\",\"us\":0,\"r\":1}\n{\"k\":\"clock\",\"us\":1042,\"r\":5}\n"
                        "{\"k\":\"clock\",\"us\":15625,\"r\":7}\n{\"k\":\"clock\",\"us\":16667,\"r\":8}\n"
                        "{\"k\":\"end\",\"t\":16,\"r\":9}\n"),

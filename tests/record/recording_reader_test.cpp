@@ -87,6 +87,33 @@ TEST(RecordingReader, ReadsTheLookUpsOfBothVersionsAndARacesLines) {
   EXPECT_EQ(events[3].value, 8);
 }
 
+// A file the session never finished (a crash, a kill, a power loss) holds it up to its last whole
+// line: no refusal, and the reader says where it ends.
+TEST(RecordingReader, AFileWithoutItsEndLineEndsEarlyAfterItsLastWholeLine) {
+  const std::string clock = "{\"k\":\"clock\",\"us\":0,\"r\":1}";
+  const struct {
+    const char* what;
+    std::string text;
+    std::size_t events;
+    int lastLine;
+  } rows[] = {
+      {"the header alone", kHeader, 0, 1},
+      {"a line cut in two", kHeader + clock + "\n" + clock.substr(0, 9), 1, 2},
+      {"whole lines, no end line", kHeader + clock + "\n", 1, 2},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const record::ReadResult read = record::ReadRecording(row.text);
+    ASSERT_TRUE(read.recording) << read.error;
+    EXPECT_TRUE(read.recording->endsEarly);
+    EXPECT_EQ(read.recording->events.size(), row.events);
+    EXPECT_EQ(read.recording->lastLine, row.lastLine);
+  }
+  const record::ReadResult whole = record::ReadRecording(kHeader + clock + "\n" + kEnd);
+  ASSERT_TRUE(whole.recording);
+  EXPECT_FALSE(whole.recording->endsEarly);
+}
+
 TEST(RecordingReader, RefusesWithTheLineThatIsWrong) {
   const std::string& end = kEnd;
   struct Row {
@@ -99,9 +126,6 @@ TEST(RecordingReader, RefusesWithTheLineThatIsWrong) {
       {"{\"format\":\"other\"}\n", "line 1: not a game-client recording (its first line must name the format)"},
       {"{\"format\":\"game-client recording\",\"version\":3}\n",
        "line 1: made by a newer client (format version 3, this client reads 2)"},
-      {kHeader, "line 1: cut short (the recording has no end line after it)"},
-      {kHeader + "{\"k\":\"clock\",\"us\":0,\"r\":1}", "line 2: cut short (the last line has no line end)"},
-      {kHeader + "{\"k\":\"clock\",\"us\":0,\"r\":1}\n", "line 2: cut short (the recording has no end line after it)"},
       {kHeader + "{\"k\":\"teleport\",\"t\":0}\n" + end, "line 2: unknown kind of event \"teleport\""},
       {kHeader + "{\"k\":\"send\",\"t\":0}\n" + end, "line 2: \"n\" must be a whole number"},
       {kHeader + "{\"k\":\"key-down\",\"t\":0,\"r\":1,\"w\":2,\"key\":70000}\n" + end,
@@ -133,6 +157,21 @@ TEST(RecordingReader, RefusesWithTheLineThatIsWrong) {
            end,
        "line 2: \"digest\" and \"log\" must be 16 hex digits"},
       {kHeader + end + end, "line 3: events after the end line"},
+      // What no session can hold: a replay of it would spin for hours or overflow its clock.
+      {kHeader + "{\"k\":\"end\",\"t\":9,\"r\":1000000000000}\n",
+       "line 2: \"r\" claims more clock reads (1000000000000) than a session makes in the lines before it"},
+      {kHeader + "{\"k\":\"clock\",\"us\":0,\"r\":100000}\n{\"k\":\"clock\",\"us\":1042,\"r\":200001}\n" + end,
+       "line 3: \"r\" claims more clock reads (200001) than a session makes in the lines before it"},
+      {"{\"format\":\"game-client recording\",\"version\":1,\"client\":\"\",\"server\":\"\",\"width\":1,"
+       "\"height\":1,\"scale\":\"\",\"seed\":\"1\",\"clock\":4611686018427387000,\"wall\":1}\n" +
+           end,
+       "line 1: \"clock\" is out of range (-4503599627370496 to 4503599627370496)"},
+      {Header(2) + "{\"k\":\"activate\",\"t\":0,\"r\":1,\"w\":2}\n" + end, "line 2: \"w\" must be a string"},
+      {Header(2) + "{\"k\":\"activate\",\"t\":0,\"r\":1,\"w\":\"menu\"}\n" + end,
+       "line 2: \"w\" must name a window: \"game\", \"console\", \"error-box\" or \"update-notice\""},
+      {kHeader + "{\"k\":\"peek\",\"t\":0,\"n\":1,\"keep\":0,\"d\":\"" + std::string(2 * 1024 * 1024, 'a') + "\"}\n" +
+           end,
+       "line 2: a line longer than 1024 KiB, which no recording holds"},
   };
   for (const Row& row : rows) {
     const record::ReadResult read = record::ReadRecording(row.text);

@@ -14,8 +14,11 @@
 #include "record/recorder.h"
 #include "record/recording.h"
 #include "record/recording_file.h"
-#include "record/recording_layers.h"
+#include "record/lookup_layers.h"
 #include "record/replayer.h"
+#include "record/socket_layers.h"
+#include "record/time_layers.h"
+#include "tests/support/recording_text.h"
 #include "tests/support/ip_address_printer.h"
 #include "tests/support/scripted_resolver.h"
 #include "tests/support/scripted_socket_calls.h"
@@ -72,6 +75,7 @@ class SocketLayers : public testing::Test {
     header.server = "game.example:8080";
     {
       record::Recorder recorder(record::RecordingFile::Open(path, why), header);
+      recorder.Begin();
       record::RecordingSocketCalls calls(network_, recorder);
       record::RecordingResolver resolver(names_, recorder);
       recorder.ClockRead(0);
@@ -82,12 +86,7 @@ class SocketLayers : public testing::Test {
       recorder.ClockRead(2000);
       EXPECT_EQ(recorder.Finish(), std::nullopt);
     }
-    std::string text;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-      char chunk[4096];
-      for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
-      std::fclose(file);
-    }
+    const std::string text = RecordingText(path);
     std::remove(path.c_str());
     return text;
   }
@@ -103,27 +102,32 @@ TEST_F(SocketLayers, TheReplayAnswersEachCallAndTheLookUpAsTheRecordingWroteThem
   EXPECT_NE(text.find("\"addresses\":\"127.0.0.1 ::1\""), std::string::npos) << text;
   EXPECT_NE(text.find("\"k\":\"progress\",\"t\":0,\"s\":4,\"state\":\"up\""), std::string::npos) << text;
   EXPECT_NE(text.find("\"to\":\"[::1]:8080\""), std::string::npos) << text;
-  const record::ReadResult read = record::ReadRecording(text);
-  ASSERT_TRUE(read.recording) << read.error;
+  record::RecordingReader reader(record::LineSource::FromText(text));
+  ASSERT_TRUE(reader.ReadHeader()) << *reader.Error();
 
-  record::Replayer replayer(*read.recording);
-  platform::EventLoop loop(replayer.Clock());
-  replayer.Attach(loop);
+  record::Replayer replayer(reader);
+  record::ReplayClock clock(replayer);
+  record::ReplaySocketCalls calls(replayer);
+  record::ReplayResolver resolver(replayer);
+  record::WindowRoles windows;
+  platform::EventLoop loop(clock);
+  replayer.Attach(loop, windows);
   std::vector<IpAddress> replayed;
-  replayer.Resolver().LookUp("game.example", [&replayed](std::vector<IpAddress> addresses) { replayed = addresses; });
+  resolver.LookUp("game.example", [&replayed](std::vector<IpAddress> addresses) { replayed = addresses; });
   loop.ProcessMessages();
   EXPECT_EQ(replayed, looked_up_);
   EXPECT_EQ(replayed, (std::vector<IpAddress>{LoopbackAddress(), Ipv6LoopbackAddress()}));
-  EXPECT_EQ(Race(replayer.SocketCalls()), answers_);
+  EXPECT_EQ(Race(calls), answers_);
   replayer.CheckAllServed();
   EXPECT_EQ(replayer.Divergence(), std::nullopt);
 }
 
 TEST_F(SocketLayers, AReplayThatConnectsElsewhereDiverges) {
-  const record::ReadResult read = record::ReadRecording(Record());
-  ASSERT_TRUE(read.recording) << read.error;
-  record::Replayer replayer(*read.recording);
-  Race(replayer.SocketCalls(), Endpoint{Ipv6LoopbackAddress(), 8081});
+  record::RecordingReader reader(record::LineSource::FromText(Record()));
+  ASSERT_TRUE(reader.ReadHeader()) << *reader.Error();
+  record::Replayer replayer(reader);
+  record::ReplaySocketCalls calls(replayer);
+  Race(calls, Endpoint{Ipv6LoopbackAddress(), 8081});
   ASSERT_TRUE(replayer.Divergence());
   EXPECT_NE(replayer.Divergence()->find("connects to [::1]:8081 where the recording connected to [::1]:8080"),
             std::string::npos)

@@ -1,4 +1,4 @@
-#include "recording_session.h"
+#include "recording_seams.h"
 
 #include <chrono>
 #include <csignal>
@@ -6,6 +6,7 @@
 
 #include "platform/core/wall_clock.h"
 #include "platform/socket/call_table.h"
+#include "record/input_layers.h"
 #include "text/codepage.h"
 #include "ui/game_window_layout.h"
 
@@ -40,28 +41,26 @@ record::Header HeaderFor(const ClientOptions& options, const platform::SettingsF
 
 }  // namespace
 
-std::unique_ptr<RecordingSession> RecordingSession::Open(const ClientOptions& options,
-                                                         const platform::SettingsFile& key_settings,
-                                                         const platform::Clock& clock, std::string& error) {
+std::unique_ptr<RecordingSeams> RecordingSeams::Open(const ClientOptions& options,
+                                                     const platform::SettingsFile& key_settings, std::string& error) {
   std::string why;
   std::unique_ptr<record::RecordingFile> file = record::RecordingFile::Open(*options.recordPath, why);
   if (file == nullptr) {
     error = "game-client: cannot write the recording '" + *options.recordPath + "': " + why + "\n";
     return nullptr;
   }
-  return std::unique_ptr<RecordingSession>(
-      new RecordingSession(std::move(file), HeaderFor(options, key_settings, clock), clock));
+  const platform::MonotonicClock clock;
+  return std::unique_ptr<RecordingSeams>(new RecordingSeams(std::move(file), HeaderFor(options, key_settings, clock)));
 }
 
-RecordingSession::RecordingSession(std::unique_ptr<record::RecordingFile> file, const record::Header& header,
-                                   const platform::Clock& clock)
+RecordingSeams::RecordingSeams(std::unique_ptr<record::RecordingFile> file, const record::Header& header)
     : recorder_(std::move(file), header),
-      clock_(clock, recorder_),
+      clock_(system_clock_, recorder_),
       wall_clock_(platform::SystemWallClock(), recorder_),
       socket_calls_(platform::SystemSocketCalls(), recorder_),
-      seed_(header.seed) {}
+      header_(header) {}
 
-void RecordingSession::Wire(platform::EventLoop& loop, platform::Desktop& desktop, ClientSettings& settings) {
+SessionSeams RecordingSeams::Seams(platform::EventLoop& loop, platform::Desktop& desktop) {
   system_resolver_ = std::make_unique<platform::ThreadedResolver>(loop);
   resolver_ = std::make_unique<record::RecordingResolver>(*system_resolver_, recorder_);
   desktop_ = std::make_unique<record::RecordingDesktop>(desktop, recorder_, watch_);
@@ -70,23 +69,29 @@ void RecordingSession::Wire(platform::EventLoop& loop, platform::Desktop& deskto
   desktop_->afterPresent = [&loop] {
     if (stop_requested != 0) loop.Quit();
   };
-  loop.windowInputGate = record::RecordingInputGate(loop, recorder_);
-  settings.resolver = resolver_.get();
-  settings.socketCalls = &socket_calls_;
-  settings.wallClock = &wall_clock_;
-  settings.randomSeed = seed_;
-  settings.logSink = [this](std::string_view line) { watch_.Logged(line); };
+  return {.loopClock = clock_,
+          .windowSystem = *desktop_,
+          .inputGate = record::RecordingInputGate(windows_, recorder_),
+          .windows = windows_,
+          .timeOfDay = wall_clock_,
+          .socketCalls = socket_calls_,
+          .resolver = *resolver_,
+          .seed = header_.seed,
+          .keySettings = header_.keySettings,
+          .rules = {},
+          .logWatch = [this](std::string_view line) { watch_.Logged(line); }};
 }
 
-void RecordingSession::Watch(GameClient& client) {
-  watch_.Watch(client.window);
-  recorder_.onStopped = [&log = client.log](const std::string& why) {
+void RecordingSeams::Begin(const platform::Window& game_window, client::Log& log) {
+  watch_.Watch(game_window);
+  recorder_.onStopped = [&log](const std::string& why) {
     std::fprintf(stderr, "game-client: the recording stopped: %s\n", why.c_str());
     log.Line(text::FromUtf8("The recording stopped: " + why + "; the game goes on."));
   };
+  recorder_.Begin();
 }
 
-std::string RecordingSession::Finish() {
+std::string RecordingSeams::Finish() {
   const std::optional<std::string> failure = recorder_.Finish();
   return failure ? "game-client: the recording is incomplete: " + *failure + "\n" : std::string();
 }
