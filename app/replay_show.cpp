@@ -24,8 +24,10 @@
 namespace app {
 namespace {
 
-// The longest the replay sleeps between looks at the player's keys, in µs.
+// The longest the replay sleeps between looks at the player's keys, in µs; and how often a seek,
+// which does not sleep, stops to look at them and to show where it stands.
 constexpr platform::Micros kLookAtKeysEvery = 20'000;
+constexpr platform::Micros kLookWhileSeekingEvery = 100'000;
 
 enum class ShowEnd { kClosed, kRestart, kNoDesktop };
 
@@ -35,9 +37,11 @@ enum class ShowEnd { kClosed, kRestart, kNoDesktop };
 // replay stands.
 class ShowingDesktop final : public platform::Desktop {
  public:
-  ShowingDesktop(platform::Desktop& inner, platform::EventLoop& player_input, record::Replayer& replayer,
-                 record::FrameWatch& watch, record::ReplayControls& controls, std::int64_t length_ms)
+  ShowingDesktop(platform::Desktop& inner, platform::EventLoop& loop, platform::EventLoop& player_input,
+                 record::Replayer& replayer, record::FrameWatch& watch, record::ReplayControls& controls,
+                 std::int64_t length_ms)
       : inner_(inner),
+        loop_(loop),
         player_input_(player_input),
         replayer_(replayer),
         watch_(watch),
@@ -50,10 +54,22 @@ class ShowingDesktop final : public platform::Desktop {
     inner_.SetWindowIcon(window, argb, size);
   }
 
-  void PumpInput() override { TakePlayerInput(); }
+  void PumpInput() override {
+    if (!Seeking()) TakePlayerInput();
+  }
 
   void WaitForInput(platform::Micros) override {
     while (!Ending()) {
+      // A seek runs the replay as fast as it goes, looking at the player's keys and showing where
+      // it stands a few times a second.
+      if (Seeking()) {
+        if (const platform::Micros now = real_clock_.Now(); now - last_look_ >= kLookWhileSeekingEvery) {
+          last_look_ = now;
+          TakePlayerInput();
+          ShowTitle();
+        }
+        return;
+      }
       TakePlayerInput();
       ShowTitle();
       const std::optional<platform::Micros> due = controls_.RealTimeFor(replayer_.NextClockMs());
@@ -64,7 +80,14 @@ class ShowingDesktop final : public platform::Desktop {
   }
 
   void PaintAndPresent() override {
-    inner_.PaintAndPresent();
+    if (Seeking()) {
+      // The frames on the way are painted and checked, not shown.
+      for (platform::Window* window : loop_.Windows()) {
+        if (window->Visible()) window->Paint();
+      }
+    } else {
+      inner_.PaintAndPresent();
+    }
     replayer_.Presented(watch_);
     controls_.Presented(watch_.Frames(), replayer_.NowMs(), real_clock_.Now());
     ShowTitle();
@@ -76,6 +99,7 @@ class ShowingDesktop final : public platform::Desktop {
 
   // After the last recorded read: the picture stays until the window closes or Home.
   void HoldTheEnd() {
+    controls_.ReachedTheEnd();
     while (!Ending()) {
       TakePlayerInput();
       ShowTitle();
@@ -96,6 +120,7 @@ class ShowingDesktop final : public platform::Desktop {
     inner_.PumpInput();
     player_input_.ProcessMessages();
   }
+  bool Seeking() const { return controls_.SeekingTo().has_value(); }
 
   void ShowTitle() {
     if (game_window_ == nullptr || game_window_->Native() == nullptr) return;
@@ -109,6 +134,7 @@ class ShowingDesktop final : public platform::Desktop {
   }
 
   platform::Desktop& inner_;
+  platform::EventLoop& loop_;
   platform::EventLoop& player_input_;
   record::Replayer& replayer_;
   record::FrameWatch& watch_;
@@ -117,17 +143,18 @@ class ShowingDesktop final : public platform::Desktop {
   platform::MonotonicClock real_clock_;
   platform::Window* game_window_ = nullptr;
   std::u16string shown_title_, caption_under_title_;
+  platform::Micros last_look_ = 0;
   bool closed_ = false;
   bool reported_ = false;
 };
 
-ShowEnd ShowOnce(const std::string& path, const ClientOptions& options, bool& diverged) {
+ShowEnd ShowOnce(const std::string& path, const ClientOptions& options, record::ReplayControls& controls,
+                 bool& diverged) {
   std::string error;
   std::unique_ptr<ReplaySeams> replay = ReplaySeams::Open(path, error);
   if (replay == nullptr) throw std::runtime_error(error);
   record::Replayer& replayer = replay->Replayer();
   replayer.stopAtDivergence = false;
-  record::ReplayControls controls;
   platform::MonotonicClock real_clock;
   platform::EventLoop player_input(real_clock);
   platform::EventLoop loop(replay->LoopClock());
@@ -139,7 +166,7 @@ ShowEnd ShowOnce(const std::string& path, const ClientOptions& options, bool& di
   } else if (const std::optional<double> scale = ScaleFromText(replay->GetHeader().scale)) {
     desktop->SetScale(*scale);
   }
-  ShowingDesktop showing(*desktop, player_input, replayer, replay->Watch(), controls, replay->LengthMs());
+  ShowingDesktop showing(*desktop, loop, player_input, replayer, replay->Watch(), controls, replay->LengthMs());
   // The player's keys drive the replay's time; the game gets only the recorded ones.
   const SessionSeams seams = replay->Seams(loop, showing, [&](platform::Window&, const platform::WindowInput& input) {
     if (input.kind == platform::WindowInput::Kind::kKeyDown) {
@@ -191,8 +218,10 @@ int ShowReplay(const ClientOptions& options) {
   platform::MakeStandardOutputBinary();
   bool diverged = false;
   ShowEnd end;
+  record::ReplayControls controls;
   try {
-    while ((end = ShowOnce(*options.replayPath, options, diverged)) == ShowEnd::kRestart) {
+    while ((end = ShowOnce(*options.replayPath, options, controls, diverged)) == ShowEnd::kRestart) {
+      controls.Restarted();
     }
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "game-client: %s\n", client::EscapeControlBytes(failure.what()).c_str());

@@ -1,13 +1,16 @@
 #include "record/replay_controls.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "record/record_line.h"
 
 namespace record {
 namespace {
 
-constexpr std::uint16_t kVkHome = 0x24, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28, kVkP = 'P';
+constexpr std::uint16_t kVkPageUp = 0x21, kVkPageDown = 0x22, kVkHome = 0x24, kVkUp = 0x26, kVkRight = 0x27,
+                        kVkDown = 0x28, kVkP = 'P';
 constexpr double kSpeeds[] = {0.25, 0.5, 1, 2, 4, 8};
 constexpr int kSpeedSteps = 6;
 
@@ -45,7 +48,20 @@ bool ReplayControls::Press(std::uint16_t key, std::int64_t replay_ms, std::int64
     case kVkDown:
       if (speed_step_ > 0) --speed_step_;
       break;
-    case kVkHome: restart_ = true; break;
+    case kVkPageDown:
+      // A second press while one runs goes on from where the first goes.
+      seek_to_ms_ = seek_to_ms_.value_or(replay_ms) + kSeekMs;
+      break;
+    case kVkPageUp:
+      seek_to_ms_ = std::max<std::int64_t>(0, seek_to_ms_.value_or(replay_ms) - kSeekMs);
+      // Still ahead of where the replay stands (a seek forward under way): no need to go back.
+      if (*seek_to_ms_ < replay_ms) restart_ = true;
+      break;
+    case kVkHome:
+      restart_ = true;
+      home_ = true;
+      seek_to_ms_.reset();
+      break;
     default: return false;
   }
   // From here on the time runs at the new pace from where the replay stands.
@@ -53,7 +69,14 @@ bool ReplayControls::Press(std::uint16_t key, std::int64_t replay_ms, std::int64
   return true;
 }
 
+void ReplayControls::Restarted() {
+  if (home_) *this = ReplayControls();
+  restart_ = false;
+  started_ = false;
+}
+
 std::optional<std::int64_t> ReplayControls::RealTimeFor(std::int64_t replay_ms) const {
+  if (seek_to_ms_) return std::numeric_limits<std::int64_t>::min();
   if (paused_ && !stepping_) return std::nullopt;
   // A step shows its frame at once.
   if (stepping_ || !started_) return base_us_;
@@ -62,6 +85,10 @@ std::optional<std::int64_t> ReplayControls::RealTimeFor(std::int64_t replay_ms) 
 
 void ReplayControls::Presented(std::int64_t frames, std::int64_t replay_ms, std::int64_t real_us) {
   if (!started_) Rebase(replay_ms, real_us);
+  if (seek_to_ms_ && replay_ms >= *seek_to_ms_) {
+    seek_to_ms_.reset();
+    Rebase(replay_ms, real_us);
+  }
   if (stepping_ && frames >= step_until_frame_) {
     stepping_ = false;
     Rebase(replay_ms, real_us);
@@ -72,7 +99,7 @@ std::string ReplayControls::Title(std::int64_t replay_ms, std::int64_t length_ms
   char speed[16];
   std::snprintf(speed, sizeof speed, "x%g", Speed());
   return Join({"Replay ", ReplayClockText(replay_ms), " / ", ReplayClockText(length_ms), " ", speed,
-               Paused() ? " paused" : ""});
+               seek_to_ms_ ? " seeking" : Paused() ? " paused" : ""});
 }
 
 }  // namespace record

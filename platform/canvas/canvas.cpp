@@ -59,10 +59,12 @@ struct PendingFrame {
 
 struct Canvas::Queue {
   PendingFrame pending;
-  // What the pixels show when `showsFrame`: a frame that began with a clear, drawn whole and
-  // touched by nothing since.
+  // What the pixels show when `showsFrame`: a frame that began with a clear, whole and touched by
+  // nothing since; drawn only once its pixels are read (`shownDrawn`), so that frames nobody looks
+  // at (a replay checking every 60th, a seek) cost only their comparison.
   PendingFrame shown;
   bool showsFrame = false;
+  bool shownDrawn = true;
   SpriteQueueResolver resolver;
 };
 
@@ -81,24 +83,43 @@ void Canvas::SetDrawingMode(DrawingMode mode) {
   mode_ = mode;
 }
 
-void Canvas::Flush() const {
+void Canvas::Settle() const {
   Queue& queue = *queue_;
   PendingFrame& pending = queue.pending;
   if (pending.Empty()) return;
-  // The same frame again: the pixels already are what it would draw.
+  // The same frame again: the pixels are, or will be, what it would draw.
   if (pending.clear && queue.showsFrame && pending == queue.shown) {
     pending.Reset();
     return;
   }
-  if (pending.clear) {
-    const FullClear& clear = *pending.clear;
-    raster::FillFramedRect({pixels_.data(), width_, clear.clip}, clear.bounds, clear.penWidth, clear.pen, clear.brush);
-  }
-  queue.resolver.Resolve(pending.draws, *sprites_, pixels_.data(), width_, height_);
   ++generation_;
-  queue.showsFrame = pending.clear.has_value();
-  if (queue.showsFrame) std::swap(queue.shown, pending);
+  if (pending.clear) {
+    // A whole frame: it hides whatever came before, drawn or not.
+    std::swap(queue.shown, pending);
+    pending.Reset();
+    queue.showsFrame = true;
+    queue.shownDrawn = false;
+    return;
+  }
+  // Blits over what the pixels show: that goes first.
+  DrawShownFrame();
+  queue.resolver.Resolve(pending.draws, *sprites_, pixels_.data(), width_, height_);
+  queue.showsFrame = false;
   pending.Reset();
+}
+
+void Canvas::DrawShownFrame() const {
+  Queue& queue = *queue_;
+  if (queue.shownDrawn || !queue.showsFrame) return;
+  queue.shownDrawn = true;
+  const FullClear& clear = *queue.shown.clear;
+  raster::FillFramedRect({pixels_.data(), width_, clear.clip}, clear.bounds, clear.penWidth, clear.pen, clear.brush);
+  queue.resolver.Resolve(queue.shown.draws, *sprites_, pixels_.data(), width_, height_);
+}
+
+void Canvas::Flush() const {
+  Settle();
+  DrawShownFrame();
 }
 
 void Canvas::TouchPixels() {
@@ -108,7 +129,7 @@ void Canvas::TouchPixels() {
 }
 
 std::uint64_t Canvas::Generation() const {
-  Flush();
+  Settle();
   return generation_;
 }
 

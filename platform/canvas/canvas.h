@@ -48,10 +48,11 @@ enum class DrawingMode {
 // with the current pen and brush, which keep their values from one call to the next.
 //
 // A frame is usually a clear of the whole canvas and a crowd of avatars over it. The canvas
-// queues that frame's ellipses and draws them when its pixels are read (Pixels, PixelAt,
-// Generation), so that only what shows is drawn; any other drawing resolves the queue first.
-// A frame that repeats the one whose pixels are shown, the same clear and the same ellipses,
-// leaves the pixels and the generation as they are.
+// queues that frame's ellipses and draws them when its pixels are read (Pixels, PixelAt), so that
+// only what shows is drawn, and a frame whose pixels nobody reads is never drawn (Generation tells
+// that it changed without drawing it); any other drawing resolves the queue first. A frame that
+// repeats the one whose pixels are shown, the same clear and the same ellipses, leaves the pixels
+// and the generation as they are.
 class Canvas {
  public:
   Canvas(int width, int height);
@@ -118,6 +119,10 @@ class Canvas {
   struct SpriteCache;
   struct Queue;
   // Draws what is queued; reading the pixels does, so it counts as const.
+  // Settles what the queue changes (the generation) without drawing a whole frame, which waits
+  // until its pixels are read; Flush draws it too.
+  void Settle() const;
+  void DrawShownFrame() const;
   void Flush() const;
   // Draws what is queued, then lets the caller write the pixels itself.
   void TouchPixels();

@@ -1,6 +1,7 @@
 #include "platform/headless/window_system.h"
 
 #include <thread>
+#include <utility>
 #include <chrono>
 
 #include "platform/core/window.h"
@@ -22,7 +23,7 @@ void HeadlessWindowSystem::PaintAndPresent() {
     // A system reads a shown window's pixels to present them, and reading them draws what the
     // frame queued: without this a headless client would never draw, and the benchmarks that
     // run one would leave the drawing out of what a frame costs.
-    (void)window->GetCanvas().Generation();
+    (void)std::as_const(window->GetCanvas()).Pixels();
   }
 }
 

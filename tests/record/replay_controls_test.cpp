@@ -6,7 +6,8 @@
 
 namespace {
 
-constexpr std::uint16_t kP = 'P', kRight = 0x27, kUp = 0x26, kDown = 0x28, kHome = 0x24;
+constexpr std::uint16_t kP = 'P', kRight = 0x27, kUp = 0x26, kDown = 0x28, kHome = 0x24, kPageUp = 0x21,
+                        kPageDown = 0x22;
 
 TEST(ReplayControls, KeysSetThePaceAndTheTitleSaysIt) {
   record::ReplayControls controls;
@@ -47,6 +48,44 @@ TEST(ReplayControls, KeysSetThePaceAndTheTitleSaysIt) {
   EXPECT_FALSE(controls.RestartRequested());
   controls.Press(kHome, 1017, 10'000'300, 61);
   EXPECT_TRUE(controls.RestartRequested());
+}
+
+// PageDown and PageUp go 10 s forward and back: the replay runs as fast as it goes to there (back
+// means from the start again), says "seeking" meanwhile, and goes on at its pace from there.
+TEST(ReplayControls, PageDownAndPageUpSeekTenSecondsAndThePaceGoesOnFromThere) {
+  record::ReplayControls controls;
+  controls.Press(kUp, 0, 0, 0);  // x2, which a seek keeps
+  controls.Presented(1, 30'000, 1'000'000);
+
+  ASSERT_TRUE(controls.Press(kPageDown, 30'000, 1'000'000, 1));
+  EXPECT_EQ(controls.SeekingTo(), 40'000);
+  EXPECT_FALSE(controls.RestartRequested()) << "forward: on from here";
+  EXPECT_LT(*controls.RealTimeFor(35'000), 0) << "every frame on the way is due at once";
+  EXPECT_EQ(controls.Title(35'000, 600'000), "Replay 00:35.0 / 10:00.0 x2 seeking");
+  controls.Press(kPageDown, 35'000, 1'100'000, 1);
+  EXPECT_EQ(controls.SeekingTo(), 50'000) << "a second press goes on from the first's time";
+  controls.Presented(2, 50'000, 1'200'000);
+  EXPECT_FALSE(controls.SeekingTo());
+  EXPECT_EQ(controls.RealTimeFor(52'000), 2'200'000) << "x2 from where the seek ended";
+
+  controls.Press(kPageUp, 50'000, 1'300'000, 2);
+  EXPECT_TRUE(controls.RestartRequested()) << "back: from the start again";
+  EXPECT_EQ(controls.SeekingTo(), 40'000);
+  controls.Restarted();
+  EXPECT_FALSE(controls.RestartRequested());
+  EXPECT_EQ(controls.SeekingTo(), 40'000) << "the new run seeks to the time asked for";
+  EXPECT_EQ(controls.Speed(), 2);
+  controls.Presented(1, 0, 1'400'000);
+  controls.Presented(500, 40'017, 1'500'000);
+  EXPECT_FALSE(controls.SeekingTo());
+
+  // Back past the start is the start; Home is the start at x1.
+  controls.Press(kPageUp, 5'000, 1'600'000, 600);
+  EXPECT_EQ(controls.SeekingTo(), 0);
+  controls.Press(kHome, 5'000, 1'600'000, 600);
+  controls.Restarted();
+  EXPECT_FALSE(controls.SeekingTo());
+  EXPECT_EQ(controls.Speed(), 1);
 }
 
 }  // namespace
