@@ -37,6 +37,7 @@ ClientSettings SettingsFrom(const SessionSeams& seams, const ClientChoices& choi
   settings.randomSeed = seams.seed;
   settings.rules = seams.rules;
   settings.keySettings = seams.keySettings;
+  settings.pictureFiles = &seams.pictureFiles;
   return settings;
 }
 

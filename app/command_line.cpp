@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "platform/config/config_folder.h"
+#include "platform/config/pictures_folder.h"
 #include "platform/socket/ip_address.h"
 
 // The build gives the default host (CMake's GAME_SERVER_HOST) and the version.
@@ -41,9 +42,13 @@ std::string UsageText() {
          "  --version             show the version\n"
          "\n"
          "In the game: W/A/S/D move (Shift a little faster, Space dashes), T shows the debug\n"
-         "console, E reconnects at once, F2 shows the network graph. The movement keys are\n"
-         "those where a US keyboard has W, A, S, D, Shift and Space, whatever the layout;\n"
-         "T, E and F2 are where the layout has those letters.\n"
+         "console, E reconnects at once, F2 shows the network graph, F12 saves a screenshot.\n"
+         "The movement keys are those where a US keyboard has W, A, S, D, Shift and Space,\n"
+         "whatever the layout; T, E, F2 and F12 are where the layout has those letters.\n"
+         "Screenshots go to " +
+         std::string(platform::UserPicturesFolderName()) +
+         ",\n"
+         "named by the date and time: game-client-2026-12-18-14-03-27.png.\n"
          "\n"
          "The file " +
          key_settings +

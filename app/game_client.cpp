@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "platform/socket/threaded_resolver.h"
+#include "screenshot_files.h"
 #include "play/key_bindings.h"
 #include "text/codepage.h"
 #include "ui/game_window_layout.h"
@@ -30,7 +31,8 @@ GameClient::GameClient(platform::EventLoop& loop, const ClientSettings& settings
       log(settings.logSink, settings.logToStandardOutput),
       random(settings.randomSeed),
       window(loop, state, log, console, random,
-             settings.wallClock != nullptr ? *settings.wallClock : platform::SystemWallClock()),
+             settings.wallClock != nullptr ? *settings.wallClock : platform::SystemWallClock(),
+             settings.pictureFiles != nullptr ? *settings.pictureFiles : SystemPictureFiles()),
       updateNotice(loop) {
   state.rules = settings.rules;
   const play::KeyBindings bindings = play::LoadKeyBindings(settings.keySettings);

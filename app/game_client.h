@@ -16,6 +16,7 @@
 namespace platform {
 class EventLoop;
 class HostResolver;
+class PictureFiles;
 class SocketCalls;
 class WallClock;
 }  // namespace platform
@@ -27,8 +28,9 @@ namespace app {
 // in before the window loads: where logged lines go besides standard output (its console
 // window; a test's capture) and whether to standard output at all, the seed of the player
 // names, which it takes from a clock, and the key settings file it read (none: the default
-// keys). A recording or a replay of the session puts its own socket calls and time of day in;
-// null is the system's. A replay of an older recording runs by the rules it was made with.
+// keys). A recording or a replay of the session puts its own socket calls, time of day and
+// picture files (F12's screenshots) in; null is the system's. A replay of an older recording runs by the rules it was
+// made with.
 struct ClientSettings {
   std::optional<std::u16string> host;
   std::optional<std::u16string> port;
@@ -40,6 +42,7 @@ struct ClientSettings {
   std::uint64_t randomSeed = std::mt19937_64::default_seed;
   client::SessionRules rules = {};
   platform::SettingsFile keySettings = {};
+  platform::PictureFiles* pictureFiles = nullptr;
 };
 
 // The whole client: the system's name look-up, the state and, beside it, the log, the debug

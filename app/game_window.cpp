@@ -3,6 +3,7 @@
 #include "dispatch_hooks.h"
 #include "net/latency_probe.h"
 #include "net/line_transport.h"
+#include "text/codepage.h"
 #include "ui/status_title.h"
 #include "window_activation.h"
 
@@ -49,5 +50,13 @@ void GameWindow::RunFrame() {
 void GameWindow::SampleFrameRate() { ui::SampleFrameRate(*this, state); }
 
 void GameWindow::OnReportTimer() { play::OnReportTimer(Controls()); }
+
+void GameWindow::SaveScreenshot() {
+  // The time of day through the session's clock, so that a replay names the file as the
+  // session did.
+  const platform::SavedPicture saved = pictures.SaveScreenshot(wallClock.NowMicros(), GetCanvas());
+  log.Line(text::FromUtf8(saved.error ? "Screenshot not saved: " + saved.path + ": " + *saved.error
+                                      : "Screenshot saved: " + saved.path));
+}
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include "net/connection.h"
 #include "net/link.h"
 #include "platform/core/event_loop.h"
+#include "platform/core/picture_files.h"
 #include "platform/core/wall_clock.h"
 #include "play/frame_step.h"
 #include "play/keyboard.h"
@@ -26,18 +27,21 @@ class GameWindow final : public ui::GameWindowForm, public client::StatusDisplay
  public:
   GameWindow(platform::EventLoop& loop, client::ClientState& client_state, client::Log& client_log,
              client::DebugConsole& debug_console, std::mt19937_64& random_generator,
-             const platform::WallClock& wall_clock)
+             const platform::WallClock& wall_clock, platform::PictureFiles& picture_files)
       : ui::GameWindowForm(loop),
         state(client_state),
         log(client_log),
         console(debug_console),
         random(random_generator),
         wallClock(wall_clock),
+        pictures(picture_files),
         remoteAvatars(*this, client_state, client_log) {}
 
   net::Link Link() { return {*socket, state, log}; }
   net::Connection Connection() { return {Link(), *reconnectTimer, *this, remoteAvatars}; }
-  play::Controls Controls() { return {Link(), *localAvatar, *reportTimer, console, movementKeys}; }
+  play::Controls Controls() {
+    return {Link(), *localAvatar, *reportTimer, console, movementKeys, [this] { SaveScreenshot(); }};
+  }
   play::Scene Scene() { return {state, *this, *localAvatar, *reportTimer}; }
 
   void RefreshStatusTitle() override;
@@ -58,11 +62,15 @@ class GameWindow final : public ui::GameWindowForm, public client::StatusDisplay
   void SampleFrameRate() override;
   void OnReportTimer() override;
 
+  // F12: the game area as shown, saved for the player; one console line says where it went.
+  void SaveScreenshot();
+
   client::ClientState& state;
   client::Log& log;
   client::DebugConsole& console;
   std::mt19937_64& random;
   const platform::WallClock& wallClock;
+  platform::PictureFiles& pictures;
   ui::WindowRoster remoteAvatars;
   // The keys that move the local avatar, by their places (the key settings file's, or the
   // default ones).

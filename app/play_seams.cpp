@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "screenshot_files.h"
+
 namespace app {
 
 PlaySeams::PlaySeams(platform::SettingsFile key_settings) : key_settings_(std::move(key_settings)) {}
@@ -19,7 +21,8 @@ SessionSeams PlaySeams::Seams(platform::EventLoop& loop, platform::Desktop& desk
           .seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()),
           .keySettings = key_settings_,
           .rules = {},
-          .logWatch = {}};
+          .logWatch = {},
+          .pictureFiles = SystemPictureFiles()};
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include "platform/core/wall_clock.h"
 #include "platform/socket/call_table.h"
 #include "record/input_layers.h"
+#include "screenshot_files.h"
 #include "text/codepage.h"
 #include "ui/game_window_layout.h"
 
@@ -58,6 +59,7 @@ RecordingSeams::RecordingSeams(std::unique_ptr<record::RecordingFile> file, cons
       clock_(system_clock_, recorder_),
       wall_clock_(platform::SystemWallClock(), recorder_),
       socket_calls_(platform::SystemSocketCalls(), recorder_),
+      picture_files_(SystemPictureFiles(), recorder_),
       header_(header) {}
 
 SessionSeams RecordingSeams::Seams(platform::EventLoop& loop, platform::Desktop& desktop) {
@@ -79,7 +81,8 @@ SessionSeams RecordingSeams::Seams(platform::EventLoop& loop, platform::Desktop&
           .seed = header_.seed,
           .keySettings = header_.keySettings,
           .rules = {},
-          .logWatch = [this](std::string_view line) { watch_.Logged(line); }};
+          .logWatch = [this](std::string_view line) { watch_.Logged(line); },
+          .pictureFiles = picture_files_};
 }
 
 void RecordingSeams::Begin(const platform::Window& game_window, client::Log& log) {

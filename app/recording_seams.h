@@ -9,6 +9,7 @@
 #include "platform/socket/threaded_resolver.h"
 #include "record/frame_watch.h"
 #include "record/lookup_layers.h"
+#include "record/picture_layers.h"
 #include "record/present_layers.h"
 #include "record/recorder.h"
 #include "record/socket_layers.h"
@@ -47,6 +48,7 @@ class RecordingSeams {
   record::RecordingClock clock_;
   record::RecordingWallClock wall_clock_;
   record::RecordingSocketCalls socket_calls_;
+  record::RecordingPictureFiles picture_files_;
   record::FrameWatch watch_;
   record::WindowRoles windows_;
   std::unique_ptr<platform::ThreadedResolver> system_resolver_;

@@ -49,7 +49,9 @@ SessionSeams ReplaySeams::Seams(platform::EventLoop& loop, platform::WindowSyste
           // the console says the same.
           .keySettings = header.keySettings,
           .rules = header.version < 2 ? client::SessionRules::FirstRecordingFormat() : client::SessionRules{},
-          .logWatch = [this](std::string_view line) { watch_.Logged(line); }};
+          .logWatch = [this](std::string_view line) { watch_.Logged(line); },
+          // The pictures the session saved, as answers: a replay writes no file.
+          .pictureFiles = picture_files_};
 }
 
 ClientChoices ChoicesOfRecording(const std::string& server) {

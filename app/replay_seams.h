@@ -7,6 +7,7 @@
 #include "record/frame_watch.h"
 #include "record/line_source.h"
 #include "record/lookup_layers.h"
+#include "record/picture_layers.h"
 #include "record/recording.h"
 #include "record/replayer.h"
 #include "record/socket_layers.h"
@@ -52,6 +53,7 @@ class ReplaySeams {
   record::ReplayWallClock wall_clock_{replayer_};
   record::ReplaySocketCalls socket_calls_{replayer_};
   record::ReplayResolver resolver_{replayer_};
+  record::ReplayPictureFiles picture_files_{replayer_};
   record::FrameWatch watch_;
   record::WindowRoles windows_;
 };

@@ -12,6 +12,7 @@
 #include "platform/config/settings_file.h"
 #include "platform/core/clock.h"
 #include "platform/core/event_loop.h"
+#include "platform/core/picture_files.h"
 #include "platform/core/wall_clock.h"
 #include "platform/core/window_input.h"
 #include "platform/socket/call_table.h"
@@ -29,7 +30,8 @@ struct SessionSeams {
   record::WindowRoles& windows;
   // The client's: the time of day (the ping's clock), the socket calls, the server name's
   // look-up, the seed of the player names, the key settings file as the session began with it,
-  // the rules the session runs by (an older recording's), and what sees each logged line.
+  // the rules the session runs by (an older recording's), what sees each logged line, and where
+  // the pictures the player saves go.
   const platform::WallClock& timeOfDay;
   platform::SocketCalls& socketCalls;
   platform::HostResolver& resolver;
@@ -37,6 +39,7 @@ struct SessionSeams {
   platform::SettingsFile keySettings;
   client::SessionRules rules;
   client::LogSink logWatch;
+  platform::PictureFiles& pictureFiles;
 };
 
 // The loop takes its window system and its input gate from the seams; its clock it took when it

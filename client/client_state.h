@@ -94,6 +94,8 @@ struct ClientState {
   MovementState movement;
   // Kept across connections: a reconnect is one of the things it shows.
   NetworkGraph networkGraph;
+  // F12 is down: its auto-repeat saves no more screenshots.
+  bool screenshotKeyHeld = false;
   // Set once, before the game window loads.
   SessionRules rules = {};
 };

@@ -12,6 +12,7 @@ namespace {
 constexpr std::uint16_t kKeyE = 0x45;
 constexpr std::uint16_t kKeyT = 0x54;
 constexpr std::uint16_t kKeyF2 = platform::kVkF1 + 1;
+constexpr std::uint16_t kKeyF12 = platform::kVkF1 + 11;
 
 // A held F2 repeats its key-down; only the first one switches the graph, so that holding the
 // key does not make the panel flicker.
@@ -45,6 +46,11 @@ void OnKeyPressed(const Controls& controls, std::uint16_t key, std::uint16_t pla
     case kKeyE: net::ReconnectAttempt(controls.link); break;
     case kKeyT: controls.console.Show(); break;
     case kKeyF2: ToggleNetworkGraph(state.networkGraph); break;
+    case kKeyF12:
+      // A held F12 repeats its key-down: one picture for one press.
+      if (!state.screenshotKeyHeld && controls.saveScreenshot) controls.saveScreenshot();
+      state.screenshotKeyHeld = true;
+      break;
     default: break;
   }
 }
@@ -55,6 +61,8 @@ void OnKeyReleased(const Controls& controls, std::uint16_t key, std::uint16_t pl
     HoldMovement(state.movement, *movement, false);
   } else if (key == kKeyF2) {
     state.networkGraph.toggleKeyHeld = false;
+  } else if (key == kKeyF12) {
+    state.screenshotKeyHeld = false;
   }
   controls.reportTimer.SetEnabled(false);
   SendPositionReport(controls);

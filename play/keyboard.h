@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "client/debug_console.h"
 #include "net/link.h"
@@ -11,13 +12,16 @@
 namespace play {
 
 // What the keys drive: the local avatar, the timer of its periodic reports, the link its
-// reports (and E's reconnect) go through, and the debug console T shows; and which keys move.
+// reports (and E's reconnect) go through, the debug console T shows and F12's screenshot; and
+// which keys move.
 struct Controls {
   net::Link link;
   platform::Shape& localAvatar;
   platform::Timer& reportTimer;
   client::DebugConsole& console;
   const MovementKeys& movementKeys;
+  // F12: saves what the game window shows.
+  std::function<void()> saveScreenshot;
 };
 
 // Keys arrive as Windows virtual-key codes with their places on the keyboard
@@ -25,7 +29,8 @@ struct Controls {
 // The movement keys go by place (W A S D set the direction flags, Shift sprints, Space dashes
 // for one frame, unless the player bound others); the keys that name a command go by code, so
 // they are where the player's layout has their letter: T shows the debug console, E makes a
-// reconnect attempt and F2 shows or hides the network graph. A key that moves does nothing
+// reconnect attempt, F2 shows or hides the network graph and F12 saves a screenshot (at its
+// first key-down, not its auto-repeat). A key that moves does nothing
 // else: on Dvorak the key where US keyboards have D types E, and it moves right. Every key
 // release stops the periodic reports and sends one at once.
 void OnKeyPressed(const Controls& controls, std::uint16_t key, std::uint16_t place);

@@ -15,7 +15,7 @@ namespace {
 
 using InputKind = platform::WindowInput::Kind;
 
-constexpr std::array<std::pair<EventKind, std::string_view>, 14> kKindNames{{
+constexpr std::array<std::pair<EventKind, std::string_view>, 15> kKindNames{{
     {EventKind::kClock, "clock"},
     {EventKind::kWall, "wall"},
     {EventKind::kOpen, "open"},
@@ -29,6 +29,7 @@ constexpr std::array<std::pair<EventKind, std::string_view>, 14> kKindNames{{
     {EventKind::kLookup, "lookup"},
     {EventKind::kInput, "input"},
     {EventKind::kFrame, "frame"},
+    {EventKind::kPicture, "picture"},
     {EventKind::kEnd, "end"},
 }};
 
@@ -293,6 +294,12 @@ void ReadEvent(const RecordLine& line, std::int64_t version, Event& event, std::
     case EventKind::kInput:
       event.read = reader.Integer("r", 1, INT64_MAX);
       ReadInput(reader, version, event);
+      return;
+    case EventKind::kPicture:
+      if (version < 3) reader.Fail("a picture line needs version 3");
+      event.to = reader.Text("path");
+      event.hasBytes = reader.Has("e");
+      if (event.hasBytes) event.bytes = reader.Text("e");
       return;
     case EventKind::kFrame:
       event.value = reader.Integer("n", 1, INT64_MAX);

@@ -22,9 +22,10 @@ inline constexpr std::string_view kFormatName = "game-client recording";
 // race of a name's addresses adds progress lines; the header holds the key settings file and each
 // key line the key's place; and the client behind it notices a silent link and says why its
 // connection went, which a replay of a version 1 recording leaves out (app/replay_settings.cpp).
+// 3: a screenshot the player saved is a picture line, where it went (or why it did not).
 // Version 1 is still read: it has no key settings, and a key's place is its code, as on a US
 // keyboard, with the default keys moving.
-inline constexpr std::int64_t kFormatVersion = 2;
+inline constexpr std::int64_t kFormatVersion = 3;
 // The longest key settings text a header may hold.
 inline constexpr std::size_t kMostKeySettingsBytes = 64 * 1024;
 // Every 60 presented frames of the game window, a digest line.
@@ -57,6 +58,7 @@ enum class EventKind {
   kLookup,    // a name's look-up answered, as the input run at read `read`: `addresses`
   kInput,     // the window system's `input` on window `window`, at read `read`
   kFrame,     // the `value`-th presented frame: `digest`, `title`, `log`
+  kPicture,   // a picture was saved for the player: at `to`, or not (`hasBytes`: why, in `bytes`)
   kEnd,       // the session ended after `read` clock reads
 };
 

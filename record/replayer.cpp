@@ -59,6 +59,8 @@ bool Replayer::Fill(Stream stream) {
       into = kPlaceStream;
     } else if (event.kind == EventKind::kFrame) {
       into = kFrameStream;
+    } else if (event.kind == EventKind::kPicture) {
+      into = kPictureStream;
     } else {
       continue;  // the end line: the reader knows its read
     }
@@ -90,6 +92,10 @@ void Replayer::CheckAllServed() {
     const Event& event = streams_[kSocketStream].front();
     Diverge(Join({"line ", std::to_string(event.line), ": the recording goes on with a socket call \"",
                   KindName(event.kind), "\" the replay never made"}));
+  }
+  if (Fill(kPictureStream)) {
+    Diverge(Join({"line ", std::to_string(streams_[kPictureStream].front().line),
+                  ": the recording saves a picture the replay never saved"}));
   }
   if (Fill(kFrameStream)) {
     const Event& event = streams_[kFrameStream].front();
@@ -189,6 +195,17 @@ const Event* Replayer::NextSocketEvent(EventKind kind) {
   queued_bytes_ -= SizeOf(current_socket_event_);
   calls.pop_front();
   return &current_socket_event_;
+}
+
+const Event* Replayer::NextPicture() {
+  if (!Fill(kPictureStream)) {
+    if (!reader_.EndsEarly() && !reader_.Error()) Diverge("the client saves a picture the recording does not have");
+    return nullptr;
+  }
+  current_picture_ = std::move(streams_[kPictureStream].front());
+  queued_bytes_ -= SizeOf(current_picture_);
+  streams_[kPictureStream].pop_front();
+  return &current_picture_;
 }
 
 void Replayer::Presented(FrameWatch& watch) {

@@ -45,6 +45,8 @@ class Replayer {
   platform::Micros ReadClock();
   std::int64_t ReadWall();
   const Event* NextSocketEvent(EventKind kind);
+  // The next picture the session saved, or null (and the divergence) when it saved no more.
+  const Event* NextPicture();
   void AskLookUp(platform::HostResolver::Answer answer) { lookups_.push_back(std::move(answer)); }
   void Diverge(std::string what);
 
@@ -74,7 +76,7 @@ class Replayer {
   std::int64_t NextClockMs();
 
  private:
-  enum Stream { kClockStream, kWallStream, kSocketStream, kPlaceStream, kFrameStream, kStreams };
+  enum Stream { kClockStream, kWallStream, kSocketStream, kPlaceStream, kFrameStream, kPictureStream, kStreams };
   // Reads on until `stream` has an event or the recording ends; false then.
   bool Fill(Stream stream);
   void RunWhatFollowsRead();
@@ -90,6 +92,7 @@ class Replayer {
   std::deque<Event> streams_[kStreams];
   std::size_t queued_bytes_ = 0;
   Event current_socket_event_;
+  Event current_picture_;
   bool at_end_ = false;
 
   std::int64_t reads_ = 0;

@@ -7,7 +7,7 @@ namespace platform {
 // The cairo calls the canvas makes, found in libcairo when text is first drawn. The program does
 // not link cairo: with it would come fontconfig, FreeType, pixman and libpng, more than a
 // megabyte of pages at start-up, which only the console and the error box need, and only once
-// they show.
+// they show (or a screenshot is saved).
 struct CairoLibrary {
   decltype(&cairo_format_stride_for_width) formatStrideForWidth;
   decltype(&cairo_image_surface_create_for_data) imageSurfaceCreateForData;
@@ -24,6 +24,8 @@ struct CairoLibrary {
   decltype(&cairo_font_extents) fontExtents;
   decltype(&cairo_move_to) moveTo;
   decltype(&cairo_show_text) showText;
+  decltype(&cairo_surface_write_to_png) surfaceWriteToPng;
+  decltype(&cairo_status_to_string) statusToString;
 };
 
 // Opens libcairo on the first call and keeps it open for good. nullptr when it cannot be opened

@@ -170,7 +170,7 @@ TEST(CommandLine, ARecordingThatCannotBeWrittenOrReadIsOneLineAndExit2BeforeAnyW
       {{"--replay", "/no/such/session.txt", "--check"},
        "game-client: cannot read the recording '/no/such/session.txt': No such file or directory"},
       {{"--replay", scratch, "--check"},
-       "game-client: " + scratch + ": line 1: made by a newer client (format version 7, this client reads 2)"},
+       "game-client: " + scratch + ": line 1: made by a newer client (format version 7, this client reads 3)"},
   };
   // No display either: the file is looked at first.
   ForgetTheDesktop();

@@ -1,6 +1,7 @@
 // The real program in a desktop's hands: its window resized through the X server, the keyboard
 // focus taken by another program while a key is held, a desktop that asks for twice the size,
-// the libraries only text needs loaded once the console shows.
+// the libraries only text needs loaded once the console shows, F12's screenshot in the player's
+// pictures folder.
 // Each runs game-client on the DISPLAY it is given against a script on 127.0.0.1:8080, the only
 // address the client knows, in a network of its own where the test may make one.
 //
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <regex>
@@ -17,8 +20,9 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/real_programs.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/png_reader.h"
+#include "tests/support/real_programs.h"
 
 namespace {
 
@@ -89,8 +93,8 @@ class RealClient : public ::testing::Test {
     EXPECT_EQ(circle.Height(), 130);
   }
 
-  void Start(std::vector<std::string> arguments = {}) {
-    client_.emplace(real_programs::ProgramPath("game-client"), std::move(arguments));
+  void Start(std::vector<std::string> arguments = {}, const std::vector<std::string>& environment = {}) {
+    client_.emplace(real_programs::ProgramPath("game-client"), std::move(arguments), -1, environment);
     ASSERT_TRUE(client_->Started());
     ASSERT_TRUE(server_->Accept(30'000)) << "the client never connected";
     window_ = real_programs::FindGameWindow(client_->Pid(), 30'000);
@@ -240,6 +244,47 @@ TEST_F(RealClient, DenseDesktopGetsEverythingTwiceAsLarge) {
 TEST_F(RealClient, ScaleOnTheCommandLineGetsEverythingTwiceAsLarge) {
   ASSERT_NO_FATAL_FAILURE(Start({"--scale", "2"}));
   ExpectTwiceAsLarge();
+}
+
+// F12 saves the game area in the XDG pictures folder that user-dirs.dirs names, says where in
+// one line, and the file holds what the X server shows of the window, pixel for pixel.
+TEST_F(RealClient, F12SavesTheGameAreaInThePicturesFolderAndSaysWhere) {
+  namespace fs = std::filesystem;
+  const fs::path home = fs::path(testing::TempDir()) / "f12-home";
+  fs::remove_all(home);
+  fs::create_directories(home / "config");
+  std::ofstream(home / "config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+  ASSERT_NO_FATAL_FAILURE(Start({}, {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string()}));
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const auto shot = Shot();
+        return shot && BoundsOf(*shot, IsGreen).right >= 0;
+      },
+      10'000));
+  OutputOf("xdotool windowfocus --sync " + window_);
+  OutputOf("xdotool key F12");
+  std::string line;
+  const std::string said = "Screenshot saved: ";
+  while (client_->ReadLine(line, 10'000) && !line.starts_with(said)) {
+  }
+  ASSERT_TRUE(line.starts_with(said)) << "no line said where the picture went";
+  const fs::path path = line.substr(said.size());
+  EXPECT_EQ(path.parent_path(), home / "Bilder");
+  EXPECT_TRUE(std::regex_match(path.filename().string(),
+                               std::regex("game-client-\\d{4}-\\d\\d-\\d\\d-\\d\\d-\\d\\d-\\d\\d\\.png")))
+      << path;
+  const std::optional<PngPicture> picture = ReadPngFile(path);
+  ASSERT_TRUE(picture.has_value()) << path;
+  const auto shot = Shot();
+  ASSERT_TRUE(shot);
+  ASSERT_EQ(picture->width, shot->width);
+  ASSERT_EQ(picture->height, shot->height);
+  int differing = 0;
+  for (int y = 0; y < shot->height; ++y) {
+    for (int x = 0; x < shot->width; ++x) differing += picture->pixels[y * shot->width + x] != shot->Pixel(x, y);
+  }
+  EXPECT_EQ(differing, 0);
+  fs::remove_all(home);
 }
 
 }  // namespace

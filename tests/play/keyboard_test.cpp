@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/canvas/canvas.h"
 #include "platform/core/console_window.h"
+#include "platform/core/picture_files.h"
+#include "platform/core/wall_clock.h"
 #include "play/keyboard.h"
 #include "tests/support/headless_client_helpers.h"
 #include "text/codepage.h"
@@ -18,8 +21,9 @@ namespace {
 
 constexpr std::uint16_t kShift = 0x10, kCtrl = 0x11, kSpace = 0x20;
 constexpr std::uint16_t kA = 0x41, kD = 0x44, kE = 0x45, kQ = 0x51, kS = 0x53, kT = 0x54, kW = 0x57;
-constexpr std::uint16_t kF8 = 0x77;  // what a lower-case w's character code would be taken for
-constexpr std::uint16_t kF2 = 0x71;  // a lower-case q's character code
+constexpr std::uint16_t kF8 = 0x77;   // what a lower-case w's character code would be taken for
+constexpr std::uint16_t kF2 = 0x71;   // a lower-case q's character code
+constexpr std::uint16_t kF12 = 0x7B;  // a { character's code
 
 struct Flags {
   bool up = false, down = false, left = false, right = false, sprint = false, dash = false;
@@ -268,6 +272,88 @@ TEST(Keyboard, PressingAndReleasingAKeyWithoutActionReportsTheUnchangedPosition)
   EXPECT_EQ(report, "{\"Type\": \"PlayerTick\", \"Username\": \"" + text::ToUtf8(game.State().username) +
                         "\", \"X\": 56, \"Y\": 200}");
   EXPECT_FALSE(game.server.ReadLine(report, 0)) << "standing still, the release is the only report";
+}
+
+// Stands in for the player's pictures folder: says what it was asked and answers as told.
+class FakePictures final : public platform::PictureFiles {
+ public:
+  platform::SavedPicture SaveScreenshot(std::int64_t time_of_day_micros, const platform::Canvas& canvas) override {
+    asked.push_back({time_of_day_micros, canvas.Width(), canvas.Height()});
+    return answer;
+  }
+  struct Asked {
+    std::int64_t micros;
+    int width, height;
+    bool operator==(const Asked&) const = default;
+  };
+  std::vector<Asked> asked;
+  platform::SavedPicture answer;
+};
+
+class FixedWallClock final : public platform::WallClock {
+ public:
+  std::int64_t NowMicros() const override { return 1'797'600'207'000'000; }
+};
+
+struct ScreenshotCase {
+  const char* name;
+  std::vector<std::pair<std::uint16_t, bool>> strokes;  // a key and whether it goes down
+  std::string keys;                                     // the key settings file
+  platform::SavedPicture answer;
+  std::vector<std::string> logged;
+};
+
+TEST(Keyboard, F12SavesOneScreenshotAPressAndSaysWhereItWent) {
+  const platform::SavedPicture saved{.path = "/home/p/Pictures/game-client-2026-12-18-14-03-27.png", .error = {}};
+  const platform::SavedPicture refused{.path = "/home/p/Pictures", .error = "Permission denied"};
+  const ScreenshotCase cases[] = {
+      {"a press", {{kF12, true}, {kF12, false}}, "", saved, {"Screenshot saved: " + saved.path}},
+      {"a held F12's auto-repeat saves no more",
+       {{kF12, true}, {kF12, true}, {kF12, true}, {kF12, false}},
+       "",
+       saved,
+       {"Screenshot saved: " + saved.path}},
+      {"two presses, two pictures",
+       {{kF12, true}, {kF12, false}, {kF12, true}, {kF12, false}},
+       "",
+       saved,
+       {"Screenshot saved: " + saved.path, "Screenshot saved: " + saved.path}},
+      {"a folder that cannot be written is one line",
+       {{kF12, true}, {kF12, false}},
+       "",
+       refused,
+       {"Screenshot not saved: /home/p/Pictures: Permission denied"}},
+      {"F12 bound to a movement moves and saves nothing", {{kF12, true}, {kF12, false}}, "dash = F12\n", saved, {}},
+  };
+  for (const ScreenshotCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    FakePictures pictures;
+    pictures.answer = test.answer;
+    const FixedWallClock wall_clock;
+    app::ClientSettings settings;
+    settings.pictureFiles = &pictures;
+    settings.wallClock = &wall_clock;
+    if (!test.keys.empty()) settings.keySettings = {platform::SettingsFile::State::kRead, "keys.conf", test.keys, ""};
+    HeadlessClient game(settings);
+    game.Activate();
+    ASSERT_TRUE(game.AcceptConnection());
+    for (const auto& [key, down] : test.strokes) {
+      if (down) game.Window().KeyDown(key, key);
+      if (!down) game.Window().KeyUp(key, key);
+    }
+    std::vector<std::string> logged;
+    for (const std::string& line : game.log) {
+      if (line.starts_with("Screenshot")) logged.push_back(line);
+    }
+    EXPECT_EQ(logged, test.logged);
+    ASSERT_EQ(pictures.asked.size(), test.logged.size());
+    const platform::Canvas& canvas = game.Window().GetCanvas();
+    for (const FakePictures::Asked& asked : pictures.asked) {
+      EXPECT_EQ(asked, (FakePictures::Asked{wall_clock.NowMicros(), canvas.Width(), canvas.Height()}))
+          << "the game area, named by the session's time of day";
+    }
+    EXPECT_TRUE(game.errors.empty());
+  }
 }
 
 }  // namespace

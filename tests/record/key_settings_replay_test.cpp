@@ -4,12 +4,14 @@
 // pressed at set times, and checked as --check does.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/client_program.h"
 #include "app/session_seams.h"
 #include "app/replay_check.h"
+#include "app/screenshot_files.h"
 #include "platform/core/clock.h"
 #include "platform/core/event_loop.h"
 #include "platform/core/wall_clock.h"
@@ -17,6 +19,7 @@
 #include "platform/socket/call_table.h"
 #include "record/frame_watch.h"
 #include "record/input_layers.h"
+#include "record/picture_layers.h"
 #include "record/present_layers.h"
 #include "record/recorder.h"
 #include "record/socket_layers.h"
@@ -89,7 +92,8 @@ class ScriptedDesktop final : public platform::WindowSystem {
 
 // Records the game on a virtual clock, against a port nothing listens on, with `key_settings`
 // as the key settings file start-up read; the file's path.
-std::string RecordSession(const platform::SettingsFile& key_settings, const std::vector<ScriptedKey>& keys) {
+std::string RecordSession(const platform::SettingsFile& key_settings, const std::vector<ScriptedKey>& keys,
+                          platform::PictureFiles& pictures = app::SystemPictureFiles()) {
   const std::string path = testing::TempDir() + "/key_settings_session.rec";
   platform::VirtualClock clock;
   clock.Set(platform::TickTime(6000));
@@ -108,6 +112,7 @@ std::string RecordSession(const platform::SettingsFile& key_settings, const std:
   record::RecordingClock recording_clock(clock, recorder);
   record::RecordingSocketCalls socket_calls(platform::SystemSocketCalls(), recorder);
   record::RecordingWallClock wall_clock(platform::SystemWallClock(), recorder);
+  record::RecordingPictureFiles picture_files(pictures, recorder);
   NoAddressResolver resolver;
   record::FrameWatch watch;
   record::WindowRoles windows;
@@ -123,7 +128,8 @@ std::string RecordSession(const platform::SettingsFile& key_settings, const std:
                                 .seed = header.seed,
                                 .keySettings = key_settings,
                                 .rules = {},
-                                .logWatch = [&watch](std::string_view line) { watch.Logged(line); }};
+                                .logWatch = [&watch](std::string_view line) { watch.Logged(line); },
+                                .pictureFiles = picture_files};
   app::AttachSeams(loop, seams);
   {
     app::ClientProgram program(loop, seams, {.host = u"127.0.0.1", .port = u"1", .logToStandardOutput = false});
@@ -177,6 +183,49 @@ TEST(KeySettingsReplay, TheRecordedKeySettingsMoveTheReplayAndSayWhatTheySaid) {
   // The same keys and another complaint: the console's lines differ at the first digest.
   const app::CheckOutcome other =
       Check(WithKeySettings(path, "\"keys\":\"up = I\\nleft = Nah\\n\"", "key_settings_other.txt"));
+  ASSERT_TRUE(other.divergence);
+  EXPECT_NE(other.divergence->find("console lines"), std::string::npos) << *other.divergence;
+}
+
+// F12 in a recorded session: the picture is saved once, where the console said, and the replay
+// says the same line without writing a file (the folder is emptied before it runs); a recording
+// whose picture went elsewhere replays with that path in its console lines.
+TEST(ScreenshotReplay, IsSavedOnceAndReplaysWritingNoFile) {
+  namespace fs = std::filesystem;
+  constexpr std::uint16_t kD = 'D', kF12 = 0x7B;
+  const fs::path folder = fs::path(testing::TempDir()) / "screenshot-replay";
+  fs::remove_all(folder);
+  app::PictureFolder pictures(folder);
+  // D held a while, so that a digest falls after the picture, and F12 pressed twice, held once.
+  const std::string path = RecordSession(platform::SettingsFile{},
+                                         {{200'000, true, kD, kD},
+                                          {600'000, true, kF12, kF12},
+                                          {650'000, true, kF12, kF12},
+                                          {700'000, false, kF12, kF12},
+                                          {900'000, true, kF12, kF12},
+                                          {950'000, false, kF12, kF12},
+                                          {1'700'000, false, kD, kD}},
+                                         pictures);
+  std::vector<fs::path> saved;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) saved.push_back(entry.path());
+  ASSERT_EQ(saved.size(), 2u) << "one picture a press";
+  const std::string text = RecordingText(path);
+  EXPECT_NE(text.find("\"k\":\"picture\""), std::string::npos);
+
+  fs::remove_all(folder);
+  const app::CheckOutcome replayed = Check(path);
+  EXPECT_FALSE(replayed.divergence) << *replayed.divergence;
+  EXPECT_GE(replayed.digests, 1);
+  EXPECT_FALSE(fs::exists(folder)) << "a replay writes no file";
+
+  // The same session with its first picture saved elsewhere: the console said another path.
+  std::string moved = text;
+  const std::size_t at = moved.find("screenshot-replay");
+  ASSERT_NE(at, std::string::npos);
+  moved.replace(at, 17, "screenshot-elsewh");
+  const std::string copy = testing::TempDir() + "/screenshot_moved.txt";
+  ASSERT_TRUE(WriteRecordingText(copy, moved));
+  const app::CheckOutcome other = Check(copy);
   ASSERT_TRUE(other.divergence);
   EXPECT_NE(other.divergence->find("console lines"), std::string::npos) << *other.divergence;
 }

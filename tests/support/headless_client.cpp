@@ -11,13 +11,15 @@ HeadlessClient::HeadlessClient(const app::ClientSettings& settings, platform::Ad
       loop, app::ClientSettings{.host = settings.host.value_or(u"127.0.0.1"),
                                 .port = settings.port.value_or(server.PortText()),
                                 .resolver = settings.resolver,
+                                .wallClock = settings.wallClock,
                                 .logSink =
                                     [this](std::string_view line) {
                                       (line.starts_with("Connected to ") ? connectedLog : log).emplace_back(line);
                                     },
                                 .logToStandardOutput = false,
                                 .rules = settings.rules,
-                                .keySettings = settings.keySettings});
+                                .keySettings = settings.keySettings,
+                                .pictureFiles = settings.pictureFiles});
 }
 
 HeadlessClient::~HeadlessClient() { client.reset(); }
