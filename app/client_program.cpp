@@ -27,6 +27,7 @@ ClientSettings SettingsFrom(const SessionSeams& seams, const ClientChoices& choi
   settings.host = choices.host;
   settings.port = choices.port;
   settings.logToStandardOutput = choices.logToStandardOutput;
+  settings.windowStart = choices.windowStart;
   settings.resolver = &seams.resolver;
   settings.socketCalls = &seams.socketCalls;
   settings.wallClock = &seams.timeOfDay;

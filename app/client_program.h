@@ -13,12 +13,14 @@
 namespace app {
 
 // What the command line chose for the client: the server, when it names one (the stored one
-// otherwise); and whether logged lines go to standard output as well (a check prints its one line
-// and nothing else).
+// otherwise); whether logged lines go to standard output as well (a check prints its one line
+// and nothing else); and where the game window opens (where the player left it, or where the
+// recording has it).
 struct ClientChoices {
   std::optional<std::u16string> host;
   std::optional<std::u16string> port;
   bool logToStandardOutput = true;
+  ui::WindowStart windowStart = {};
 };
 
 // The program's windows: the error box, the console window, then the client's own, each entered in

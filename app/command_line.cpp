@@ -20,7 +20,8 @@ constexpr std::size_t kMaxHostName = 253, kMaxLabel = 63;
 
 std::string UsageText() {
   const std::string key_settings = std::string("game-client/keys.conf in ") + platform::UserConfigFolderName();
-  return "Usage: game-client [--server HOST[:PORT]] [--scale N] [--record FILE] [--help] [--version]\n"
+  return "Usage: game-client [--server HOST[:PORT]] [--scale N] [--record FILE] [--reset-window]\n"
+         "                   [--help] [--version]\n"
          "   or: game-client --replay FILE [--check] [--scale N]\n"
          "The desktop client of a small real-time multiplayer game.\n"
          "\n"
@@ -31,6 +32,8 @@ std::string UsageText() {
          "  --scale N             enlarge the window and its picture N times, 1 to 8 (1.5 is fine);\n"
          "                        default: the desktop's scale\n"
          "  --record FILE         write the session down in FILE as it is played (gzip)\n"
+         "  --reset-window        open the window at its usual place and size, not where it was\n"
+         "                        when the game last closed\n"
          "  --replay FILE         show a recorded session again: P pauses and resumes, Right shows\n"
          "                        one frame more, Up and Down change the speed (x0.25 to x8),\n"
          "                        PageDown and PageUp go 10 s forward and back, Home goes back\n"
@@ -54,7 +57,9 @@ std::string UsageText() {
          key_settings +
          "\n"
          "binds the movement keys elsewhere, one line each, keys named by their places on a\n"
-         "US keyboard: up = W, left = A, down = S, right = D, sprint = Shift, dash = Space.\n";
+         "US keyboard: up = W, left = A, down = S, right = D, sprint = Shift, dash = Space.\n"
+         "game-client/window.conf beside it keeps where the window was when the game last\n"
+         "closed; the next start opens it there while that place is on a screen.\n";
 }
 
 // A value as the error line shows it: control characters would break the one line.
@@ -221,6 +226,10 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
       command.options.check = true;
       continue;
     }
+    if (name == "--reset-window" && !value) {
+      command.options.resetWindow = true;
+      continue;
+    }
     const bool takes_file = name == "--record" || name == "--replay";
     if (name != "--server" && name != "--scale" && !takes_file) {
       command.exit =
@@ -265,6 +274,8 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     command.exit = Refusal("--record and --replay do not go together");
   } else if (command.options.replayPath && command.options.host) {
     command.exit = Refusal("--replay takes the server from the recording, not --server");
+  } else if (command.options.replayPath && command.options.resetWindow) {
+    command.exit = Refusal("--replay opens the window where the recording has it, not --reset-window");
   }
   return command;
 }

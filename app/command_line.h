@@ -25,6 +25,9 @@ struct ClientOptions {
   bool check = false;
   // --scale as written, for a recording's header.
   std::string scaleText;
+  // --reset-window: the game window opens at its layout's place, whatever place the player left
+  // it at.
+  bool resetWindow = false;
 };
 
 // The program stops before it starts the game: `text` goes to standard output when `code` is 0

@@ -21,6 +21,12 @@ ui::WindowLayout<ui::GameWindowForm> WithSettings(ui::WindowLayout<ui::GameWindo
       if (settings.port) client->remotePort = *settings.port;
     }
   }
+  if (const std::optional<platform::WindowPlace>& place = settings.windowStart.place) {
+    layout.window.left = place->left;
+    layout.window.top = place->top;
+    layout.window.clientWidth = place->clientWidth;
+    layout.window.clientHeight = place->clientHeight;
+  }
   return layout;
 }
 
@@ -37,6 +43,7 @@ GameClient::GameClient(platform::EventLoop& loop, const ClientSettings& settings
   state.rules = settings.rules;
   const play::KeyBindings bindings = play::LoadKeyBindings(settings.keySettings);
   for (const std::string& message : bindings.messages) log.Line(text::FromUtf8(message));
+  if (settings.windowStart.message) log.Line(text::FromUtf8(*settings.windowStart.message));
   window.movementKeys = bindings.keys;
   platform::HostResolver* resolver = settings.resolver != nullptr ? settings.resolver : system_resolver_.get();
   ui::LoadWindow(window, WithSettings(ui::GameWindowLayout(), settings), [this, resolver, &settings] {

@@ -12,6 +12,7 @@
 #include "game_window.h"
 #include "platform/config/settings_file.h"
 #include "ui/update_notice_window.h"
+#include "ui/window_place.h"
 
 namespace platform {
 class EventLoop;
@@ -43,13 +44,16 @@ struct ClientSettings {
   client::SessionRules rules = {};
   platform::SettingsFile keySettings = {};
   platform::PictureFiles* pictureFiles = nullptr;
+  // Where the game window opens (none: its layout's place), and what the console says of it.
+  ui::WindowStart windowStart = {};
 };
 
 // The whole client: the system's name look-up, the state and, beside it, the log, the debug
 // console and the random generator the handlers share, created first; the movement keys from
-// the key settings file, whose complaints are the log's first lines; then the game window built
-// from its layout (the socket client connects while it loads, or starts looking the server's name
-// up), then the hidden update notice window. Destroying it destroys both windows with their
+// the key settings file, whose complaints are the log's first lines (then the window place's);
+// then the game window built from its layout, at the settings' place if they give one (the socket
+// client connects while it loads, or starts looking the server's name up), then the hidden update
+// notice window. Destroying it destroys both windows with their
 // timers, avatars and socket; nothing is sent to the server, and nothing waits for a look-up
 // still under way.
 class GameClient {

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "command_line.h"
 #include "desktop_start.h"
 #include "key_settings_file.h"
+#include "window_place_file.h"
 #include "play_seams.h"
 #include "recording_seams.h"
 #include "replay_check.h"
@@ -29,7 +31,8 @@ app::ClientChoices ChoicesFrom(const app::ClientOptions& options) {
 // The game played, or played and recorded: the same program on the system's seams, or on the
 // recording's layers around them.
 template <typename Seams>
-int Play(Seams& mode, const app::ClientOptions& options, const std::function<void(app::ClientProgram&)>& started) {
+int Play(Seams& mode, const app::ClientOptions& options, const platform::SettingsFile& window_place_file,
+         const std::function<void(app::ClientProgram&)>& started) {
   platform::EventLoop loop(mode.LoopClock());
   std::unique_ptr<platform::Desktop> desktop = app::OpenDesktopOrSay(loop);
   if (desktop == nullptr) return 1;
@@ -37,22 +40,35 @@ int Play(Seams& mode, const app::ClientOptions& options, const std::function<voi
   platform::MakeStandardOutputBinary();
   // Before any window is attached: each takes the scale in force when it is.
   if (options.scale) desktop->SetScale(*options.scale);
+  // Where the player left the window, if that is still on a screen at this scale.
+  app::ClientChoices choices = ChoicesFrom(options);
+  choices.windowStart = app::ChooseWindowStart(window_place_file, *desktop);
+  mode.WindowOpens(choices.windowStart);
   const app::SessionSeams seams = mode.Seams(loop, *desktop);
   app::AttachSeams(loop, seams);
-  app::ClientProgram program(loop, seams, ChoicesFrom(options));
+  app::ClientProgram program(loop, seams, choices);
   program.AttachTo(*desktop);
   program.client.window.Show();
   if (started) started(program);
   loop.Run();
+  // The window's place as the player leaves it, for the next start.
+  if (const std::optional<platform::WindowPlace> place = program.client.window.Place()) {
+    if (const std::optional<std::string> why = app::SaveWindowPlaceFile(*place)) {
+      std::fprintf(stderr, "game-client: the window's place is not kept: %s\n", why->c_str());
+    }
+  }
   return 0;
 }
 
 int RunClient(const app::ClientOptions& options) {
   // Read once, for the game and for the recording's header alike.
   const platform::SettingsFile key_settings = app::ReadKeySettingsFile();
+  // --reset-window: the layout's place, as if there were no file; the place at the end is kept.
+  const platform::SettingsFile window_place_file =
+      options.resetWindow ? platform::SettingsFile{} : app::ReadWindowPlaceFile();
   if (!options.recordPath) {
     app::PlaySeams seams(key_settings);
-    return Play(seams, options, {});
+    return Play(seams, options, window_place_file, {});
   }
   // A recording that cannot be written is refused before anything else happens; nothing is
   // written to it until the client has started.
@@ -62,7 +78,7 @@ int RunClient(const app::ClientOptions& options) {
     std::fputs(error.c_str(), stderr);
     return 2;
   }
-  const int code = Play(*recording, options, [&recording](app::ClientProgram& program) {
+  const int code = Play(*recording, options, window_place_file, [&recording](app::ClientProgram& program) {
     recording->Begin(program.client.window, program.client.log);
   });
   std::fputs(recording->Finish().c_str(), stderr);

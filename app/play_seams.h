@@ -6,6 +6,7 @@
 #include "platform/core/desktop.h"
 #include "platform/socket/threaded_resolver.h"
 #include "session_seams.h"
+#include "ui/window_place.h"
 
 namespace app {
 
@@ -17,6 +18,8 @@ class PlaySeams {
   explicit PlaySeams(platform::SettingsFile key_settings);
 
   platform::Clock& LoopClock() { return clock_; }
+  // Where the game window opens: nothing to keep.
+  void WindowOpens(const ui::WindowStart&) {}
   // Once the loop and the desktop are there.
   SessionSeams Seams(platform::EventLoop& loop, platform::Desktop& desktop);
 

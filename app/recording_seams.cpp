@@ -29,6 +29,8 @@ record::Header HeaderFor(const ClientOptions& options, const platform::SettingsF
   header.clientVersion = GAME_VERSION;
   if (options.host) header.server = ServerText(*options.host, options.port.value_or(8080));
   const platform::WindowSettings window = ui::GameWindowLayout().window;
+  header.left = window.left;
+  header.top = window.top;
   header.width = window.clientWidth;
   header.height = window.clientHeight;
   header.scale = options.scaleText;
@@ -83,6 +85,17 @@ SessionSeams RecordingSeams::Seams(platform::EventLoop& loop, platform::Desktop&
           .rules = {},
           .logWatch = [this](std::string_view line) { watch_.Logged(line); },
           .pictureFiles = picture_files_};
+}
+
+void RecordingSeams::WindowOpens(const ui::WindowStart& start) {
+  if (start.place) {
+    header_.left = start.place->left;
+    header_.top = start.place->top;
+    header_.width = start.place->clientWidth;
+    header_.height = start.place->clientHeight;
+  }
+  header_.windowNote = start.message;
+  recorder_.ReviseHeader(header_);
 }
 
 void RecordingSeams::Begin(const platform::Window& game_window, client::Log& log) {

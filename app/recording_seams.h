@@ -15,6 +15,7 @@
 #include "record/socket_layers.h"
 #include "record/time_layers.h"
 #include "session_seams.h"
+#include "ui/window_place.h"
 
 namespace platform {
 class Window;
@@ -32,6 +33,9 @@ class RecordingSeams {
                                               std::string& error);
 
   platform::Clock& LoopClock() { return clock_; }
+  // Where the game window opens, once the desktop can say whether the player's place is on a
+  // screen: the header keeps it, so that the replay opens the window the same.
+  void WindowOpens(const ui::WindowStart& start);
   // Once the loop and the desktop are there.
   SessionSeams Seams(platform::EventLoop& loop, platform::Desktop& desktop);
   // The client has started, with its game window: its frames are the ones digested, and the file

@@ -46,6 +46,7 @@ std::optional<CheckOutcome> RunCheck(const std::string& path, std::string& error
   {
     ClientChoices choices = ChoicesOfRecording(replay->Server());
     choices.logToStandardOutput = false;
+    choices.windowStart = WindowStartOfRecording(replayer.GetHeader());
     ClientProgram program(loop, seams, choices);
     // Shown or hidden, the console changes nothing the check looks at, and on Windows showing
     // it would give the process a console window.

@@ -54,6 +54,13 @@ SessionSeams ReplaySeams::Seams(platform::EventLoop& loop, platform::WindowSyste
           .pictureFiles = picture_files_};
 }
 
+ui::WindowStart WindowStartOfRecording(const record::Header& header) {
+  if (header.version < 3) return {};
+  return {platform::WindowPlace{static_cast<int>(header.left), static_cast<int>(header.top),
+                                static_cast<int>(header.width), static_cast<int>(header.height)},
+          header.windowNote};
+}
+
 ClientChoices ChoicesOfRecording(const std::string& server) {
   ClientChoices choice;
   if (const std::size_t colon = server.rfind(':'); colon != std::string::npos) {

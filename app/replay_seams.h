@@ -62,4 +62,9 @@ class ReplaySeams {
 // address without its brackets.
 ClientChoices ChoicesOfRecording(const std::string& server);
 
+// Where the recording's game window opened, and what its start said: the header's place since
+// version 3 (the player's window place file is neither read nor written by a replay); the
+// layout's, which older recordings opened at, before.
+ui::WindowStart WindowStartOfRecording(const record::Header& header);
+
 }  // namespace app

@@ -50,6 +50,7 @@ class ShowingDesktop final : public platform::Desktop {
 
   void AttachTo(platform::Window& window, bool is_form) override { inner_.AttachTo(window, is_form); }
   void SetScale(double scale) override { inner_.SetScale(scale); }
+  bool IsOnScreen(const platform::WindowPlace& place) const override { return inner_.IsOnScreen(place); }
   void SetWindowIcon(const platform::Window& window, const std::uint32_t* argb, int size) override {
     inner_.SetWindowIcon(window, argb, size);
   }
@@ -179,7 +180,9 @@ ShowEnd ShowOnce(const std::string& path, const ClientOptions& options, record::
   });
   AttachSeams(loop, seams);
   {
-    ClientProgram program(loop, seams, ChoicesOfRecording(replay->Server()));
+    ClientChoices choices = ChoicesOfRecording(replay->Server());
+    choices.windowStart = WindowStartOfRecording(replay->Replayer().GetHeader());
+    ClientProgram program(loop, seams, choices);
     showing.onDivergence = [&program, &diverged](const std::string& what) {
       diverged = true;
       std::fprintf(stderr, "game-client: the replay diverges: %s\n", client::EscapeControlBytes(what).c_str());

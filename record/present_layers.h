@@ -22,6 +22,7 @@ class RecordingDesktop final : public platform::Desktop {
 
   void AttachTo(platform::Window& window, bool is_form) override { inner_.AttachTo(window, is_form); }
   void SetScale(double scale) override { inner_.SetScale(scale); }
+  bool IsOnScreen(const platform::WindowPlace& place) const override { return inner_.IsOnScreen(place); }
   void SetWindowIcon(const platform::Window& window, const std::uint32_t* argb, int size) override {
     inner_.SetWindowIcon(window, argb, size);
   }

@@ -9,27 +9,39 @@ constexpr std::size_t kHandOverAt = 64 * 1024;
 }  // namespace
 
 Recorder::Recorder(std::unique_ptr<RecordingFile> file, const Header& header)
-    : file_(std::move(file)), start_(header.clockMicros) {
+    : file_(std::move(file)), start_(header.clockMicros), header_(header) {}
+
+bool Recorder::ReviseHeader(const Header& header) {
+  if (header_written_ || header.clockMicros != header_.clockMicros) return false;
+  header_ = header;
+  return true;
+}
+
+void Recorder::WriteHeader() {
+  header_written_ = true;
   LineWriter line;
   line.Add("format", kFormatName)
-      .Add("version", header.version)
-      .Add("client", header.clientVersion)
-      .Add("server", header.server)
-      .Add("width", header.width)
-      .Add("height", header.height)
-      .Add("scale", header.scale)
-      .Add("seed", std::to_string(header.seed))
-      .Add("clock", header.clockMicros)
-      .Add("wall", header.wallMicros)
-      .Add("keys-path", header.keySettings.shownPath);
-  if (header.keySettings.state == platform::SettingsFile::State::kRead) {
-    line.Add("keys", header.keySettings.text);
+      .Add("version", header_.version)
+      .Add("client", header_.clientVersion)
+      .Add("server", header_.server)
+      .Add("left", header_.left)
+      .Add("top", header_.top)
+      .Add("width", header_.width)
+      .Add("height", header_.height)
+      .Add("scale", header_.scale)
+      .Add("seed", std::to_string(header_.seed))
+      .Add("clock", header_.clockMicros)
+      .Add("wall", header_.wallMicros)
+      .Add("keys-path", header_.keySettings.shownPath);
+  if (header_.keySettings.state == platform::SettingsFile::State::kRead) {
+    line.Add("keys", header_.keySettings.text);
   } else {
     line.AddNull("keys");
   }
-  if (header.keySettings.state == platform::SettingsFile::State::kUnreadable) {
-    line.Add("keys-error", header.keySettings.why);
+  if (header_.keySettings.state == platform::SettingsFile::State::kUnreadable) {
+    line.Add("keys-error", header_.keySettings.why);
   }
+  if (header_.windowNote) line.Add("window-note", *header_.windowNote);
   Write(line);
 }
 
@@ -45,6 +57,7 @@ void Recorder::ClockChanged(platform::Micros value) {
 
 void Recorder::Begin() {
   if (file_ == nullptr) return;
+  if (!header_written_) WriteHeader();
   file_->Begin();
   Flush();
 }
@@ -57,6 +70,8 @@ LineWriter Recorder::Event(std::string_view kind) const {
 
 void Recorder::Write(LineWriter& line) {
   if (file_ == nullptr) return;
+  // The header goes first, as it stands when the first line comes.
+  if (!header_written_) WriteHeader();
   pending_ += line.Finish();
   if (pending_.size() >= kHandOverAt) Flush();
 }

@@ -19,8 +19,13 @@ namespace record {
 // and go to the file at each present; writing never waits for the disk.
 class Recorder {
  public:
+  // The header is written as the file's first line once another line comes (or Begin); until then
+  // ReviseHeader may change it.
   Recorder(std::unique_ptr<RecordingFile> file, const Header& header);
   ~Recorder();
+  // What the session learnt after the recording opened (where the game window opens): false once
+  // the header is written, or for a header of another start.
+  bool ReviseHeader(const Header& header);
 
   // One read of the loop's clock, `value` as the loop sees it: a clock line when it changed.
   void ClockRead(platform::Micros value) {
@@ -49,6 +54,7 @@ class Recorder {
  private:
   void Stop(const std::string& why);
   void ClockChanged(platform::Micros value);
+  void WriteHeader();
 
   std::unique_ptr<RecordingFile> file_;
   platform::Micros start_;
@@ -57,6 +63,8 @@ class Recorder {
   platform::Micros clock_ = -1;
   std::string pending_;
   std::uint64_t written_ = 0;
+  Header header_;
+  bool header_written_ = false;
 };
 
 }  // namespace record

@@ -175,6 +175,11 @@ void ReadHeader(const RecordLine& line, Header& header, std::string& error) {
   }
   header.clientVersion = reader.Text("client");
   header.server = reader.Text("server");
+  if (header.version >= 3) {
+    header.left = reader.Integer("left", -kMostCoordinate, kMostCoordinate);
+    header.top = reader.Integer("top", -kMostCoordinate, kMostCoordinate);
+    if (reader.Has("window-note")) header.windowNote = reader.Text("window-note");
+  }
   header.width = reader.Integer("width", 0, kMostCoordinate);
   header.height = reader.Integer("height", 0, kMostCoordinate);
   header.scale = reader.Text("scale");

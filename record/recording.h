@@ -22,7 +22,8 @@ inline constexpr std::string_view kFormatName = "game-client recording";
 // race of a name's addresses adds progress lines; the header holds the key settings file and each
 // key line the key's place; and the client behind it notices a silent link and says why its
 // connection went, which a replay of a version 1 recording leaves out (app/replay_settings.cpp).
-// 3: a screenshot the player saved is a picture line, where it went (or why it did not).
+// 3: a screenshot the player saved is a picture line, where it went (or why it did not); the
+// header says where the game window opened, which may be where the player left it.
 // Version 1 is still read: it has no key settings, and a key's place is its code, as on a US
 // keyboard, with the default keys moving.
 inline constexpr std::int64_t kFormatVersion = 3;
@@ -34,14 +35,18 @@ inline constexpr std::int64_t kFramesPerDigest = 60;
 struct Header {
   std::int64_t version = kFormatVersion;
   std::string clientVersion;
-  std::string server;                  // HOST:PORT as the client was told, empty for the stored one
-  std::int64_t width = 0, height = 0;  // the game window's client area
-  std::string scale;                   // --scale as given, empty for the desktop's own
+  std::string server;  // HOST:PORT as the client was told, empty for the stored one
+  // Where the game window opened: its frame's corner (since version 3) and its client area.
+  std::int64_t left = 0, top = 0;
+  std::int64_t width = 0, height = 0;
+  std::string scale;  // --scale as given, empty for the desktop's own
   std::uint64_t seed = 0;
   std::int64_t clockMicros = 0;  // the loop's clock at the start
   std::int64_t wallMicros = 0;   // the time of day at the start, since 1970
   // The key settings file as the session read it at its start (none in version 1).
   platform::SettingsFile keySettings;
+  // The console line the window's start said (its place file's mistake), since version 3.
+  std::optional<std::string> windowNote;
 };
 
 enum class EventKind {

@@ -47,7 +47,7 @@ ninja -C "$build" -j2 "${targets[@]}"
 # Nothing may need a DLL that Windows does not bring: the C++ runtime is linked in.
 for program in "${programs[@]}"; do
   foreign=$(x86_64-w64-mingw32-objdump -p "$build/$program" | sed -n 's/^\s*DLL Name: //p' |
-            grep -viE '^(kernel32|msvcrt|ws2_32|mswsock|user32|gdi32|advapi32|shell32|ole32)\.dll$' || true)
+            grep -viE '^(kernel32|msvcrt|ws2_32|mswsock|user32|gdi32|advapi32|shell32|ole32|windowscodecs)\.dll$' || true)
   if [[ -n $foreign ]]; then
     echo "$program needs DLLs that Windows does not have: $foreign" >&2
     exit 1

@@ -52,4 +52,29 @@ SettingsFile ReadSettingsFile(const std::filesystem::path& path, std::size_t max
   return file;
 }
 
+std::optional<std::string> WriteSettingsFile(const std::filesystem::path& path, std::string_view text) {
+  std::error_code error;
+  std::filesystem::create_directories(path.parent_path(), error);
+  if (error) return error.message();
+  std::filesystem::path written = path;
+  written += ".new";
+  {
+    std::ofstream out(written, std::ios::binary | std::ios::trunc);
+    if (!out) return std::strerror(errno);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out) {
+      std::filesystem::remove(written, error);
+      return "cannot write " + ShownPath(written);
+    }
+  }
+  std::filesystem::rename(written, path, error);
+  if (error) {
+    std::error_code ignored;
+    std::filesystem::remove(written, ignored);
+    return error.message();
+  }
+  return std::nullopt;
+}
+
 }  // namespace platform

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -23,5 +25,10 @@ struct SettingsFile {
 // Reads the file at `path` whole. Anything but a regular file (a folder, a pipe that would
 // never end) is unreadable, and so is one larger than `max_bytes`, whose reading stops there.
 SettingsFile ReadSettingsFile(const std::filesystem::path& path, std::size_t max_bytes);
+
+// Writes `text` as the whole file at `path`, making its folder when it is missing: written to a
+// file beside it first and renamed over it, so that a reader finds the old text or the new, never
+// half of it. None when written; else why not.
+std::optional<std::string> WriteSettingsFile(const std::filesystem::path& path, std::string_view text);
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 namespace platform {
 
 class Window;
+struct WindowPlace;
 
 class Desktop : public WindowSystem {
  public:
@@ -24,6 +25,9 @@ class Desktop : public WindowSystem {
   // The picture the desktop shows for `window` in its title bar and task switcher: `size` rows
   // of `size` pixels, 0xAARRGGBB with straight alpha.
   virtual void SetWindowIcon(const Window& window, const std::uint32_t* argb, int size) = 0;
+  // Whether a window at `place` would have its title bar on one of the screens now, enough of it
+  // to take hold of: a screen unplugged or a smaller one since may leave it out of reach.
+  virtual bool IsOnScreen(const WindowPlace& place) const = 0;
 };
 
 // Whether this session names a desktop to open windows on at all; when not, the program says so

@@ -60,6 +60,13 @@ void Window::SetCaption(const std::u16string& caption) {
   if (native_ != nullptr) native_->SetTitle(caption_);
 }
 
+std::optional<WindowPlace> Window::Place() const {
+  if (native_ == nullptr) return std::nullopt;
+  const std::optional<std::pair<int, int>> corner = native_->FrameCorner();
+  if (!corner) return std::nullopt;
+  return WindowPlace{corner->first, corner->second, settings_.clientWidth, settings_.clientHeight};
+}
+
 int Window::OuterWidth() const {
   return native_ != nullptr ? native_->OuterWidth() : settings_.clientWidth + FrameOf(settings_.border).horizontal;
 }

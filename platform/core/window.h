@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/canvas/canvas.h"
@@ -29,9 +31,20 @@ class NativeWindow {
   // Outer size, frame and title bar included.
   virtual int OuterWidth() const = 0;
   virtual int OuterHeight() const = 0;
+  // Where the frame's top-left corner, title bar included, is on the desktop now, in 96-dpi
+  // pixels; none when the system cannot say, or the window is minimised.
+  virtual std::optional<std::pair<int, int>> FrameCorner() const { return std::nullopt; }
 };
 
 enum class BorderStyle { kSizeable, kDialog };
+
+// Where a window is on the desktop: its frame's top-left corner, title bar included, and the size
+// of its client area, in 96-dpi pixels.
+struct WindowPlace {
+  int left = 0, top = 0;
+  int clientWidth = 0, clientHeight = 0;
+  bool operator==(const WindowPlace&) const = default;
+};
 
 struct WindowSettings {
   std::u16string caption;
@@ -69,6 +82,8 @@ class Window : public Component {
   // Windows 10 desktop around the client area.
   int OuterWidth() const;
   int OuterHeight() const;
+  // Where the window is now, as its native window says: none without one, or while minimised.
+  std::optional<WindowPlace> Place() const;
   Color BackgroundColor() const { return settings_.color; }
   BorderStyle Border() const { return settings_.border; }
 

@@ -99,6 +99,15 @@ void SdlNativeWindow::Show() {
   damaged_ = true;
 }
 
+std::optional<std::pair<int, int>> SdlNativeWindow::FrameCorner() const {
+  if (window_ == nullptr || (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0) return std::nullopt;
+  // SDL gives the client area's corner; the frame is around it.
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  const Borders b = BordersOf(window_);
+  return std::pair{PointFromScreen(x - b.left, scale_), PointFromScreen(y - b.top, scale_)};
+}
+
 void SdlNativeWindow::Hide() {
   if (window_ != nullptr) SDL_HideWindow(window_);
 }

@@ -33,6 +33,7 @@ class SdlNativeWindow final : public NativeWindow {
   // In 96-dpi pixels, like everything the platform window sees.
   int OuterWidth() const override;
   int OuterHeight() const override;
+  std::optional<std::pair<int, int>> FrameCorner() const override;
 
   // Copies the canvas to the screen if it was drawn on since the last time or the screen lost
   // the pixels; an unchanged canvas costs nothing. Where the window is larger than the canvas

@@ -91,6 +91,23 @@ void SdlWindowSystem::AttachTo(Window& window, bool is_form) {
   if (x11_ == nullptr) x11_ = X11Connection::Of(sdl_window);
 }
 
+bool SdlWindowSystem::IsOnScreen(const WindowPlace& place) const {
+  // The title bar's strip, as tall as a title bar is at the least: its left end where the
+  // player takes hold of a window most often.
+  constexpr int kTitleBarHeight = 20, kEnoughToHold = 40;
+  const SDL_Rect title_bar{ToScreen(place.left, scale_), ToScreen(place.top, scale_),
+                           std::max(ToScreen(place.clientWidth, scale_), 1), ToScreen(kTitleBarHeight, scale_)};
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect screen, shown;
+    if (SDL_GetDisplayBounds(i, &screen) != 0) continue;
+    if (SDL_IntersectRect(&title_bar, &screen, &shown) == SDL_TRUE &&
+        shown.w >= std::min(title_bar.w, ToScreen(kEnoughToHold, scale_)) && shown.h >= title_bar.h / 2) {
+      return true;
+    }
+  }
+  return false;
+}
+
 SDL_Window* SdlWindowSystem::SdlWindowOf(const Window& window) {
   const auto* native = dynamic_cast<const SdlNativeWindow*>(window.Native());
   return native != nullptr ? native->Handle() : nullptr;

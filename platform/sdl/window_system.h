@@ -41,6 +41,7 @@ class SdlWindowSystem final : public Desktop {
   // focus without any activation, so coming back from it activates nothing either.
   // Throws std::runtime_error when SDL cannot make the window.
   void AttachTo(Window& window, bool is_form = true) override;
+  bool IsOnScreen(const WindowPlace& place) const override;
   // The SDL window behind `window`, or null when it has none.
   static SDL_Window* SdlWindowOf(const Window& window);
 

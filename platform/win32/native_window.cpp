@@ -75,6 +75,12 @@ void Win32NativeWindow::Raise() {
   SetForegroundWindow(handle_);
 }
 
+std::optional<std::pair<int, int>> Win32NativeWindow::FrameCorner() const {
+  RECT r{};
+  if (handle_ == nullptr || IsIconic(handle_) || !GetWindowRect(handle_, &r)) return std::nullopt;
+  return std::pair{PointFromScreen(r.left, scale_), PointFromScreen(r.top, scale_)};
+}
+
 int Win32NativeWindow::OuterWidth() const {
   RECT r{};
   if (handle_ == nullptr || !GetWindowRect(handle_, &r)) return 0;

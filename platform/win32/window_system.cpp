@@ -117,6 +117,15 @@ void Win32WindowSystem::SetWindowIcon(const Window& window, const std::uint32_t*
   SendMessageW(entry->handle, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
 }
 
+bool Win32WindowSystem::IsOnScreen(const WindowPlace& place) const {
+  // The title bar's strip, as tall as a title bar is at the least, on some monitor.
+  constexpr int kTitleBarHeight = 20;
+  const RECT title_bar{ToScreen(place.left, scale_), ToScreen(place.top, scale_),
+                       ToScreen(place.left, scale_) + std::max(ToScreen(place.clientWidth, scale_), 1),
+                       ToScreen(place.top, scale_) + ToScreen(kTitleBarHeight, scale_)};
+  return MonitorFromRect(&title_bar, MONITOR_DEFAULTTONULL) != nullptr;
+}
+
 void Win32WindowSystem::AttachTo(Window& window, bool is_form) {
   const DWORD style = StyleOf(window.Border()), extended = ExtendedStyleOf(window.Border());
   // The window's position is its frame's, as a window manager places a window on Linux: a window

@@ -30,6 +30,7 @@ class Win32WindowSystem final : public Desktop {
   // Gives `window` a Win32 window whose frame has the window's position and whose client area
   // has its size, hidden until the window is shown. Throws std::runtime_error when Windows cannot make it.
   void AttachTo(Window& window, bool is_form = true) override;
+  bool IsOnScreen(const WindowPlace& place) const override;
   // The icon of the window's title bar and of the task bar.
   void SetWindowIcon(const Window& window, const std::uint32_t* argb, int size) override;
 

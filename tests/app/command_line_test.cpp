@@ -36,6 +36,7 @@ std::string Outcome(const app::CommandLine& command) {
   if (command.options.recordPath) outcome << " record " << *command.options.recordPath;
   if (command.options.replayPath) outcome << " replay " << *command.options.replayPath;
   if (command.options.check) outcome << " check";
+  if (command.options.resetWindow) outcome << " reset-window";
   return outcome.str();
 }
 
@@ -58,13 +59,16 @@ TEST(CommandLine, EachCommandLineRunsTheGameOrStopsWithOneLine) {
       {{"--server=192.168.1.20:65535", "--scale", "1.5"}, "run 192.168.1.20:65535 x1.5"},
       {{"--server", "a:1", "--server", "b"}, "run b"},
       {{"--scale=8"}, "run x8"},
-      {{"--help"},
-       "exit 0: Usage: game-client [--server HOST[:PORT]] [--scale N] [--record FILE] [--help] [--version]"},
+      {{"--help"}, "exit 0: Usage: game-client [--server HOST[:PORT]] [--scale N] [--record FILE] [--reset-window]"},
       {{"--record", "session.txt", "--server", "a"}, "run a record session.txt"},
       {{"--replay=session.txt", "--check"}, "run replay session.txt check"},
       {{"--record"}, "exit 2: game-client: --record needs FILE" + see_help},
       {{"--replay="}, "exit 2: game-client: --replay needs FILE" + see_help},
       {{"--check"}, "exit 2: game-client: --check needs --replay FILE" + see_help},
+      {{"--reset-window", "--server", "h"}, "run h reset-window"},
+      {{"--reset-window=yes"}, "exit 2: game-client: unknown option '--reset-window'" + see_help},
+      {{"--replay", "s.rec", "--reset-window"},
+       "exit 2: game-client: --replay opens the window where the recording has it, not --reset-window" + see_help},
       {{"--record", "a", "--replay", "b"}, "exit 2: game-client: --record and --replay do not go together" + see_help},
       {{"--replay", "b", "--server", "x"},
        "exit 2: game-client: --replay takes the server from the recording, not --server" + see_help},

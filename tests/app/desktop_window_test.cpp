@@ -6,6 +6,8 @@
 // address the client knows, in a network of its own where the test may make one.
 //
 // Needs DISPLAY (scripts/test.sh provides an Xvfb), xdotool, xev, xprop and ImageMagick's import.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -285,6 +287,93 @@ TEST_F(RealClient, F12SavesTheGameAreaInThePicturesFolderAndSaysWhere) {
   }
   EXPECT_EQ(differing, 0);
   fs::remove_all(home);
+}
+
+// An Xvfb of the test's own with openbox on it, as DISPLAY for this process and its children.
+class WindowManagerDisplay {
+ public:
+  WindowManagerDisplay() {
+    int n = 170 + static_cast<int>(getpid() % 40);
+    while (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) ++n;
+    display_ = ":" + std::to_string(n);
+    old_display_ = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
+    xvfb_.emplace("/usr/bin/Xvfb",
+                  std::vector<std::string>{display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    setenv("DISPLAY", display_.c_str(), 1);
+    if (!WaitFor([] { return OutputOf("xdpyinfo >/dev/null 2>&1 && echo up") == "up\n"; }, 10'000)) return;
+    openbox_.emplace("/usr/bin/openbox", std::vector<std::string>{});
+    ready_ = WaitFor(
+        [] { return OutputOf("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; }, 10'000);
+  }
+  ~WindowManagerDisplay() {
+    openbox_.reset();
+    xvfb_.reset();
+    setenv("DISPLAY", old_display_.c_str(), 1);
+  }
+  bool Ready() const { return ready_; }
+
+ private:
+  std::string display_, old_display_;
+  std::optional<ChildProcess> xvfb_, openbox_;
+  bool ready_ = false;
+};
+
+// "Position: X,Y" and "Geometry: WxH" of a window, as xdotool says them.
+std::string PlaceOf(const std::string& window) {
+  const std::string geometry = Geometry(window);
+  const std::size_t position = geometry.find("Position: ");
+  const std::size_t size = geometry.find("Geometry: ");
+  if (position == std::string::npos || size == std::string::npos) return geometry;
+  return geometry.substr(position, geometry.find(' ', position + 10) - position) + " " +
+         geometry.substr(size, geometry.find('\n', size) - size);
+}
+
+// The window moved and resized under a window manager opens there at the next start; a place
+// no longer on a screen, and --reset-window, open it at the layout's place.
+TEST(WindowPlace, TheWindowOpensWhereThePlayerLeftItUnderOpenbox) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY: start an Xvfb and export DISPLAY";
+  if (!std::filesystem::exists("/usr/bin/openbox")) GTEST_SKIP() << "no openbox";
+  const WindowManagerDisplay display;
+  ASSERT_TRUE(display.Ready()) << "Xvfb and openbox did not come up: " << OutputOf("xdpyinfo 2>&1 | head -3")
+                               << OutputOf("xprop -root _NET_SUPPORTING_WM_CHECK 2>&1");
+  const std::filesystem::path config = std::filesystem::path(testing::TempDir()) / "window-place-config";
+  std::filesystem::remove_all(config);
+  const std::vector<std::string> environment = {"XDG_CONFIG_HOME=" + config.string()};
+  // Starts the client, lets `act` handle its window, closes it as a player does (Alt+F4): its
+  // window's place as it opened.
+  const auto play = [&](const std::vector<std::string>& arguments, const std::function<void(const std::string&)>& act) {
+    ChildProcess client(real_programs::ProgramPath("game-client"), arguments, -1, environment);
+    EXPECT_TRUE(client.Started());
+    const std::string window = real_programs::FindGameWindow(client.Pid(), 30'000);
+    EXPECT_FALSE(window.empty()) << "the game window never appeared";
+    if (window.empty()) return std::string();
+    // The window manager has framed it once it says where the frame's edges are.
+    WaitFor([&] { return OutputOf("xprop -id " + window + " _NET_FRAME_EXTENTS").find(" = ") != std::string::npos; },
+            10'000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string opened = PlaceOf(window);
+    if (act) act(window);
+    OutputOf("xdotool windowactivate --sync " + window + " key alt+F4");
+    EXPECT_EQ(client.WaitForExit(10'000), 0) << client.Stderr();
+    return opened;
+  };
+
+  const std::string usual = play({}, [](const std::string& window) {
+    OutputOf("xdotool windowmove --sync " + window + " 300 200 windowsize --sync " + window + " 800 500");
+  });
+  EXPECT_NE(usual.find("Geometry: 635x299"), std::string::npos) << usual;
+  std::string moved;
+  const std::string restored = play({}, [&moved](const std::string& window) { moved = PlaceOf(window); });
+  EXPECT_NE(restored.find("Geometry: 800x500"), std::string::npos) << restored;
+  EXPECT_EQ(restored, moved) << "the next start is where the player left it";
+  EXPECT_NE(restored, usual);
+
+  EXPECT_EQ(play({"--reset-window"}, {}), usual);
+  // The place --reset-window left is kept in turn; a place off every screen is not taken.
+  EXPECT_EQ(play({}, {}), usual);
+  std::ofstream(config / "game-client" / "window.conf") << "left = 5000\ntop = 200\nwidth = 800\nheight = 500\n";
+  EXPECT_EQ(play({}, {}), usual);
+  std::filesystem::remove_all(config);
 }
 
 }  // namespace

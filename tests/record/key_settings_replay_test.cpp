@@ -27,6 +27,7 @@
 #include "tests/support/recording_text.h"
 #include "tests/support/scripted_resolver.h"
 #include "ui/game_window_layout.h"
+#include "ui/window_place.h"
 
 namespace {
 
@@ -93,15 +94,21 @@ class ScriptedDesktop final : public platform::WindowSystem {
 // Records the game on a virtual clock, against a port nothing listens on, with `key_settings`
 // as the key settings file start-up read; the file's path.
 std::string RecordSession(const platform::SettingsFile& key_settings, const std::vector<ScriptedKey>& keys,
-                          platform::PictureFiles& pictures = app::SystemPictureFiles()) {
+                          platform::PictureFiles& pictures = app::SystemPictureFiles(),
+                          const ui::WindowStart& window_start = {}) {
   const std::string path = testing::TempDir() + "/key_settings_session.rec";
   platform::VirtualClock clock;
   clock.Set(platform::TickTime(6000));
   record::Header header;
   header.clientVersion = "test";
   header.server = "127.0.0.1:1";
-  header.width = ui::GameWindowLayout().window.clientWidth;
-  header.height = ui::GameWindowLayout().window.clientHeight;
+  const platform::WindowPlace place = window_start.place.value_or(platform::WindowPlace{
+      0, 0, ui::GameWindowLayout().window.clientWidth, ui::GameWindowLayout().window.clientHeight});
+  header.left = place.left;
+  header.top = place.top;
+  header.width = place.clientWidth;
+  header.height = place.clientHeight;
+  header.windowNote = window_start.message;
   header.seed = 42;
   header.clockMicros = record::ClockStepAtOrBefore(clock.Now());
   header.wallMicros = platform::SystemWallClock().NowMicros();
@@ -132,7 +139,8 @@ std::string RecordSession(const platform::SettingsFile& key_settings, const std:
                                 .pictureFiles = picture_files};
   app::AttachSeams(loop, seams);
   {
-    app::ClientProgram program(loop, seams, {.host = u"127.0.0.1", .port = u"1", .logToStandardOutput = false});
+    app::ClientProgram program(
+        loop, seams, {.host = u"127.0.0.1", .port = u"1", .logToStandardOutput = false, .windowStart = window_start});
     program.client.console.SetWindow(nullptr);
     watch.Watch(program.client.window);
     desktop.Play(program.client.window);
@@ -228,6 +236,29 @@ TEST(ScreenshotReplay, IsSavedOnceAndReplaysWritingNoFile) {
   const app::CheckOutcome other = Check(copy);
   ASSERT_TRUE(other.divergence);
   EXPECT_NE(other.divergence->find("console lines"), std::string::npos) << *other.divergence;
+}
+
+// A session whose window opened where the player had left it, larger than the layout's, with the
+// console line its start said: the replay opens the window as the header has it, so its frames
+// and console match, and the player's own window place file plays no part.
+TEST(WindowPlaceReplay, TheReplayOpensTheWindowAsRecorded) {
+  constexpr std::uint16_t kD = 'D';
+  const ui::WindowStart start{platform::WindowPlace{300, 200, 900, 520}, "window.conf: a note of the start"};
+  app::PictureFolder no_pictures(std::nullopt);
+  const std::string path = RecordSession(platform::SettingsFile{},
+                                         {{200'000, true, kD, kD}, {1'700'000, false, kD, kD}}, no_pictures, start);
+  const std::string text = RecordingText(path);
+  EXPECT_NE(text.find("\"left\":300,\"top\":200,\"width\":900,\"height\":520"), std::string::npos) << text;
+  const app::CheckOutcome replayed = Check(path);
+  EXPECT_FALSE(replayed.divergence) << *replayed.divergence;
+  EXPECT_GE(replayed.digests, 1);
+
+  // The layout's size in the header: the canvas differs from the first digest on.
+  std::string resized = text;
+  resized.replace(resized.find("\"width\":900"), 11, "\"width\":635");
+  const std::string copy = testing::TempDir() + "/window_place_resized.txt";
+  ASSERT_TRUE(WriteRecordingText(copy, resized));
+  EXPECT_TRUE(Check(copy).divergence);
 }
 
 }  // namespace
