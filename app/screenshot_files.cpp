@@ -41,12 +41,13 @@ class SystemPictures final : public platform::PictureFiles {
 }  // namespace
 
 std::string ScreenshotFileName(const std::tm& local_time, int n) {
-  char name[64];
-  std::snprintf(name, sizeof name, "game-client-%04d-%02d-%02d-%02d-%02d-%02d", local_time.tm_year + 1900,
-                local_time.tm_mon + 1, local_time.tm_mday, local_time.tm_hour, local_time.tm_min, local_time.tm_sec);
-  std::string file = name;
-  if (n > 1) file += "-" + std::to_string(n);
-  return file + ".png";
+  char suffix[16] = "";
+  if (n > 1) std::snprintf(suffix, sizeof suffix, "-%d", n);
+  char name[80];
+  std::snprintf(name, sizeof name, "game-client-%04d-%02d-%02d-%02d-%02d-%02d%s.png", local_time.tm_year + 1900,
+                local_time.tm_mon + 1, local_time.tm_mday, local_time.tm_hour, local_time.tm_min, local_time.tm_sec,
+                suffix);
+  return name;
 }
 
 platform::SavedPicture PictureFolder::SaveScreenshot(std::int64_t time_of_day_micros, const platform::Canvas& canvas) {

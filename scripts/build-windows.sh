@@ -20,7 +20,7 @@ esac
 packages=(cmake ninja-build g++-mingw-w64-x86-64-posix g++ libasio-dev libz-mingw-w64-dev nsis)
 # icoutils: wrestool, which reads the resources of the installed programs back.
 # x11-xkb-utils: setxkbmap, for the client's run under a French and a Dvorak layout.
-$run_tests && packages+=(googletest wine64 wine xvfb xauth x11-utils x11-xkb-utils xdotool icoutils)
+$run_tests && packages+=(googletest wine64 wine xvfb xauth x11-utils x11-xkb-utils xdotool icoutils imagemagick)
 missing=()
 for package in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)

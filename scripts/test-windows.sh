@@ -26,6 +26,10 @@ if [[ -f $build/game-client.exe ]]; then
   timeout 600 scripts/test-windows-client.sh "$build" "$linux_server" >"$build/client-test.log" 2>&1 || status=1
   cat "$build/client-test.log"
 fi
+if [[ -f $build/game-client.exe ]]; then
+  timeout 300 scripts/test-windows-shots.sh "$build" >"$build/shots-test.log" 2>&1 || status=1
+  cat "$build/shots-test.log"
+fi
 source scripts/lib/project_version.sh
 if [[ -f $build/game-client-$(project_version)-setup.exe ]]; then
   timeout 300 scripts/test-windows-installer.sh "$build" >"$build/installer-test.log" 2>&1 || status=1
