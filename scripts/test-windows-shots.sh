@@ -33,6 +33,11 @@ title_has() { xdotool search --name "$1" >/dev/null 2>&1; }
 # A PNG file's width and height, from its header.
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $3 * 256 + $4 "x" $7 * 256 + $8}'; }
 
+appdata=$(unix_path "$("$wine" cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')")
+place_file=$appdata/game-client/window.conf
+# The window at its usual place and size, whatever an earlier run left.
+rm -f "$place_file"
+
 # F12: the picture where the console line says, as large as the game area.
 "$wine" "$build/game-client.exe" --server 127.0.0.1:1 >"$logs/f12.out" 2>"$logs/f12.err" &
 pid=$!
@@ -55,12 +60,10 @@ kill "$pid" && wait "$pid" 2>/dev/null || true
 stop_wine
 
 # The window place under Wine's desktop.
-appdata=$(unix_path "$("$wine" cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')")
-place_file=$appdata/game-client/window.conf
 mkdir -p "$(dirname "$place_file")"
 kept() { grep -v '^#' "$place_file" | tr '\n' ' '; }
-# desktop_run: the game in a Wine desktop, closed with Alt+F4 once its avatar shows; the green
-# pixels' box on the desktop in $green.
+# desktop_run NAME X Y: the game in a Wine desktop, closed with Alt+F4 once its avatar shows; the
+# green pixels' box on the desktop in $green.
 desktop_run() {
   "$wine" explorer /desktop=game,1000x700 "$build/game-client.exe" --server 127.0.0.1:1 \
     >"$logs/desktop.out" 2>"$logs/desktop.err" &
@@ -71,28 +74,37 @@ desktop_run() {
   desktop=$(xdotool search --name "game - Wine desktop" | sed -n 1p)
   shown() {
     import -window "$desktop" "$logs/desktop.png" 2>/dev/null &&
-      green=$(convert "$logs/desktop.png" -fill black -fuzz 1% +opaque '#008000' -trim info:- 2>/dev/null |
+      green=$(convert "$logs/desktop.png" -crop 1000x500+0+200 +repage -fill black -fuzz 1% +opaque '#008000' \
+        -trim info:- 2>/dev/null |
         awk '{print $3 " " $4}') && [[ -n $green && $green != "1x1 "* ]]
   }
   wait_for 30 shown || fail "the avatar never showed on the Wine desktop"
   cp "$logs/desktop.png" "$logs/desktop-$1.png"
-  xdotool windowfocus --sync "$desktop" 2>/dev/null || true
-  xdotool key alt+F4
-  wait_for 20 eval '! kill -0 '"$pid"' 2>/dev/null' || fail "Alt+F4 did not close the game"
+  # A click on the title bar (at $2, $3 of the desktop) makes the game the active window, which
+  # Alt+F4 closes; a key pressed before Wine took the click is tried again.
+  local attempt
+  for attempt in 1 2 3; do
+    xdotool mousemove --window "$desktop" "$2" "$3" click 1
+    sleep 0.5
+    xdotool key alt+F4
+    wait_for 5 eval '! kill -0 '"$pid"' 2>/dev/null' && break
+  done
+  kill -0 "$pid" 2>/dev/null && fail "Alt+F4 did not close the game"
   stop_wine
 }
 printf 'left = 200\ntop = 150\nwidth = 700\nheight = 400\n' >"$place_file"
-desktop_run kept
+desktop_run kept 500 160
 echo "opened from 200, 150, 700 x 400: avatar at $green; kept: $(kept)"
 [[ $(kept) == "left = 200 top = 150 width = 700 height = 400 " ]] || fail "the place kept changed: $(kept)"
 # The avatar's inside, at (56, 200) of the client area and some 60 px across, with the client area
-# inside the frame at 200, 150: below the title bar, inside the left border.
+# inside the frame at 200, 150: below the title bar, inside the left border. The desktop's top
+# 200 rows are left out, where the title bar shows the icon, green too.
 [[ $green =~ ^([0-9]+)x([0-9]+)\ [0-9]+x[0-9]+\+([0-9]+)\+([0-9]+)$ ]] || fail "the avatar is $green"
 w=${BASH_REMATCH[1]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
-((w > 55 && x > 256 && x < 256 + 16 && y > 350 && y < 350 + 45)) ||
-  fail "the avatar is $w px wide at $x, $y: not in a window at 200, 150"
+((w > 55 && x > 256 && x < 256 + 16 && y + 200 > 350 && y + 200 < 350 + 45)) ||
+  fail "the avatar is $w px wide at $x, $((y + 200)): not in a window at 200, 150"
 printf 'left = 5000\ntop = 150\nwidth = 700\nheight = 400\n' >"$place_file"
-desktop_run usual
+desktop_run usual 300 10
 echo "opened from 5000, 150 (off the desktop): avatar at $green; kept: $(kept)"
 [[ $(kept) == "left = 0 top = 0 width = 635 height = 299 " ]] || fail "not the usual place: $(kept)"
 LC_ALL=C grep -q 'is on no screen now; the window opens at its usual place' "$logs/desktop.out" ||
