@@ -5,6 +5,9 @@
 namespace platform {
 namespace {
 
+// The file's text is UTF-8, whatever code page the system takes narrow paths in.
+std::filesystem::path Utf8Path(const std::string& text) { return std::u8string(text.begin(), text.end()); }
+
 // The value of a NAME="value" line, its escapes undone; none when the line is not one.
 std::optional<std::string> QuotedValue(std::string_view line, std::string_view name) {
   while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
@@ -36,9 +39,9 @@ std::optional<std::filesystem::path> PicturesFolderInUserDirs(std::string_view t
     if (value->starts_with("$HOME")) {
       const std::string rest = value->substr(5);
       if (!rest.empty() && rest.front() != '/') continue;  // $HOMEWORK is no folder of home
-      folder = home / std::filesystem::path(rest).relative_path();
+      folder = home / Utf8Path(rest).relative_path();
     } else if (value->starts_with('/')) {
-      folder = std::filesystem::path(*value);
+      folder = Utf8Path(*value);
     } else {
       continue;
     }

@@ -46,7 +46,8 @@ TEST(PicturesFolder, UserDirsNamesItUnderHomeOrAbsolute) {
     const std::optional<std::filesystem::path> folder = PicturesFolderInUserDirs(test.text, home);
     ASSERT_EQ(folder.has_value(), test.folder.has_value());
     if (folder) {
-      EXPECT_EQ(folder->generic_string(), *test.folder);
+      const std::u8string utf8 = folder->generic_u8string();
+      EXPECT_EQ(std::string(utf8.begin(), utf8.end()), *test.folder);
     }
   }
 }
