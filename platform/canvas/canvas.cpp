@@ -33,18 +33,30 @@ raster::Target MakeTarget(std::uint32_t* pixels, int width, int height, const Re
   return {pixels, width, raster::ClipBox(clip, width, height)};
 }
 
-// A rectangle over the whole canvas: whatever was drawn before it is hidden.
-struct FullClear {
+// A framed rectangle as drawn under its clip. Over the whole canvas it is a frame's clear: whatever
+// was drawn before it is hidden.
+struct FramedRect {
   raster::Bounds bounds;
   std::int64_t penWidth;
   std::uint32_t pen, brush;
   raster::Box clip;
-  bool operator==(const FullClear&) const = default;
+  bool operator==(const FramedRect&) const = default;
+
+  void Draw(std::uint32_t* pixels, int width) const {
+    raster::FillFramedRect({pixels, width, clip}, bounds, penWidth, pen, brush);
+  }
+};
+
+// What was drawn over a whole frame before its pixels were: a rectangle (a window repainting where
+// a control moved) or blits, in the order they came.
+struct Overlay {
+  std::optional<FramedRect> rect;
+  std::vector<SpriteDraw> draws;
 };
 
 // Drawing not yet on the pixels: possibly a clear, then blits over it.
 struct PendingFrame {
-  std::optional<FullClear> clear;
+  std::optional<FramedRect> clear;
   std::vector<SpriteDraw> draws;
 
   bool Empty() const { return !clear && draws.empty(); }
@@ -65,6 +77,8 @@ struct Canvas::Queue {
   PendingFrame shown;
   bool showsFrame = false;
   bool shownDrawn = true;
+  // Drawn over `shown` before it was drawn; the pixels then show more than the frame.
+  std::vector<Overlay> overlays;
   SpriteQueueResolver resolver;
 };
 
@@ -88,7 +102,7 @@ void Canvas::Settle() const {
   PendingFrame& pending = queue.pending;
   if (pending.Empty()) return;
   // The same frame again: the pixels are, or will be, what it would draw.
-  if (pending.clear && queue.showsFrame && pending == queue.shown) {
+  if (pending.clear && queue.showsFrame && queue.overlays.empty() && pending == queue.shown) {
     pending.Reset();
     return;
   }
@@ -97,8 +111,15 @@ void Canvas::Settle() const {
     // A whole frame: it hides whatever came before, drawn or not.
     std::swap(queue.shown, pending);
     pending.Reset();
+    queue.overlays.clear();
     queue.showsFrame = true;
     queue.shownDrawn = false;
+    return;
+  }
+  // Blits over a whole frame not drawn yet wait with it.
+  if (FrameWaits()) {
+    queue.overlays.push_back({std::nullopt, std::move(pending.draws)});
+    pending.Reset();
     return;
   }
   // Blits over what the pixels show: that goes first.
@@ -112,9 +133,21 @@ void Canvas::DrawShownFrame() const {
   Queue& queue = *queue_;
   if (queue.shownDrawn || !queue.showsFrame) return;
   queue.shownDrawn = true;
-  const FullClear& clear = *queue.shown.clear;
-  raster::FillFramedRect({pixels_.data(), width_, clear.clip}, clear.bounds, clear.penWidth, clear.pen, clear.brush);
+  queue.shown.clear->Draw(pixels_.data(), width_);
   queue.resolver.Resolve(queue.shown.draws, *sprites_, pixels_.data(), width_, height_);
+  if (queue.overlays.empty()) return;
+  for (const Overlay& overlay : queue.overlays) {
+    if (overlay.rect) overlay.rect->Draw(pixels_.data(), width_);
+    queue.resolver.Resolve(overlay.draws, *sprites_, pixels_.data(), width_, height_);
+  }
+  queue.overlays.clear();
+  // The pixels show more than the frame: the same frame again must be drawn.
+  queue.showsFrame = false;
+}
+
+bool Canvas::FrameWaits() const {
+  const Queue& queue = *queue_;
+  return mode_ == DrawingMode::kDeferred && queue.showsFrame && !queue.shownDrawn;
 }
 
 void Canvas::Flush() const {
@@ -167,7 +200,15 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
   if (mode_ == DrawingMode::kDeferred && !drawn.Empty() && drawn == raster::Box{0, 0, width_, height_}) {
     queue_->pending.Reset();
     queue_->pending.clear =
-        FullClear{bounds, PenWidth(pen), raster::ToPixel(pen.color), raster::ToPixel(brush.color), target.clip};
+        FramedRect{bounds, PenWidth(pen), raster::ToPixel(pen.color), raster::ToPixel(brush.color), target.clip};
+    return;
+  }
+  // Over a whole frame not drawn yet (a window repainting where a control moved), it waits too.
+  Settle();
+  if (!drawn.Empty() && FrameWaits()) {
+    queue_->overlays.push_back(
+        {FramedRect{bounds, PenWidth(pen), raster::ToPixel(pen.color), raster::ToPixel(brush.color), target.clip}, {}});
+    ++generation_;
     return;
   }
   TouchPixels();

@@ -50,7 +50,9 @@ enum class DrawingMode {
 // A frame is usually a clear of the whole canvas and a crowd of avatars over it. The canvas
 // queues that frame's ellipses and draws them when its pixels are read (Pixels, PixelAt), so that
 // only what shows is drawn, and a frame whose pixels nobody reads is never drawn (Generation tells
-// that it changed without drawing it); any other drawing resolves the queue first. A frame that
+// that it changed without drawing it); framed rectangles and ellipses drawn over such a frame
+// (a window repainting where a control moved) wait with it, any other drawing resolves the queue
+// first. A frame that
 // repeats the one whose pixels are shown, the same clear and the same ellipses, leaves the pixels
 // and the generation as they are.
 class Canvas {
@@ -123,6 +125,8 @@ class Canvas {
   // until its pixels are read; Flush draws it too.
   void Settle() const;
   void DrawShownFrame() const;
+  // Whether a whole frame waits to be drawn, so that drawing over it can wait with it.
+  bool FrameWaits() const;
   void Flush() const;
   // Draws what is queued, then lets the caller write the pixels itself.
   void TouchPixels();
