@@ -61,6 +61,11 @@ class EventLoop {
   Micros TimerDueAt() const { return timer_due_at_; }
   // Runs until Quit; sleeps while nothing is due.
   void Run();
+  // The passes Run makes between two sleeps: each runs every waiting event, then the window
+  // system paints and presents. Returns how long nothing is due, which Run then sleeps, or 0 once
+  // Quit is asked. A window system whose wait is held by a loop of the system's own (Windows,
+  // while the user drags a window) runs the loop from there with this, the passes as Run makes them.
+  Micros RunPassesUntilWait();
   void Quit() { quit_ = true; }
   bool QuitRequested() const { return quit_; }
 
