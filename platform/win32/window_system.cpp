@@ -246,7 +246,10 @@ bool Win32WindowSystem::Translate(HWND handle, UINT message, WPARAM wparam, LPAR
       return true;
     case WM_EXITSIZEMOVE: KillTimer(handle, kModalLoopTimer); return true;
     case WM_TIMER:
-      if (wparam == kModalLoopTimer) {
+      if (wparam != kModalLoopTimer) return true;
+      if (modal_loop_pass_) {
+        modal_loop_pass_();
+      } else {
         loop_.ProcessMessages();
         PaintAndPresent();
       }
