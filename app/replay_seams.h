@@ -56,8 +56,8 @@ class ReplaySeams {
   record::WindowRoles windows_;
 };
 
-// The server of a recording's header as the client takes it: host and port apart, an IPv6
-// address without its brackets.
+// The choices of a replayed session: the server of a recording's header as the client takes it,
+// host and port apart, an IPv6 address without its brackets.
 ClientChoices ChoicesOfRecording(const std::string& server);
 
 }  // namespace app
