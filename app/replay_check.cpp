@@ -56,7 +56,7 @@ std::optional<record::Recording> LoadRecording(const std::string& path, std::str
 
 CheckOutcome RunCheck(const record::Recording& recording) {
   record::Replayer replayer(recording);
-  record::FrameWatch watch;
+  record::FrameWatch watch = ReplayFrameWatch(recording);
   platform::EventLoop loop(replayer.Clock());
   replayer.Attach(loop);
   CheckingWindowSystem system(loop, replayer, watch);

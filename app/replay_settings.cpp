@@ -27,4 +27,10 @@ ClientSettings ReplaySettings(const record::Recording& recording, record::Replay
   return settings;
 }
 
+record::FrameWatch ReplayFrameWatch(const record::Recording& recording) {
+  // Version 1 digested the pictures with the system's text in them.
+  return record::FrameWatch(recording.header.version < 2 ? record::SystemTextInDigest::kIncluded
+                                                         : record::SystemTextInDigest::kLeftOut);
+}
+
 }  // namespace app

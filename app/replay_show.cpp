@@ -116,7 +116,7 @@ class ShowingDesktop final : public platform::Desktop {
 ShowEnd ShowOnce(const record::Recording& recording, const ClientOptions& options, bool& diverged) {
   record::Replayer replayer(recording);
   replayer.stopAtDivergence = false;
-  record::FrameWatch watch;
+  record::FrameWatch watch = ReplayFrameWatch(recording);
   record::ReplayControls controls;
   platform::MonotonicClock real_clock;
   platform::EventLoop player_input(real_clock);
