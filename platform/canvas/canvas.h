@@ -82,7 +82,7 @@ class Canvas {
   void ResetClip();
 
   // Monospace text for the console window; `utf8` is one line and (x, y) its top-left corner.
-  // The system draws it, within 1.5 em below the corner and 1.25 em a character to its right,
+  // The system draws it within 1.5 em below the corner and 1.25 em a UTF-16 unit to its right,
   // and that area is marked as the system's text (MarkSystemText).
   void DrawText(int x, int y, std::string_view utf8, Color color, double pixel_size);
 
