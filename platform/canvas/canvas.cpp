@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -25,6 +26,10 @@ constexpr int kFarAway = 1 << 22;
 constexpr double kMinTextSize = 1, kMaxTextSize = 4096;
 // A monospace glyph is 0.6 em wide; a quarter em per character overestimates what fits.
 constexpr double kNarrowestAdvance = 0.25;
+// What a line's glyphs may cover, in ems: its height, and its width per UTF-16 unit, room for
+// the widest letters of a proportional font and a double-width glyph of a monospace one.
+constexpr double kLineHeight = 1.5;
+constexpr double kWidestAdvance = 1.25;
 
 // GDI draws a pen of width 0 as one pixel wide.
 std::int64_t PenWidth(const Pen& pen) { return std::max(pen.width, 1); }
@@ -197,7 +202,9 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
   const raster::Target target = MakeTarget(pixels_.data(), width_, height_, clip_);
   const raster::Bounds bounds = raster::Normalised(x1, y1, x2, y2);
   const raster::Box drawn = raster::Intersect(target.clip, bounds);
-  if (mode_ == DrawingMode::kDeferred && !drawn.Empty() && drawn == raster::Box{0, 0, width_, height_}) {
+  const bool covers_all = !drawn.Empty() && drawn == raster::Box{0, 0, width_, height_};
+  if (covers_all) system_text_.Clear();
+  if (mode_ == DrawingMode::kDeferred && covers_all) {
     queue_->pending.Reset();
     queue_->pending.clear =
         FramedRect{bounds, PenWidth(pen), raster::ToPixel(pen.color), raster::ToPixel(brush.color), target.clip};
@@ -265,6 +272,13 @@ void Canvas::BlendCoverage(int x, int y, int width, int height, std::span<const 
   raster::BlendCoverage(target, bounds, coverage.data(), raster::ToPixel(color));
 }
 
+void Canvas::MarkSystemText(int x, int y, int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  const raster::Bounds bounds{x, y, static_cast<std::int64_t>(x) + width, static_cast<std::int64_t>(y) + height};
+  const raster::Box marked = raster::Intersect(raster::ClipBox(clip_, width_, height_), bounds);
+  system_text_.Mark({marked.left, marked.top, marked.right, marked.bottom});
+}
+
 void Canvas::Polyline(std::span<const Point> points) {
   const raster::Target target = MakeTarget(pixels_.data(), width_, height_, clip_);
   if (points.empty() || target.clip.Empty()) return;
@@ -286,6 +300,16 @@ std::optional<Canvas::TextPlacement> Canvas::PlaceText(int x, int y, std::string
   if (clip.Empty() || x >= clip.right) return std::nullopt;
   const auto fitting_units = static_cast<std::size_t>((clip.right - x) / (kNarrowestAdvance * pixel_size)) + 8;
   return TextPlacement{{clip.left, clip.top, clip.right, clip.bottom}, fitting_units};
+}
+
+Rect Canvas::LineArea(const TextPlacement& placement, int x, int y, std::size_t units, double pixel_size) const {
+  const Rect& clip = placement.clip;
+  // PlaceText keeps the corner and the size within bounds that make these sums safe.
+  const double width = std::ceil(static_cast<double>(units) * kWidestAdvance * pixel_size) + 1;
+  const double height = std::ceil(kLineHeight * pixel_size) + 1;
+  Rect area{std::max(clip.left, x), std::max(clip.top, y), static_cast<int>(std::min<double>(clip.right, x + width)),
+            static_cast<int>(std::min<double>(clip.bottom, y + height))};
+  return area.Empty() ? Rect{} : area;
 }
 
 void Canvas::SetClip(const Rect& clip) { clip_ = clip; }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/canvas/geometry.h"
+#include "platform/canvas/marked_areas.h"
 #include "platform/canvas/zero_pages.h"
 
 namespace platform {
@@ -25,15 +27,6 @@ struct Pen {
 
 struct Brush {
   Color color = kWhite;
-};
-
-struct Rect {
-  int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
-  bool Empty() const { return right <= left || bottom <= top; }
-};
-
-struct Point {
-  int x = 0, y = 0;
 };
 
 // When a canvas's drawing reaches its pixels.
@@ -92,7 +85,17 @@ class Canvas {
   void ResetClip();
 
   // Monospace text for the console window; `utf8` is one line and (x, y) its top-left corner.
+  // The system draws it within 1.5 em below the corner and 1.25 em a UTF-16 unit to its right,
+  // and that area is marked as the system's text (MarkSystemText).
   void DrawText(int x, int y, std::string_view utf8, Color color, double pixel_size);
+
+  // Marks the rectangle of width x height whose top-left corner is (x, y), as far as it lies in
+  // the clip, as holding what the system drew: text, or coverage taken from it, which looks
+  // different on every system and with every font. A picture compared across systems leaves
+  // the marked areas out. The marks last until a rectangle covers the whole canvas, and a few
+  // rectangles hold them all (MarkedAreas), however many are made.
+  void MarkSystemText(int x, int y, int width, int height);
+  std::span<const Rect> SystemTextAreas() const { return system_text_.Areas(); }
 
   // Grows whenever the pixels may have changed, so a window system can tell when to show them
   // again.
@@ -117,6 +120,9 @@ class Canvas {
     std::size_t fittingUnits = 0;
   };
   std::optional<TextPlacement> PlaceText(int x, int y, std::string_view utf8, double pixel_size) const;
+  // The part of the clip a line of `units` UTF-16 units placed at (x, y) may change, the same
+  // whatever the font: the back ends draw the line inside it alone, and mark it.
+  Rect LineArea(const TextPlacement& placement, int x, int y, std::size_t units, double pixel_size) const;
 
   struct SpriteCache;
   struct Queue;
@@ -139,6 +145,7 @@ class Canvas {
   DrawingMode mode_ = DrawingMode::kDeferred;
   std::unique_ptr<SpriteCache> sprites_;
   std::unique_ptr<Queue> queue_;
+  MarkedAreas system_text_;
 };
 
 }  // namespace platform
