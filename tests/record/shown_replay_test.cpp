@@ -5,6 +5,7 @@
 // have without it: paced to real time, every digest matching, the title's replay part kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -157,6 +158,107 @@ TEST(ShownReplay, ADragOfTheWindowLeavesThePaceTheTitleAndTheChecksAsTheyAre) {
       EXPECT_EQ(released_at, ReplayTenthsIn(seen.titles.front()));
     }
   }
+}
+
+// A native window that keeps every title it is given, its frame as a window without one reckons it.
+class TitleLog final : public platform::NativeWindow {
+ public:
+  TitleLog(const platform::Window& window, std::vector<std::string>& titles)
+      : titles_(titles), outer_width_(window.OuterWidth()), outer_height_(window.OuterHeight()) {}
+  void SetTitle(const std::u16string& title) override { titles_.push_back(text::ToUtf8(title)); }
+  void Show() override {}
+  void Hide() override {}
+  int OuterWidth() const override { return outer_width_; }
+  int OuterHeight() const override { return outer_height_; }
+
+ private:
+  std::vector<std::string>& titles_;
+  int outer_width_, outer_height_;
+};
+
+// What the player does in a shown replay, at real times, whichever run of the replay it falls in:
+// keys pressed in the game window, and the system asking the loop to end, as SDL does on SIGINT
+// and SIGTERM.
+struct PlayerScript {
+  struct Press {
+    platform::Micros at;
+    std::uint16_t key;
+  };
+  std::vector<Press> keys;
+  platform::Micros quitAt;
+  std::size_t next = 0;
+  bool quitAsked = false;
+};
+
+// Waits move the real time on; each look at the system's input plays what the script has due.
+// Every title the game window is given is kept.
+class ScriptedDesktop final : public platform::Desktop {
+ public:
+  ScriptedDesktop(platform::EventLoop& loop, platform::VirtualClock& real_time, PlayerScript& script,
+                  std::vector<std::string>& titles)
+      : loop_(loop), real_time_(real_time), script_(script), titles_(titles) {}
+
+  void AttachTo(platform::Window& window, bool is_form) override {
+    if (!is_form) return;
+    game_window_ = &window;
+    window.AttachNative(std::make_unique<TitleLog>(window, titles_));
+  }
+  void SetScale(double) override {}
+  void SetWindowIcon(const platform::Window&, const std::uint32_t*, int) override {}
+
+  void PumpInput() override {
+    if (script_.next < script_.keys.size() && real_time_.Now() >= script_.keys[script_.next].at &&
+        game_window_ != nullptr) {
+      loop_.PostInput([window = game_window_, key = script_.keys[script_.next].key] { window->KeyDown(key, key); });
+      ++script_.next;
+    }
+    if (!script_.quitAsked && real_time_.Now() >= script_.quitAt) {
+      script_.quitAsked = true;
+      loop_.PostInput([&loop = loop_] { loop.Quit(); });
+    }
+  }
+  void WaitForInput(platform::Micros timeout) override { real_time_.Advance(timeout); }
+  void PaintAndPresent() override { headless_.PaintAndPresent(); }
+
+ private:
+  platform::EventLoop& loop_;
+  platform::VirtualClock& real_time_;
+  platform::HeadlessWindowSystem headless_{loop_};
+  PlayerScript& script_;
+  std::vector<std::string>& titles_;
+  platform::Window* game_window_ = nullptr;
+};
+
+// PageDown runs the replay 10 s on without waiting for real time (here past the recording's end,
+// 10.2 s, where it stops), PageUp starts it again and runs it to 10 s before where it stood; every
+// digest on the way still matches. The system asking the loop to end closes the replay rather than
+// starting it again.
+TEST(ShownReplay, PageDownAndPageUpSeekTenSecondsAndTheSystemsQuitClosesTheReplay) {
+  constexpr std::uint16_t kPageUp = 0x21, kPageDown = 0x22;
+  app::ClientOptions options;
+  options.replayPath = GAME_RECORDINGS_DIR "/bots_and_reconnect.rec";
+  platform::VirtualClock real_time;
+  PlayerScript script{.keys = {{1'000'000, kPageDown}, {2'000'000, kPageUp}}, .quitAt = 3'000'000};
+  std::vector<std::string> titles;
+  int desktops_opened = 0;
+  const int code =
+      app::ShowReplay(options, {.openDesktop =
+                                    [&](platform::EventLoop& loop) {
+                                      ++desktops_opened;
+                                      return std::make_unique<ScriptedDesktop>(loop, real_time, script, titles);
+                                    },
+                                .realTime = real_time});
+  EXPECT_EQ(code, 0) << "the replay diverged";
+  EXPECT_EQ(desktops_opened, 2) << "once, and once more for PageUp; not again for the system's quit";
+  int most = 0, seen_seeking = 0;
+  for (const std::string& title : titles) {
+    most = std::max(most, ReplayTenthsIn(title));
+    if (title.find("seeking") != std::string::npos) ++seen_seeking;
+  }
+  EXPECT_EQ(most, 102) << "PageDown at 1 s: on to the end";
+  ASSERT_FALSE(titles.empty());
+  EXPECT_NEAR(ReplayTenthsIn(titles.back()), 2 + 10, 1) << "PageUp: back to 0.2 s, then 1 s at x1: " << titles.back();
+  EXPECT_GT(seen_seeking, 0) << "the title says \"seeking\" while it runs";
 }
 
 }  // namespace
