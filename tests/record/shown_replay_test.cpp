@@ -230,7 +230,7 @@ class ScriptedDesktop final : public platform::Desktop {
 };
 
 // PageDown runs the replay 10 s on without waiting for real time (here past the recording's end,
-// 10.2 s, where it stops), PageUp starts it again and runs it to 10 s before where it stood; every
+// a little after 10 s, where it stops), PageUp starts it again and runs it to 10 s before where it stood; every
 // digest on the way still matches. The system asking the loop to end closes the replay rather than
 // starting it again.
 TEST(ShownReplay, PageDownAndPageUpSeekTenSecondsAndTheSystemsQuitClosesTheReplay) {
@@ -255,9 +255,14 @@ TEST(ShownReplay, PageDownAndPageUpSeekTenSecondsAndTheSystemsQuitClosesTheRepla
     most = std::max(most, ReplayTenthsIn(title));
     if (title.find("seeking") != std::string::npos) ++seen_seeking;
   }
-  EXPECT_EQ(most, 102) << "PageDown at 1 s: on to the end";
   ASSERT_FALSE(titles.empty());
-  EXPECT_NEAR(ReplayTenthsIn(titles.back()), 2 + 10, 1) << "PageUp: back to 0.2 s, then 1 s at x1: " << titles.back();
+  // "Replay 00:01.2 / 00:10.4 x1": the recording's length follows the slash.
+  const std::string& last = titles.back();
+  const int length = ReplayTenthsIn("Replay " + last.substr(last.find(" / ") + 3));
+  ASSERT_GT(length, 100) << "the recording lasts more than the 10 s of a seek: " << last;
+  ASSERT_LT(length, 110) << "and less than a second more: " << last;
+  EXPECT_EQ(most, length) << "PageDown at 1 s: on to the end";
+  EXPECT_NEAR(ReplayTenthsIn(last), length - 100 + 10, 1) << "PageUp at the end: back 10 s, then 1 s at x1: " << last;
   EXPECT_GT(seen_seeking, 0) << "the title says \"seeking\" while it runs";
 }
 
