@@ -23,19 +23,19 @@ namespace {
 
 constexpr platform::Micros kDragTimerEvery = 10'000;
 
-// A native window that keeps its title, its frame as a window without one reckons it.
-class TitleOnly final : public platform::NativeWindow {
+// A native window that keeps every title it is given, its frame as a window without one reckons it.
+class TitleLog final : public platform::NativeWindow {
  public:
-  TitleOnly(const platform::Window& window, std::u16string& title)
-      : title_(title), outer_width_(window.OuterWidth()), outer_height_(window.OuterHeight()) {}
-  void SetTitle(const std::u16string& title) override { title_ = title; }
+  TitleLog(const platform::Window& window, std::vector<std::string>& titles)
+      : titles_(titles), outer_width_(window.OuterWidth()), outer_height_(window.OuterHeight()) {}
+  void SetTitle(const std::u16string& title) override { titles_.push_back(text::ToUtf8(title)); }
   void Show() override {}
   void Hide() override {}
   int OuterWidth() const override { return outer_width_; }
   int OuterHeight() const override { return outer_height_; }
 
  private:
-  std::u16string& title_;
+  std::vector<std::string>& titles_;
   int outer_width_, outer_height_;
 };
 
@@ -63,7 +63,7 @@ class DraggedDesktop final : public platform::Desktop {
   void AttachTo(platform::Window& window, bool is_form) override {
     if (!is_form) return;
     game_window_ = &window;
-    window.AttachNative(std::make_unique<TitleOnly>(window, game_title_));
+    window.AttachNative(std::make_unique<TitleLog>(window, game_titles_));
   }
   void SetScale(double) override {}
   void SetWindowIcon(const platform::Window&, const std::uint32_t*, int) override {}
@@ -96,7 +96,7 @@ class DraggedDesktop final : public platform::Desktop {
         loop_.ProcessMessages();
         PaintAndPresent();
       }
-      seen_.titles.push_back(text::ToUtf8(game_title_));
+      seen_.titles.push_back(game_titles_.empty() ? std::string() : game_titles_.back());
     }
     seen_.presents = presents_ - presents_before;
   }
@@ -108,7 +108,7 @@ class DraggedDesktop final : public platform::Desktop {
   WhileDragged& seen_;
   std::function<void()> modal_loop_pass_;
   platform::Window* game_window_ = nullptr;
-  std::u16string game_title_;
+  std::vector<std::string> game_titles_;
   bool dragged_ = false, closed_ = false;
   int presents_ = 0;
 };
@@ -159,22 +159,6 @@ TEST(ShownReplay, ADragOfTheWindowLeavesThePaceTheTitleAndTheChecksAsTheyAre) {
     }
   }
 }
-
-// A native window that keeps every title it is given, its frame as a window without one reckons it.
-class TitleLog final : public platform::NativeWindow {
- public:
-  TitleLog(const platform::Window& window, std::vector<std::string>& titles)
-      : titles_(titles), outer_width_(window.OuterWidth()), outer_height_(window.OuterHeight()) {}
-  void SetTitle(const std::u16string& title) override { titles_.push_back(text::ToUtf8(title)); }
-  void Show() override {}
-  void Hide() override {}
-  int OuterWidth() const override { return outer_width_; }
-  int OuterHeight() const override { return outer_height_; }
-
- private:
-  std::vector<std::string>& titles_;
-  int outer_width_, outer_height_;
-};
 
 // What the player does in a shown replay, at real times, whichever run of the replay it falls in:
 // keys pressed in the game window, and the system asking the loop to end, as SDL does on SIGINT
