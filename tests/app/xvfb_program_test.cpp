@@ -31,12 +31,12 @@ using namespace real_programs;
 // cannot make the namespace's mounts private); empty when it can. Binding there without private
 // mounts could reach the machine's own /etc, so the tests that need one skip instead.
 std::string WhyNoOwnMountNamespace() {
-  static const std::string why = [] {
+  static const std::string kWhy = [] {
     std::string said = OutputOf("/usr/bin/unshare --mount true 2>&1 || echo '(unshare --mount failed)'");
     while (!said.empty() && said.back() == '\n') said.pop_back();
     return said;
   }();
-  return why;
+  return kWhy;
 }
 
 // A name server on 127.0.0.1:53 that takes every question and never answers, and a resolv.conf

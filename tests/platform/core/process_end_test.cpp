@@ -31,8 +31,8 @@ TEST(ProcessEndDeathTest, TheWorkSetRunsOnceFirstAndTheProcessEndsWithItsCode) {
   const struct {
     const char* what;
     bool set;
-    bool taken_back;
-    bool ends_itself;
+    bool takenBack;
+    bool endsItself;
     int code;
     const char* done;
   } cases[] = {
@@ -50,11 +50,11 @@ TEST(ProcessEndDeathTest, TheWorkSetRunsOnceFirstAndTheProcessEndsWithItsCode) {
           if (c.set) {
             platform::SetBeforeProcessEnds([&] {
               Append(path, "work ");
-              if (c.ends_itself) platform::EndProcessAtOnce(c.code);
+              if (c.endsItself) platform::EndProcessAtOnce(c.code);
             });
           }
-          if (c.taken_back) platform::SetBeforeProcessEnds(nullptr);
-          platform::EndProcessAtOnce(c.ends_itself ? 1 : c.code);
+          if (c.takenBack) platform::SetBeforeProcessEnds(nullptr);
+          platform::EndProcessAtOnce(c.endsItself ? 1 : c.code);
         },
         ::testing::ExitedWithCode(c.code), "");
     EXPECT_EQ(Text(path), c.done);
