@@ -10,6 +10,7 @@
 
 #include "platform/core/virtual_keys.h"
 #include "tests/support/headless_client_helpers.h"
+#include "tests/support/scripted_screen.h"
 #include "ui/status_line.h"
 #include "ui/status_title.h"
 
@@ -18,34 +19,6 @@ namespace {
 constexpr std::uint16_t kF11 = platform::kVkF1 + 10, kEnter = platform::kVkReturn, kAlt = platform::kVkAlt;
 constexpr std::uint16_t kCtrl = platform::kVkControl, kD = 'D';
 constexpr int kScreenWidth = 1280, kScreenHeight = 720;
-
-// A window system's side of the game window that does what a desktop does with full screen:
-// it reports the screen's size as a resize, and the size from before when it ends.
-class ScreenOfItsOwn final : public platform::NativeWindow {
- public:
-  explicit ScreenOfItsOwn(platform::Window& window) : window_(window) {}
-  void SetTitle(const std::u16string& title) override { title_ = title; }
-  void Show() override {}
-  void Hide() override {}
-  int OuterWidth() const override { return window_.ClientWidth(); }
-  int OuterHeight() const override { return window_.ClientHeight(); }
-  void SetFullScreen(bool on) override {
-    ++switches;
-    if (on) windowed_ = {window_.ClientWidth(), window_.ClientHeight()};
-    const Size size = on ? Size{kScreenWidth, kScreenHeight} : windowed_;
-    window_.Loop().PostInput([this, size] { window_.SetClientSize(size.width, size.height); });
-  }
-  const std::u16string& Title() const { return title_; }
-  int switches = 0;
-
- private:
-  struct Size {
-    int width = 0, height = 0;
-  };
-  platform::Window& window_;
-  Size windowed_;
-  std::u16string title_;
-};
 
 struct Stroke {
   bool down;
@@ -76,8 +49,8 @@ TEST(FullScreen, F11AndAltEnterSwitchItOnceAPress) {
     SCOPED_TRACE(test.name);
     HeadlessClient game;
     app::GameWindow& window = game.Window();
-    auto screen = std::make_unique<ScreenOfItsOwn>(window);
-    ScreenOfItsOwn& system = *screen;
+    auto screen = std::make_unique<ScriptedScreen>(window, kScreenWidth, kScreenHeight);
+    ScriptedScreen& system = *screen;
     window.AttachNative(std::move(screen));
     game.Activate();
     for (const Stroke& stroke : test.strokes) {
@@ -85,7 +58,7 @@ TEST(FullScreen, F11AndAltEnterSwitchItOnceAPress) {
     }
     game.RunForMs(17);
     EXPECT_EQ(window.FullScreen(), test.fullScreen);
-    EXPECT_EQ(system.switches, test.switches);
+    EXPECT_EQ(system.Switches(), test.switches);
     EXPECT_EQ(window.ClientWidth(), test.fullScreen ? kScreenWidth : ui::GameWindowLayout().window.clientWidth);
     EXPECT_TRUE(game.errors.empty());
   }
@@ -104,8 +77,8 @@ int Brightness(std::uint32_t pixel) {
 TEST(FullScreen, TheStatusLineIsDrawnOverTheTopAndTheTitleStaysSet) {
   HeadlessClient game;
   app::GameWindow& window = game.Window();
-  auto screen = std::make_unique<ScreenOfItsOwn>(window);
-  ScreenOfItsOwn& system = *screen;
+  auto screen = std::make_unique<ScriptedScreen>(window, kScreenWidth, kScreenHeight);
+  ScriptedScreen& system = *screen;
   window.AttachNative(std::move(screen));
   game.Activate();
   game.RunForMs(100);
