@@ -13,12 +13,14 @@
 namespace app {
 
 // What the command line chose for the client: the server, when it names one (the stored one
-// otherwise); and whether logged lines go to standard output as well (a check prints its one line
-// and nothing else).
+// otherwise); whether logged lines go to standard output as well (a check prints its one line
+// and nothing else); and whether the session is a recorded one replayed, whose console's close
+// ends the replayed session, as it ended the recorded process, and not the replaying process.
 struct ClientChoices {
   std::optional<std::u16string> host;
   std::optional<std::u16string> port;
   bool logToStandardOutput = true;
+  bool replayed = false;
 };
 
 // The program's windows: the error box, the console window, then the client's own, each entered in

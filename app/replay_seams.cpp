@@ -54,6 +54,7 @@ SessionSeams ReplaySeams::Seams(platform::EventLoop& loop, platform::WindowSyste
 
 ClientChoices ChoicesOfRecording(const std::string& server) {
   ClientChoices choice;
+  choice.replayed = true;
   if (const std::size_t colon = server.rfind(':'); colon != std::string::npos) {
     std::string_view host = std::string_view(server).substr(0, colon);
     // [::1]:8080: an IPv6 address is written in brackets.

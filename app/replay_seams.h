@@ -52,12 +52,14 @@ class ReplaySeams {
   record::ReplayWallClock wall_clock_{replayer_};
   record::ReplaySocketCalls socket_calls_{replayer_};
   record::ReplayResolver resolver_{replayer_};
-  record::FrameWatch watch_;
+  // Version 3 leaves the system's text out of the frames' digests; the versions before digested it.
+  record::FrameWatch watch_{reader_.GetHeader().version < 3 ? record::SystemTextInDigest::kIncluded
+                                                            : record::SystemTextInDigest::kLeftOut};
   record::WindowRoles windows_;
 };
 
-// The server of a recording's header as the client takes it: host and port apart, an IPv6
-// address without its brackets.
+// The choices of a replayed session: the server of a recording's header as the client takes it,
+// host and port apart, an IPv6 address without its brackets.
 ClientChoices ChoicesOfRecording(const std::string& server);
 
 }  // namespace app

@@ -21,10 +21,12 @@ inline constexpr std::string_view kFormatName = "game-client recording";
 // 2: a look-up's answer is a list of addresses, IPv6 among them; a connect names its address; a
 // race of a name's addresses adds progress lines; the header holds the key settings file and each
 // key line the key's place; and the client behind it notices a silent link and says why its
-// connection went, which a replay of a version 1 recording leaves out (app/replay_settings.cpp).
-// Version 1 is still read: it has no key settings, and a key's place is its code, as on a US
-// keyboard, with the default keys moving.
-inline constexpr std::int64_t kFormatVersion = 2;
+// connection went, which a replay of a version 1 recording leaves out (app/replay_seams.cpp).
+// 3: the frames' digests leave out the areas of the text the system drew (FrameWatch), so that a
+// session with the network graph shown checks on the other build and with another font.
+// Versions 1 and 2 are still read, their digests taken with the text in: version 1 has no key
+// settings, and a key's place is its code, as on a US keyboard, with the default keys moving.
+inline constexpr std::int64_t kFormatVersion = 3;
 // The longest key settings text a header may hold.
 inline constexpr std::size_t kMostKeySettingsBytes = 64 * 1024;
 // Every 60 presented frames of the game window, a digest line.
