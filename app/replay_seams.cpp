@@ -18,6 +18,8 @@ std::unique_ptr<ReplaySeams> ReplaySeams::Open(const std::string& path, std::str
     error = "game-client: " + path + ": " + *seams->reader_.Error();
     return nullptr;
   }
+  seams->watch_ = record::FrameWatch(seams->GetHeader().version < 3 ? record::SystemTextInDigest::kIncluded
+                                                                    : record::SystemTextInDigest::kLeftOut);
   return seams;
 }
 

@@ -52,9 +52,9 @@ class ReplaySeams {
   record::ReplayWallClock wall_clock_{replayer_};
   record::ReplaySocketCalls socket_calls_{replayer_};
   record::ReplayResolver resolver_{replayer_};
-  // Version 3 leaves the system's text out of the frames' digests; the versions before digested it.
-  record::FrameWatch watch_{reader_.GetHeader().version < 3 ? record::SystemTextInDigest::kIncluded
-                                                            : record::SystemTextInDigest::kLeftOut};
+  // Set once the header is read: version 3 leaves the system's text out of the frames' digests,
+  // the versions before digested it.
+  record::FrameWatch watch_;
   record::WindowRoles windows_;
 };
 

@@ -107,7 +107,9 @@ std::string ReplayControls::Title(std::int64_t replay_ms, std::int64_t length_ms
   char speed[16];
   std::snprintf(speed, sizeof speed, "x%g", Speed());
   return Join({"Replay ", ReplayClockText(replay_ms), " / ", ReplayClockText(length_ms), " ", speed,
-               seek_to_ms_ ? " seeking" : Paused() ? " paused" : ""});
+               seek_to_ms_ ? " seeking"
+               : Paused()  ? " paused"
+                           : ""});
 }
 
 }  // namespace record

@@ -14,6 +14,7 @@
 
 #include "app/command_line.h"
 #include "app/replay_seams.h"
+#include "record/recording.h"
 #include "tests/support/real_programs.h"
 
 namespace {
@@ -170,7 +171,8 @@ TEST(CommandLine, ARecordingThatCannotBeWrittenOrReadIsOneLineAndExit2BeforeAnyW
       {{"--replay", "/no/such/session.txt", "--check"},
        "game-client: cannot read the recording '/no/such/session.txt': No such file or directory"},
       {{"--replay", scratch, "--check"},
-       "game-client: " + scratch + ": line 1: made by a newer client (format version 7, this client reads 2)"},
+       "game-client: " + scratch + ": line 1: made by a newer client (format version 7, this client reads " +
+           std::to_string(record::kFormatVersion) + ")"},
   };
   // No display either: the file is looked at first.
   ForgetTheDesktop();

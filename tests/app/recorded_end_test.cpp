@@ -41,8 +41,8 @@ class OwnDisplay {
       ++number;
     }
     name_ = ":" + std::to_string(number);
-    server_ = std::make_unique<ChildProcess>("/usr/bin/Xvfb", std::vector<std::string>{name_, "-screen", "0",
-                                                                                    "1024x768x24", "-nolisten", "tcp"});
+    server_ = std::make_unique<ChildProcess>(
+        "/usr/bin/Xvfb", std::vector<std::string>{name_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
     setenv("DISPLAY", name_.c_str(), 1);
     up_ = WaitFor([] { return OutputOf("xdpyinfo >/dev/null 2>&1 && echo up") == "up\n"; }, 10'000);
   }
@@ -84,7 +84,8 @@ TEST(RecordedProgram, EveryOrdinaryEndLeavesAFileThatReplaysAsRecordedToItsEndLi
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY: start an Xvfb and export DISPLAY";
   if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "no Xvfb, for a display the test may end";
   const std::uint16_t port = FreePort(18300);
-  ChildProcess server(ProgramPath("game-server"), {"--bind", "127.0.0.1", "--port", std::to_string(port), "--bots", "2"});
+  ChildProcess server(ProgramPath("game-server"),
+                      {"--bind", "127.0.0.1", "--port", std::to_string(port), "--bots", "2"});
   ASSERT_TRUE(server.Started());
   ASSERT_TRUE(WaitFor([port] { return !PortIsFree(port); }, 10'000)) << "the dev server does not listen";
 

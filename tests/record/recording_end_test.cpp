@@ -35,7 +35,8 @@ struct Recording {
   std::vector<std::string> EndReads() const {
     std::vector<std::string> reads;
     const std::string text = RecordingText(path);
-    for (std::size_t at = text.find("{\"k\":\"end\""); at != std::string::npos; at = text.find("{\"k\":\"end\"", at + 1)) {
+    for (std::size_t at = text.find("{\"k\":\"end\""); at != std::string::npos;
+         at = text.find("{\"k\":\"end\"", at + 1)) {
       const std::size_t r = text.find("\"r\":", at) + 4;
       reads.push_back(text.substr(r, text.find('}', r) - r));
     }

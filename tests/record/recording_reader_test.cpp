@@ -124,8 +124,9 @@ TEST(RecordingReader, RefusesWithTheLineThatIsWrong) {
       {"", "line 1: empty, not a game-client recording"},
       {"hello\n", "line 1: a line must be one JSON object (column 1)"},
       {"{\"format\":\"other\"}\n", "line 1: not a game-client recording (its first line must name the format)"},
-      {"{\"format\":\"game-client recording\",\"version\":3}\n",
-       "line 1: made by a newer client (format version 3, this client reads 2)"},
+      {"{\"format\":\"game-client recording\",\"version\":" + std::to_string(record::kFormatVersion + 1) + "}\n",
+       "line 1: made by a newer client (format version " + std::to_string(record::kFormatVersion + 1) +
+           ", this client reads " + std::to_string(record::kFormatVersion) + ")"},
       {kHeader + "{\"k\":\"teleport\",\"t\":0}\n" + end, "line 2: unknown kind of event \"teleport\""},
       {kHeader + "{\"k\":\"send\",\"t\":0}\n" + end, "line 2: \"n\" must be a whole number"},
       {kHeader + "{\"k\":\"key-down\",\"t\":0,\"r\":1,\"w\":2,\"key\":70000}\n" + end,

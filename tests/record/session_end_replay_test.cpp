@@ -45,11 +45,13 @@ enum class Ending {
   kFromAnotherThread,       // at once from another thread, which the loop answers after its next present
 };
 
-constexpr std::uint16_t kD = 'D';
-constexpr platform::Micros kHoldDFrom = 300'000, kHoldDUntil = 1'500'000, kEndFrom = 2'500'000;
+constexpr std::uint16_t kD = 'D', kA = 'A';
+constexpr platform::Micros kMoveFrom = 300'000, kTurnEvery = 250'000, kEndFrom = 2'500'000;
 
-// The headless desktop of the recorded session: the game window activated, D held for a while,
-// a digest line at every 60th presented frame, and from kEndFrom on the end of the session.
+// The headless desktop of the recorded session: the game window activated, from kMoveFrom on D and
+// A held in turn, a quarter second each, so that the avatar moves in every frame and stays in
+// sight (a frame whose picture is the last one's is no presented frame), a digest line at every
+// 60th presented frame, and from kEndFrom on the end of the session.
 class EndingDesktop final : public platform::WindowSystem {
  public:
   EndingDesktop(platform::EventLoop& loop, platform::VirtualClock& clock, record::Recorder& recorder,
@@ -77,22 +79,22 @@ class EndingDesktop final : public platform::WindowSystem {
   }
 
   void PumpInput() override {
-    if (program_ == nullptr || ending_started_) return;
+    if (program_ == nullptr) return;
     platform::Window& game = program_->client.window;
     const platform::Micros at = clock_.Now() - start_;
     if (!activated_) {
       activated_ = true;
       loop_.PostInput([&game] { game.Activate(); });
     }
-    if (!pressed_ && at >= kHoldDFrom) {
-      pressed_ = true;
-      loop_.PostInput([&game] { game.KeyDown(kD, kD); });
+    if (at >= kMoveFrom) {
+      const std::uint16_t key = (at - kMoveFrom) / kTurnEvery % 2 == 0 ? kD : kA;
+      if (key != held_) {
+        if (held_ != 0) loop_.PostInput([&game, up = held_] { game.KeyUp(up, up); });
+        loop_.PostInput([&game, key] { game.KeyDown(key, key); });
+        held_ = key;
+      }
     }
-    if (!released_ && at >= kHoldDUntil) {
-      released_ = true;
-      loop_.PostInput([&game] { game.KeyUp(kD, kD); });
-    }
-    if (at < kEndFrom) return;
+    if (ending_started_ || at < kEndFrom) return;
     ending_started_ = true;
     switch (ending_) {
       case Ending::kGameWindowClosed: loop_.PostInput([&game] { game.RequestClose(); }); return;
@@ -137,7 +139,8 @@ class EndingDesktop final : public platform::WindowSystem {
   Ending ending_;
   platform::Micros start_;
   app::ClientProgram* program_ = nullptr;
-  bool activated_ = false, pressed_ = false, released_ = false;
+  bool activated_ = false;
+  std::uint16_t held_ = 0;
   bool ending_started_ = false;
   std::thread asker_;
 };

@@ -5,6 +5,7 @@
 // have without it: paced to real time, every digest matching, the title's replay part kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -22,19 +23,19 @@ namespace {
 
 constexpr platform::Micros kDragTimerEvery = 10'000;
 
-// A native window that keeps its title, its frame as a window without one reckons it.
-class TitleOnly final : public platform::NativeWindow {
+// A native window that keeps every title it is given, its frame as a window without one reckons it.
+class TitleLog final : public platform::NativeWindow {
  public:
-  TitleOnly(const platform::Window& window, std::u16string& title)
-      : title_(title), outer_width_(window.OuterWidth()), outer_height_(window.OuterHeight()) {}
-  void SetTitle(const std::u16string& title) override { title_ = title; }
+  TitleLog(const platform::Window& window, std::vector<std::string>& titles)
+      : titles_(titles), outer_width_(window.OuterWidth()), outer_height_(window.OuterHeight()) {}
+  void SetTitle(const std::u16string& title) override { titles_.push_back(text::ToUtf8(title)); }
   void Show() override {}
   void Hide() override {}
   int OuterWidth() const override { return outer_width_; }
   int OuterHeight() const override { return outer_height_; }
 
  private:
-  std::u16string& title_;
+  std::vector<std::string>& titles_;
   int outer_width_, outer_height_;
 };
 
@@ -62,7 +63,7 @@ class DraggedDesktop final : public platform::Desktop {
   void AttachTo(platform::Window& window, bool is_form) override {
     if (!is_form) return;
     game_window_ = &window;
-    window.AttachNative(std::make_unique<TitleOnly>(window, game_title_));
+    window.AttachNative(std::make_unique<TitleLog>(window, game_titles_));
   }
   void SetScale(double) override {}
   void SetWindowIcon(const platform::Window&, const std::uint32_t*, int) override {}
@@ -95,7 +96,7 @@ class DraggedDesktop final : public platform::Desktop {
         loop_.ProcessMessages();
         PaintAndPresent();
       }
-      seen_.titles.push_back(text::ToUtf8(game_title_));
+      seen_.titles.push_back(game_titles_.empty() ? std::string() : game_titles_.back());
     }
     seen_.presents = presents_ - presents_before;
   }
@@ -107,7 +108,7 @@ class DraggedDesktop final : public platform::Desktop {
   WhileDragged& seen_;
   std::function<void()> modal_loop_pass_;
   platform::Window* game_window_ = nullptr;
-  std::u16string game_title_;
+  std::vector<std::string> game_titles_;
   bool dragged_ = false, closed_ = false;
   int presents_ = 0;
 };
@@ -157,6 +158,96 @@ TEST(ShownReplay, ADragOfTheWindowLeavesThePaceTheTitleAndTheChecksAsTheyAre) {
       EXPECT_EQ(released_at, ReplayTenthsIn(seen.titles.front()));
     }
   }
+}
+
+// What the player does in a shown replay, at real times, whichever run of the replay it falls in:
+// keys pressed in the game window, and the system asking the loop to end, as SDL does on SIGINT
+// and SIGTERM.
+struct PlayerScript {
+  struct Press {
+    platform::Micros at;
+    std::uint16_t key;
+  };
+  std::vector<Press> keys;
+  platform::Micros quitAt;
+  std::size_t next = 0;
+  bool quitAsked = false;
+};
+
+// Waits move the real time on; each look at the system's input plays what the script has due.
+// Every title the game window is given is kept.
+class ScriptedDesktop final : public platform::Desktop {
+ public:
+  ScriptedDesktop(platform::EventLoop& loop, platform::VirtualClock& real_time, PlayerScript& script,
+                  std::vector<std::string>& titles)
+      : loop_(loop), real_time_(real_time), script_(script), titles_(titles) {}
+
+  void AttachTo(platform::Window& window, bool is_form) override {
+    if (!is_form) return;
+    game_window_ = &window;
+    window.AttachNative(std::make_unique<TitleLog>(window, titles_));
+  }
+  void SetScale(double) override {}
+  void SetWindowIcon(const platform::Window&, const std::uint32_t*, int) override {}
+
+  void PumpInput() override {
+    if (script_.next < script_.keys.size() && real_time_.Now() >= script_.keys[script_.next].at &&
+        game_window_ != nullptr) {
+      loop_.PostInput([window = game_window_, key = script_.keys[script_.next].key] { window->KeyDown(key, key); });
+      ++script_.next;
+    }
+    if (!script_.quitAsked && real_time_.Now() >= script_.quitAt) {
+      script_.quitAsked = true;
+      loop_.PostInput([&loop = loop_] { loop.Quit(); });
+    }
+  }
+  void WaitForInput(platform::Micros timeout) override { real_time_.Advance(timeout); }
+  void PaintAndPresent() override { headless_.PaintAndPresent(); }
+
+ private:
+  platform::EventLoop& loop_;
+  platform::VirtualClock& real_time_;
+  platform::HeadlessWindowSystem headless_{loop_};
+  PlayerScript& script_;
+  std::vector<std::string>& titles_;
+  platform::Window* game_window_ = nullptr;
+};
+
+// PageDown runs the replay 10 s on without waiting for real time (here past the recording's end,
+// a little after 10 s, where it stops), PageUp starts it again and runs it to 10 s before where it stood; every
+// digest on the way still matches. The system asking the loop to end closes the replay rather than
+// starting it again.
+TEST(ShownReplay, PageDownAndPageUpSeekTenSecondsAndTheSystemsQuitClosesTheReplay) {
+  constexpr std::uint16_t kPageUp = 0x21, kPageDown = 0x22;
+  app::ClientOptions options;
+  options.replayPath = GAME_RECORDINGS_DIR "/bots_and_reconnect.rec";
+  platform::VirtualClock real_time;
+  PlayerScript script{.keys = {{1'000'000, kPageDown}, {2'000'000, kPageUp}}, .quitAt = 3'000'000};
+  std::vector<std::string> titles;
+  int desktops_opened = 0;
+  const int code =
+      app::ShowReplay(options, {.openDesktop =
+                                    [&](platform::EventLoop& loop) {
+                                      ++desktops_opened;
+                                      return std::make_unique<ScriptedDesktop>(loop, real_time, script, titles);
+                                    },
+                                .realTime = real_time});
+  EXPECT_EQ(code, 0) << "the replay diverged";
+  EXPECT_EQ(desktops_opened, 2) << "once, and once more for PageUp; not again for the system's quit";
+  int most = 0, seen_seeking = 0;
+  for (const std::string& title : titles) {
+    most = std::max(most, ReplayTenthsIn(title));
+    if (title.find("seeking") != std::string::npos) ++seen_seeking;
+  }
+  ASSERT_FALSE(titles.empty());
+  // "Replay 00:01.2 / 00:10.4 x1": the recording's length follows the slash.
+  const std::string& last = titles.back();
+  const int length = ReplayTenthsIn("Replay " + last.substr(last.find(" / ") + 3));
+  ASSERT_GT(length, 100) << "the recording lasts more than the 10 s of a seek: " << last;
+  ASSERT_LT(length, 110) << "and less than a second more: " << last;
+  EXPECT_EQ(most, length) << "PageDown at 1 s: on to the end";
+  EXPECT_NEAR(ReplayTenthsIn(last), length - 100 + 10, 1) << "PageUp at the end: back 10 s, then 1 s at x1: " << last;
+  EXPECT_GT(seen_seeking, 0) << "the title says \"seeking\" while it runs";
 }
 
 }  // namespace
