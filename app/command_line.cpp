@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "key_list.h"
 #include "platform/config/config_folder.h"
 #include "platform/socket/ip_address.h"
 
@@ -30,20 +31,19 @@ std::string UsageText() {
          "  --scale N             enlarge the window and its picture N times, 1 to 8 (1.5 is fine);\n"
          "                        default: the desktop's scale\n"
          "  --record FILE         write the session down in FILE as it is played (gzip)\n"
-         "  --replay FILE         show a recorded session again: P pauses and resumes, Right shows\n"
-         "                        one frame more, Up and Down change the speed (x0.25 to x8),\n"
-         "                        PageDown and PageUp go 10 s forward and back, Home goes back\n"
-         "                        to the start\n"
+         "  --replay FILE         show a recorded session again, with the keys below\n"
          "  --check               with --replay: no window, every digest checked as fast as it\n"
          "                        can; exit 0 when all match, 1 at the first divergence,\n"
          "                        2 for a file that is no recording\n"
          "  --help                show this text\n"
          "  --version             show the version\n"
+         "\n" +
+         KeyHelpText("Keys in the game:", GameKeys()) +
          "\n"
-         "In the game: W/A/S/D move (Shift a little faster, Space dashes), T shows the debug\n"
-         "console, E reconnects at once, F2 shows the network graph. The movement keys are\n"
-         "those where a US keyboard has W, A, S, D, Shift and Space, whatever the layout;\n"
-         "T, E and F2 are where the layout has those letters.\n"
+         "The movement keys are those where a US keyboard has W, A, S, D, Shift and Space,\n"
+         "whatever the layout; the others are where the layout has them.\n"
+         "\n" +
+         KeyHelpText("Keys in a replay:", ReplayKeys()) +
          "\n"
          "The file " +
          key_settings +

@@ -16,6 +16,7 @@
 #include "ui/game_window_layout.h"
 #include "ui/network_graph_panel.h"
 #include "ui/remote_avatars.h"
+#include "ui/status_line.h"
 
 namespace app {
 
@@ -37,7 +38,7 @@ class GameWindow final : public ui::GameWindowForm, public client::StatusDisplay
 
   net::Link Link() { return {*socket, state, log}; }
   net::Connection Connection() { return {Link(), *reconnectTimer, *this, remoteAvatars}; }
-  play::Controls Controls() { return {Link(), *localAvatar, *reportTimer, console, movementKeys}; }
+  play::Controls Controls() { return {*this, Link(), *localAvatar, *reportTimer, console, movementKeys}; }
   play::Scene Scene() { return {state, *this, *localAvatar, *reportTimer}; }
 
   void RefreshStatusTitle() override;
@@ -69,6 +70,8 @@ class GameWindow final : public ui::GameWindowForm, public client::StatusDisplay
   play::MovementKeys movementKeys;
   // Drawn by the frame step while state.networkGraph.shown.
   ui::NetworkGraphPanel networkGraphPanel;
+  // Drawn by the frame step in full screen, where no title bar shows the title.
+  ui::StatusLine statusLine;
 };
 
 }  // namespace app

@@ -94,6 +94,8 @@ struct ClientState {
   MovementState movement;
   // Kept across connections: a reconnect is one of the things it shows.
   NetworkGraph networkGraph;
+  // F11 (or Alt+Enter) is down: its auto-repeat does not switch full screen again.
+  bool fullScreenKeyHeld = false;
   // Set once, before the game window loads.
   SessionRules rules = {};
 };

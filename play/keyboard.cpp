@@ -12,6 +12,17 @@ namespace {
 constexpr std::uint16_t kKeyE = 0x45;
 constexpr std::uint16_t kKeyT = 0x54;
 constexpr std::uint16_t kKeyF2 = platform::kVkF1 + 1;
+constexpr std::uint16_t kKeyF11 = platform::kVkF1 + 10;
+
+bool SwitchesFullScreen(const platform::Window& window, std::uint16_t key) {
+  return key == kKeyF11 || (key == platform::kVkReturn && window.KeyHeld(platform::kVkAlt));
+}
+
+// As F2's: a held key switches once, not at each of its repeats.
+void ToggleFullScreen(platform::Window& window, bool& key_held) {
+  if (!key_held) window.SetFullScreen(!window.FullScreen());
+  key_held = true;
+}
 
 // A held F2 repeats its key-down; only the first one switches the graph, so that holding the
 // key does not make the panel flicker.
@@ -45,7 +56,9 @@ void OnKeyPressed(const Controls& controls, std::uint16_t key, std::uint16_t pla
     case kKeyE: net::ReconnectAttempt(controls.link); break;
     case kKeyT: controls.console.Show(); break;
     case kKeyF2: ToggleNetworkGraph(state.networkGraph); break;
-    default: break;
+    default:
+      if (SwitchesFullScreen(controls.window, key)) ToggleFullScreen(controls.window, state.fullScreenKeyHeld);
+      break;
   }
 }
 
@@ -55,6 +68,8 @@ void OnKeyReleased(const Controls& controls, std::uint16_t key, std::uint16_t pl
     HoldMovement(state.movement, *movement, false);
   } else if (key == kKeyF2) {
     state.networkGraph.toggleKeyHeld = false;
+  } else if (key == kKeyF11 || key == platform::kVkReturn) {
+    state.fullScreenKeyHeld = false;
   }
   controls.reportTimer.SetEnabled(false);
   SendPositionReport(controls);

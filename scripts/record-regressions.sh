@@ -13,6 +13,9 @@
 #                           lost after 30 s, and the client back 3 s later;
 #   hostile_server.rec      scripts/hostile-server.py: junk lines, a reset, a flood, a half-close,
 #                           with the network graph shown (F2), W, D and A held along the way;
+#   full_screen.rec         the dev server with three bots under openbox: F11 (the window on the
+#                           whole screen, the status line over the top of the game area), F2,
+#                           D, Alt+Enter (back to the window), A;
 #   every_address.rec       (as root) a server name whose first address refuses: dual.test, from
 #                           a hosts file and a gai.conf of our own in a mount namespace of the
 #                           client's own, is 127.0.0.1 (nothing listens) and then ::1 (the dev
@@ -138,6 +141,34 @@ sleep 1
 stop_client
 
 recordings=(bots_and_reconnect.rec silent_server.rec hostile_server.rec)
+
+# Full screen, which takes a window manager: the status line over the game, the system's text
+# like the network graph's, and the sizes the desktop gave.
+if command -v openbox >/dev/null; then
+  openbox >/dev/null 2>&1 &
+  openbox=$!
+  pids+=("$openbox")
+  sleep 1
+  port=$(free_port)
+  "$server" --port "$port" --bots 3 >/dev/null 2>&1 &
+  pids+=($!)
+  sleep 0.5
+  record full_screen.rec "$port"
+  window=$(game_window)
+  sleep 1
+  focus "$window"
+  xdotool key F11; sleep 1
+  xdotool key F2
+  # Long enough in full screen for digests to fall there, at any frame rate.
+  xdotool keydown d; sleep 2.5; xdotool keyup d
+  sleep 2
+  xdotool key alt+Return; sleep 1
+  xdotool keydown a; sleep 1.2; xdotool keyup a
+  sleep 1
+  stop_client
+  kill "$openbox"; wait "$openbox" 2>/dev/null || true
+  recordings+=(full_screen.rec)
+fi
 
 # A name whose first address refuses, the second reached at once.
 if [[ $(id -u) -eq 0 ]]; then

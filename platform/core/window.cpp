@@ -89,6 +89,16 @@ void Window::Raise() {
   if (native_ != nullptr) native_->Raise();
 }
 
+void Window::SetFullScreen(bool on) {
+  if (on == full_screen_) return;
+  full_screen_ = on;
+  if (native_ != nullptr) native_->SetFullScreen(on);
+}
+
+bool Window::KeyHeld(std::uint16_t place) const {
+  return std::any_of(held_keys_.begin(), held_keys_.end(), [place](const HeldKey& h) { return h.place == place; });
+}
+
 void Window::SetClientSize(int client_width, int client_height) {
   if (Admit({WindowInput::Kind::kResize, client_width, client_height})) {
     Perform({WindowInput::Kind::kResize, client_width, client_height});

@@ -205,6 +205,10 @@ bool Win32WindowSystem::Translate(HWND handle, UINT message, WPARAM wparam, LPAR
       // where the next keys would go to the system menu instead of the game.
       return !(message == WM_SYSKEYDOWN && key == VK_F4);
     }
+    case WM_SYSCHAR:
+      // Alt+Enter switches full screen; the system would answer it with a beep, as a menu key
+      // that no menu has.
+      return wparam == '\r';
     case WM_KEYUP:
     case WM_SYSKEYUP: {
       const auto key = static_cast<std::uint16_t>(wparam);
