@@ -63,6 +63,7 @@ ClientProgram::ClientProgram(platform::EventLoop& loop, const SessionSeams& seam
     errorBox.Report(error);
   });
   client.window.onCloseRequest = [&loop] { loop.Quit(); };
+  if (choices.replayed) console.GetWindow().onCloseRequest = [&loop] { loop.Quit(); };
 }
 
 void ClientProgram::AttachTo(platform::Desktop& desktop) {

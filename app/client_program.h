@@ -14,13 +14,15 @@ namespace app {
 
 // What the command line chose for the client: the server, when it names one (the stored one
 // otherwise); whether logged lines go to standard output as well (a check prints its one line
-// and nothing else); and where the game window opens (where the player left it, or where the
-// recording has it).
+// and nothing else); where the game window opens (where the player left it, or where the
+// recording has it); and whether the session is a recorded one replayed, whose console's close
+// ends the replayed session, as it ended the recorded process, and not the replaying process.
 struct ClientChoices {
   std::optional<std::u16string> host;
   std::optional<std::u16string> port;
   bool logToStandardOutput = true;
   ui::WindowStart windowStart = {};
+  bool replayed = false;
 };
 
 // The program's windows: the error box, the console window, then the client's own, each entered in

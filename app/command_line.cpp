@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "key_list.h"
 #include "platform/config/config_folder.h"
 #include "platform/config/pictures_folder.h"
 #include "platform/socket/ip_address.h"
@@ -20,8 +21,8 @@ constexpr std::size_t kMaxHostName = 253, kMaxLabel = 63;
 
 std::string UsageText() {
   const std::string key_settings = std::string("game-client/keys.conf in ") + platform::UserConfigFolderName();
-  return "Usage: game-client [--server HOST[:PORT]] [--scale N] [--record FILE] [--reset-window]\n"
-         "                   [--help] [--version]\n"
+  return "Usage: game-client [--server HOST[:PORT]] [--scale N] [--record FILE] [--reset-window] [--help] "
+         "[--version]\n"
          "   or: game-client --replay FILE [--check] [--scale N]\n"
          "The desktop client of a small real-time multiplayer game.\n"
          "\n"
@@ -34,24 +35,23 @@ std::string UsageText() {
          "  --record FILE         write the session down in FILE as it is played (gzip)\n"
          "  --reset-window        open the window at its usual place and size, not where it was\n"
          "                        when the game last closed\n"
-         "  --replay FILE         show a recorded session again: P pauses and resumes, Right shows\n"
-         "                        one frame more, Up and Down change the speed (x0.25 to x8),\n"
-         "                        PageDown and PageUp go 10 s forward and back, Home goes back\n"
-         "                        to the start\n"
+         "  --replay FILE         show a recorded session again, with the keys below\n"
          "  --check               with --replay: no window, every digest checked as fast as it\n"
          "                        can; exit 0 when all match, 1 at the first divergence,\n"
          "                        2 for a file that is no recording\n"
          "  --help                show this text\n"
          "  --version             show the version\n"
+         "\n" +
+         KeyHelpText("Keys in the game:", GameKeys()) +
          "\n"
-         "In the game: W/A/S/D move (Shift a little faster, Space dashes), T shows the debug\n"
-         "console, E reconnects at once, F2 shows the network graph, F12 saves a screenshot.\n"
          "The movement keys are those where a US keyboard has W, A, S, D, Shift and Space,\n"
-         "whatever the layout; T, E, F2 and F12 are where the layout has those letters.\n"
+         "whatever the layout; the others are where the layout has them.\n"
          "Screenshots go to " +
          std::string(platform::UserPicturesFolderName()) +
          ",\n"
          "named by the date and time: game-client-2026-12-18-14-03-27.png.\n"
+         "\n" +
+         KeyHelpText("Keys in a replay:", ReplayKeys()) +
          "\n"
          "The file " +
          key_settings +

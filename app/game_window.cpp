@@ -41,9 +41,10 @@ void GameWindow::SendPing() { net::SendPing(Link(), Loop().TimerDueAt(), wallClo
 void GameWindow::RunFrame() {
   const platform::Micros started = Loop().TimerDueAt();
   play::RunFrame(Scene());
-  // The graph goes over the frame's avatars, and only the frame step draws it: while it is
-  // hidden, a frame costs what it did without it.
+  // The status line and the graph go over the frame's avatars, and only the frame step draws
+  // them: while they are hidden, a frame costs what it did without them.
   state.networkGraph.EndFrame(started);
+  if (FullScreen()) statusLine.Draw(GetCanvas(), Caption(), ClientWidth());
   if (state.networkGraph.shown) networkGraphPanel.Draw(GetCanvas(), state.networkGraph, ClientWidth());
 }
 

@@ -17,6 +17,7 @@
 #include "ui/game_window_layout.h"
 #include "ui/network_graph_panel.h"
 #include "ui/remote_avatars.h"
+#include "ui/status_line.h"
 
 namespace app {
 
@@ -40,7 +41,7 @@ class GameWindow final : public ui::GameWindowForm, public client::StatusDisplay
   net::Link Link() { return {*socket, state, log}; }
   net::Connection Connection() { return {Link(), *reconnectTimer, *this, remoteAvatars}; }
   play::Controls Controls() {
-    return {Link(), *localAvatar, *reportTimer, console, movementKeys, [this] { SaveScreenshot(); }};
+    return {*this, Link(), *localAvatar, *reportTimer, console, movementKeys, [this] { SaveScreenshot(); }};
   }
   play::Scene Scene() { return {state, *this, *localAvatar, *reportTimer}; }
 
@@ -77,6 +78,8 @@ class GameWindow final : public ui::GameWindowForm, public client::StatusDisplay
   play::MovementKeys movementKeys;
   // Drawn by the frame step while state.networkGraph.shown.
   ui::NetworkGraphPanel networkGraphPanel;
+  // Drawn by the frame step in full screen, where no title bar shows the title.
+  ui::StatusLine statusLine;
 };
 
 }  // namespace app

@@ -81,7 +81,7 @@ int RunClient(const app::ClientOptions& options) {
   const int code = Play(*recording, options, window_place_file, [&recording](app::ClientProgram& program) {
     recording->Begin(program.client.window, program.client.log);
   });
-  std::fputs(recording->Finish().c_str(), stderr);
+  recording->Finish();
   return code;
 }
 

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "platform/core/process_end.h"
 #include "platform/core/wall_clock.h"
 #include "platform/socket/call_table.h"
 #include "record/input_layers.h"
@@ -18,10 +19,14 @@
 namespace app {
 namespace {
 
-// SIGINT or SIGTERM while recording: the loop ends at its next present, so that the file gets
-// its end line.
+// SIGINT, SIGTERM or SIGHUP (the terminal closed) while recording, or on Windows Ctrl+C or
+// Ctrl+Break in the console: the loop ends at its next present, so that the file gets its end line.
 volatile std::sig_atomic_t stop_requested = 0;
 extern "C" void RequestStop(int) { stop_requested = 1; }
+
+// How long a thread that ends the process at once (Windows' console handler) waits for the loop to
+// finish the file: the loop presents every frame, and Windows gives the handler some 5 s.
+constexpr std::chrono::milliseconds kLongestWaitForTheLoop{2'000};
 
 record::Header HeaderFor(const ClientOptions& options, const platform::SettingsFile& key_settings,
                          const platform::Clock& clock) {
@@ -62,7 +67,13 @@ RecordingSeams::RecordingSeams(std::unique_ptr<record::RecordingFile> file, cons
       wall_clock_(platform::SystemWallClock(), recorder_),
       socket_calls_(platform::SystemSocketCalls(), recorder_),
       picture_files_(SystemPictureFiles(), recorder_),
-      header_(header) {}
+      header_(header) {
+  end_.onIncomplete = [](const std::string& why) {
+    std::fprintf(stderr, "game-client: the recording is incomplete: %s\n", why.c_str());
+  };
+}
+
+RecordingSeams::~RecordingSeams() { platform::SetBeforeProcessEnds(nullptr); }
 
 SessionSeams RecordingSeams::Seams(platform::EventLoop& loop, platform::Desktop& desktop) {
   system_resolver_ = std::make_unique<platform::ThreadedResolver>(loop);
@@ -70,8 +81,15 @@ SessionSeams RecordingSeams::Seams(platform::EventLoop& loop, platform::Desktop&
   desktop_ = std::make_unique<record::RecordingDesktop>(desktop, recorder_, watch_);
   std::signal(SIGINT, RequestStop);
   std::signal(SIGTERM, RequestStop);
-  desktop_->afterPresent = [&loop] {
+#ifdef SIGHUP
+  std::signal(SIGHUP, RequestStop);
+#endif
+#ifdef SIGBREAK
+  std::signal(SIGBREAK, RequestStop);  // Ctrl+Break in the Windows console
+#endif
+  desktop_->afterPresent = [this, &loop] {
     if (stop_requested != 0) loop.Quit();
+    end_.AfterPresent();
   };
   return {.loopClock = clock_,
           .windowSystem = *desktop_,
@@ -105,11 +123,9 @@ void RecordingSeams::Begin(const platform::Window& game_window, client::Log& log
     log.Line(text::FromUtf8("The recording stopped: " + why + "; the game goes on."));
   };
   recorder_.Begin();
+  platform::SetBeforeProcessEnds([this] { end_.FinishBeforeTheProcessEnds(kLongestWaitForTheLoop); });
 }
 
-std::string RecordingSeams::Finish() {
-  const std::optional<std::string> failure = recorder_.Finish();
-  return failure ? "game-client: the recording is incomplete: " + *failure + "\n" : std::string();
-}
+void RecordingSeams::Finish() { end_.Finish(); }
 
 }  // namespace app

@@ -12,6 +12,7 @@
 #include "record/picture_layers.h"
 #include "record/present_layers.h"
 #include "record/recorder.h"
+#include "record/recording_end.h"
 #include "record/socket_layers.h"
 #include "record/time_layers.h"
 #include "session_seams.h"
@@ -39,16 +40,21 @@ class RecordingSeams {
   // Once the loop and the desktop are there.
   SessionSeams Seams(platform::EventLoop& loop, platform::Desktop& desktop);
   // The client has started, with its game window: its frames are the ones digested, and the file
-  // is written from now on. `log` hears when the recording stops.
+  // is written from now on. `log` hears when the recording stops. From now on a process that ends
+  // at once (platform::EndProcessAtOnce) finishes the file first.
   void Begin(const platform::Window& game_window, client::Log& log);
-  // The end line and the rest to the disk; a line for standard error when that failed.
-  std::string Finish();
+  // The end line and the rest to the disk, once; a line on standard error when that failed.
+  void Finish();
+  ~RecordingSeams();
+  RecordingSeams(const RecordingSeams&) = delete;
+  RecordingSeams& operator=(const RecordingSeams&) = delete;
 
  private:
   RecordingSeams(std::unique_ptr<record::RecordingFile> file, const record::Header& header);
 
   platform::MonotonicClock system_clock_;
   record::Recorder recorder_;
+  record::RecordingEnd end_{recorder_};
   record::RecordingClock clock_;
   record::RecordingWallClock wall_clock_;
   record::RecordingSocketCalls socket_calls_;

@@ -18,6 +18,8 @@ std::unique_ptr<ReplaySeams> ReplaySeams::Open(const std::string& path, std::str
     error = "game-client: " + path + ": " + *seams->reader_.Error();
     return nullptr;
   }
+  seams->watch_ = record::FrameWatch(seams->GetHeader().version < 3 ? record::SystemTextInDigest::kIncluded
+                                                                    : record::SystemTextInDigest::kLeftOut);
   return seams;
 }
 
@@ -56,13 +58,15 @@ SessionSeams ReplaySeams::Seams(platform::EventLoop& loop, platform::WindowSyste
 
 ui::WindowStart WindowStartOfRecording(const record::Header& header) {
   if (header.version < 3) return {};
-  return {platform::WindowPlace{static_cast<int>(header.left), static_cast<int>(header.top),
+  if (!header.left || !header.top) return {std::nullopt, header.windowNote};
+  return {platform::WindowPlace{static_cast<int>(*header.left), static_cast<int>(*header.top),
                                 static_cast<int>(header.width), static_cast<int>(header.height)},
           header.windowNote};
 }
 
 ClientChoices ChoicesOfRecording(const std::string& server) {
   ClientChoices choice;
+  choice.replayed = true;
   if (const std::size_t colon = server.rfind(':'); colon != std::string::npos) {
     std::string_view host = std::string_view(server).substr(0, colon);
     // [::1]:8080: an IPv6 address is written in brackets.

@@ -54,17 +54,19 @@ class ReplaySeams {
   record::ReplaySocketCalls socket_calls_{replayer_};
   record::ReplayResolver resolver_{replayer_};
   record::ReplayPictureFiles picture_files_{replayer_};
+  // Set once the header is read: version 3 leaves the system's text out of the frames' digests,
+  // the versions before digested it.
   record::FrameWatch watch_;
   record::WindowRoles windows_;
 };
 
-// The server of a recording's header as the client takes it: host and port apart, an IPv6
-// address without its brackets.
+// The choices of a replayed session: the server of a recording's header as the client takes it,
+// host and port apart, an IPv6 address without its brackets.
 ClientChoices ChoicesOfRecording(const std::string& server);
 
-// Where the recording's game window opened, and what its start said: the header's place since
-// version 3 (the player's window place file is neither read nor written by a replay); the
-// layout's, which older recordings opened at, before.
+// Where the recording's game window opened, and what its start said: the header's place when it
+// has one, since version 3 (the player's window place file is neither read nor written by a
+// replay); the layout's, which older recordings and headers without one opened at, otherwise.
 ui::WindowStart WindowStartOfRecording(const record::Header& header);
 
 }  // namespace app

@@ -96,6 +96,8 @@ struct ClientState {
   NetworkGraph networkGraph;
   // F12 is down: its auto-repeat saves no more screenshots.
   bool screenshotKeyHeld = false;
+  // F11 (or Alt+Enter) is down: its auto-repeat does not switch full screen again.
+  bool fullScreenKeyHeld = false;
   // Set once, before the game window loads.
   SessionRules rules = {};
 };

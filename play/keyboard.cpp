@@ -12,7 +12,18 @@ namespace {
 constexpr std::uint16_t kKeyE = 0x45;
 constexpr std::uint16_t kKeyT = 0x54;
 constexpr std::uint16_t kKeyF2 = platform::kVkF1 + 1;
+constexpr std::uint16_t kKeyF11 = platform::kVkF1 + 10;
 constexpr std::uint16_t kKeyF12 = platform::kVkF1 + 11;
+
+bool SwitchesFullScreen(const platform::Window& window, std::uint16_t key) {
+  return key == kKeyF11 || (key == platform::kVkReturn && window.KeyHeld(platform::kVkAlt));
+}
+
+// As F2's: a held key switches once, not at each of its repeats.
+void ToggleFullScreen(platform::Window& window, bool& key_held) {
+  if (!key_held) window.SetFullScreen(!window.FullScreen());
+  key_held = true;
+}
 
 // A held F2 repeats its key-down; only the first one switches the graph, so that holding the
 // key does not make the panel flicker.
@@ -51,7 +62,9 @@ void OnKeyPressed(const Controls& controls, std::uint16_t key, std::uint16_t pla
       if (!state.screenshotKeyHeld && controls.saveScreenshot) controls.saveScreenshot();
       state.screenshotKeyHeld = true;
       break;
-    default: break;
+    default:
+      if (SwitchesFullScreen(controls.window, key)) ToggleFullScreen(controls.window, state.fullScreenKeyHeld);
+      break;
   }
 }
 
@@ -63,6 +76,8 @@ void OnKeyReleased(const Controls& controls, std::uint16_t key, std::uint16_t pl
     state.networkGraph.toggleKeyHeld = false;
   } else if (key == kKeyF12) {
     state.screenshotKeyHeld = false;
+  } else if (key == kKeyF11 || key == platform::kVkReturn) {
+    state.fullScreenKeyHeld = false;
   }
   controls.reportTimer.SetEnabled(false);
   SendPositionReport(controls);

@@ -12,10 +12,15 @@ class Window;
 
 namespace record {
 
-// 64-bit FNV-1a, over 32-bit words, of the canvas's size and pixels. The game window's canvas
-// holds only what our own rasteriser draws, so the digest is the same on every system; text,
-// which cairo and GDI draw each their own way, lives in other windows and stays out of it.
-std::uint64_t CanvasDigest(const platform::Canvas& canvas);
+// Whether a canvas's digest sees the text the system drew on it (Canvas::SystemTextAreas).
+// Recordings of format version 1 were digested with it.
+enum class SystemTextInDigest { kLeftOut, kIncluded };
+
+// 64-bit FNV-1a, over 32-bit words, of the canvas's size and pixels. Our own rasteriser draws
+// the same pixels on every system; text, which cairo and GDI draw each their own way and every
+// font differently, does not, so each pixel of the canvas's system text areas counts as one
+// fixed word that no colour is, unless `text` is kIncluded.
+std::uint64_t CanvasDigest(const platform::Canvas& canvas, SystemTextInDigest text = SystemTextInDigest::kLeftOut);
 std::string HexDigest(std::uint64_t digest);
 
 // What the game window showed at one digest: its frame number, canvas digest, title (UTF-8)
@@ -32,6 +37,8 @@ struct FrameDigest {
 // digests of both fall on the same frames.
 class FrameWatch {
  public:
+  explicit FrameWatch(SystemTextInDigest text = SystemTextInDigest::kLeftOut) : text_(text) {}
+
   // The game window, once it exists; lines logged before count all the same.
   void Watch(const platform::Window& window) { window_ = &window; }
 
@@ -41,6 +48,7 @@ class FrameWatch {
   std::int64_t Frames() const { return frames_; }
 
  private:
+  SystemTextInDigest text_;
   const platform::Window* window_ = nullptr;
   std::uint64_t last_generation_ = 0;
   std::int64_t frames_ = 0;

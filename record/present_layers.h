@@ -29,7 +29,8 @@ class RecordingDesktop final : public platform::Desktop {
   void PumpInput() override { inner_.PumpInput(); }
   void WaitForInput(platform::Micros timeout) override { inner_.WaitForInput(timeout); }
   void PaintAndPresent() override;
-  // Runs after each present; a recording ended by a signal quits the loop from here.
+  // Runs after each present, where a pass of the loop is whole: a recording ended by a signal
+  // quits the loop from here, and one that another thread ends is finished here.
   std::function<void()> afterPresent;
 
  private:

@@ -23,10 +23,9 @@ void Recorder::WriteHeader() {
   line.Add("format", kFormatName)
       .Add("version", header_.version)
       .Add("client", header_.clientVersion)
-      .Add("server", header_.server)
-      .Add("left", header_.left)
-      .Add("top", header_.top)
-      .Add("width", header_.width)
+      .Add("server", header_.server);
+  if (header_.left && header_.top) line.Add("left", *header_.left).Add("top", *header_.top);
+  line.Add("width", header_.width)
       .Add("height", header_.height)
       .Add("scale", header_.scale)
       .Add("seed", std::to_string(header_.seed))

@@ -176,8 +176,11 @@ void ReadHeader(const RecordLine& line, Header& header, std::string& error) {
   header.clientVersion = reader.Text("client");
   header.server = reader.Text("server");
   if (header.version >= 3) {
-    header.left = reader.Integer("left", -kMostCoordinate, kMostCoordinate);
-    header.top = reader.Integer("top", -kMostCoordinate, kMostCoordinate);
+    // Both or neither: without them the window opened at the layout's place.
+    if (reader.Has("left") || reader.Has("top")) {
+      header.left = reader.Integer("left", -kMostCoordinate, kMostCoordinate);
+      header.top = reader.Integer("top", -kMostCoordinate, kMostCoordinate);
+    }
     if (reader.Has("window-note")) header.windowNote = reader.Text("window-note");
   }
   header.width = reader.Integer("width", 0, kMostCoordinate);

@@ -21,11 +21,16 @@ inline constexpr std::string_view kFormatName = "game-client recording";
 // 2: a look-up's answer is a list of addresses, IPv6 among them; a connect names its address; a
 // race of a name's addresses adds progress lines; the header holds the key settings file and each
 // key line the key's place; and the client behind it notices a silent link and says why its
-// connection went, which a replay of a version 1 recording leaves out (app/replay_settings.cpp).
-// 3: a screenshot the player saved is a picture line, where it went (or why it did not); the
-// header says where the game window opened, which may be where the player left it.
-// Version 1 is still read: it has no key settings, and a key's place is its code, as on a US
-// keyboard, with the default keys moving.
+// connection went, which a replay of a version 1 recording leaves out (app/replay_seams.cpp).
+// 3: the frames' digests leave out the areas of the text the system drew (FrameWatch), so that a
+// session with the network graph shown checks on the other build and with another font; a
+// screenshot the player saved is a picture line, where it went (or why it did not); and the
+// header may say where the game window opened, which may be where the player left it, and the
+// console line its start said. A header without them opened at the layout's place and said
+// nothing, as the versions before.
+// Versions 1 and 2 are still read, their digests taken with the text in and no picture lines:
+// version 1 has no key settings, and a key's place is its code, as on a US keyboard, with the
+// default keys moving.
 inline constexpr std::int64_t kFormatVersion = 3;
 // The longest key settings text a header may hold.
 inline constexpr std::size_t kMostKeySettingsBytes = 64 * 1024;
@@ -36,8 +41,9 @@ struct Header {
   std::int64_t version = kFormatVersion;
   std::string clientVersion;
   std::string server;  // HOST:PORT as the client was told, empty for the stored one
-  // Where the game window opened: its frame's corner (since version 3) and its client area.
-  std::int64_t left = 0, top = 0;
+  // Where the game window opened: its frame's corner (since version 3, and not in every header of
+  // it: none is the layout's place) and its client area.
+  std::optional<std::int64_t> left, top;
   std::int64_t width = 0, height = 0;
   std::string scale;  // --scale as given, empty for the desktop's own
   std::uint64_t seed = 0;

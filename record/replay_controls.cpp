@@ -17,9 +17,17 @@ constexpr int kSpeedSteps = 6;
 }  // namespace
 
 std::string ReplayClockText(std::int64_t ms) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%02lld:%04.1f", static_cast<long long>(ms / 60000),
-                static_cast<double>(ms % 60000) / 1000.0);
+  // Rounded to the tenth before it is split, so that 59.96 s is a whole minute and never "00:60.0".
+  const std::int64_t tenths = (std::max<std::int64_t>(ms, 0) + 50) / 100;
+  const std::int64_t minutes = tenths / 600, hours = minutes / 60;
+  const auto seconds = static_cast<int>(tenths % 600 / 10), tenth = static_cast<int>(tenths % 10);
+  char text[48];
+  if (hours == 0) {
+    std::snprintf(text, sizeof text, "%02d:%02d.%d", static_cast<int>(minutes), seconds, tenth);
+  } else {
+    std::snprintf(text, sizeof text, "%lld:%02d:%02d.%d", static_cast<long long>(hours), static_cast<int>(minutes % 60),
+                  seconds, tenth);
+  }
   return text;
 }
 
@@ -99,7 +107,9 @@ std::string ReplayControls::Title(std::int64_t replay_ms, std::int64_t length_ms
   char speed[16];
   std::snprintf(speed, sizeof speed, "x%g", Speed());
   return Join({"Replay ", ReplayClockText(replay_ms), " / ", ReplayClockText(length_ms), " ", speed,
-               seek_to_ms_ ? " seeking" : Paused() ? " paused" : ""});
+               seek_to_ms_ ? " seeking"
+               : Paused()  ? " paused"
+                           : ""});
 }
 
 }  // namespace record

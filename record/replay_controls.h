@@ -58,7 +58,7 @@ class ReplayControls {
   std::int64_t base_us_ = 0;
 };
 
-// "mm:ss.s".
+// "mm:ss.s", to the nearest tenth of a second; "h:mm:ss.s" from an hour on.
 std::string ReplayClockText(std::int64_t ms);
 
 }  // namespace record

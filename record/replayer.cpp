@@ -116,6 +116,13 @@ platform::Micros Replayer::ReadClock() {
   RunWhatFollowsRead();
   if (!finished_ && at_end_ && clocks.empty() && reads_ >= reader_.LastRead()) {
     finished_ = true;
+    // A file cut short stops where it was cut. A session that wrote its end line went on after
+    // its last read as far as the file shows: to the end of that pass of the loop, or to where
+    // the process ended at once within it. The replay goes as far, up to its next read.
+    if (reader_.EndsEarly() && loop_ != nullptr) loop_->Quit();
+  }
+  if (finished_ && !past_end_ && reads_ > reader_.LastRead()) {
+    past_end_ = true;
     if (loop_ != nullptr) loop_->Quit();
   }
   return GetHeader().clockMicros + now_micros_;
@@ -167,7 +174,7 @@ void Replayer::Run(const Event& event) {
 
 std::int64_t Replayer::ReadWall() {
   if (!Fill(kWallStream)) {
-    if (!reader_.EndsEarly()) Diverge("the client reads the time of day more often than the recording has");
+    if (!SessionOver()) Diverge("the client reads the time of day more often than the recording has");
     return GetHeader().wallMicros + now_ms_ * 1000;
   }
   const std::int64_t value = streams_[kWallStream].front().value;
@@ -178,9 +185,9 @@ std::int64_t Replayer::ReadWall() {
 
 const Event* Replayer::NextSocketEvent(EventKind kind) {
   if (!Fill(kSocketStream)) {
-    // Past the end of a file cut short the session went on unrecorded: no divergence, and every
-    // call finds the network down.
-    if (!reader_.EndsEarly() && !reader_.Error()) {
+    // Past the end of a file cut short the session went on unrecorded, and past its last read a
+    // session had ended: no divergence, and every call finds the network down.
+    if (!SessionOver() && !reader_.Error()) {
       Diverge(Join({"the client makes a socket call (", KindName(kind), ") after the recording's last"}));
     }
     return nullptr;

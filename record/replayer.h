@@ -61,7 +61,8 @@ class Replayer {
   const std::optional<std::string>& Divergence() const { return divergence_; }
   // A line of the file that was refused: "line N: why". The replay ends there.
   const std::optional<std::string>& Refusal() const { return reader_.Error(); }
-  // Every clock read of the recording has been served: the session is over.
+  // Every clock read of the recording has been served: the session is over. The loop ends there
+  // for a file cut short, and at the read after it for one with its end line.
   bool Finished() const { return finished_; }
   // Once finished: the file has no end line (the session stopped without one), and the number of
   // its last whole line.
@@ -80,6 +81,9 @@ class Replayer {
   // Reads on until `stream` has an event or the recording ends; false then.
   bool Fill(Stream stream);
   void RunWhatFollowsRead();
+  // Whatever the client asks from here on, the recorded session never asked: it was cut short, or
+  // it had ended.
+  bool SessionOver() const { return reader_.EndsEarly() || past_end_; }
   void Run(const Event& event);
   void End(const std::string& why);
 
@@ -101,6 +105,7 @@ class Replayer {
   std::deque<platform::HostResolver::Answer> lookups_;
   std::optional<std::string> divergence_;
   bool finished_ = false;
+  bool past_end_ = false;  // the client read the clock after the recording's last read
   std::int64_t frames_checked_ = 0;
   std::int64_t digests_checked_ = 0;
 };

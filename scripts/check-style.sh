@@ -13,6 +13,11 @@ ours="^$repo/(app|bench|client|fuzz|net|platform|play|protocol|record|server|tes
 
 status=0
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
+# A check of no file passes on nothing: without git, or outside a clone, say so and fail.
+if [[ ${#sources[@]} -eq 0 ]]; then
+  echo "style: git ls-files lists no C++ file in $repo (is git installed, and is this a clone?): nothing was checked" >&2
+  exit 1
+fi
 if ! clang-format-14 --dry-run -Werror "${sources[@]}" 2>"$build/format.log"; then
   grep -E '^[^ ].*error' "$build/format.log" | sed -E 's/:[0-9]+:[0-9]+: error:.*//' | sort -u |
     sed 's/$/: not as clang-format writes it (clang-format -i writes it so)/' >&2

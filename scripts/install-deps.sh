@@ -15,10 +15,13 @@ case "${1:-}" in
     # functions and lines (clang does not bring it).
     # help2man, desktop-file-utils, appstream: the manual pages' and the desktop metadata's tests;
     # lintian: the Debian package's check. x11-xkb-utils: setxkbmap, which puts the test display
-    # on a French or a Dvorak layout. openbox: a window manager for the test of the window's place.
+    # on a French or a Dvorak layout. git: the style check lists the files it checks with it.
+    # util-linux, mount: unshare and mount, which give a test its own network and /etc files.
+    # python3: the style check's and the replay fuzzing's helpers. openbox: a window manager,
+    # which full screen (F11) and the test of the window's place need.
     packages=("${build[@]}" libicu-dev googletest libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev
       clang libclang-rt-14-dev llvm clang-format-14 clang-tidy-14 xvfb xauth x11-utils x11-xkb-utils xdotool imagemagick procps
-      openbox help2man desktop-file-utils appstream lintian)
+      help2man desktop-file-utils appstream lintian git util-linux mount python3 openbox)
     ;;
   # dpkg-shlibdeps (dpkg-dev) works out the package's dependencies; CPack looks at files with file.
   package) packages=("${build[@]}" dpkg-dev file) ;;

@@ -3,21 +3,25 @@
 #
 # Records the regression sessions that tests/recordings/ holds and the tests replay with
 # --check, with the real client under a private Xvfb, driven by xdotool:
-#   bots_and_reconnect.rec  the dev server with three bots: W/A/S/D, Shift, T (the console
-#                           shown, the focus to it and back, T again), the server restarted
-#                           (W held while it is down, then a reconnect), E, and under a French
-#                           layout the key at W's place (Z there);
+#   bots_and_reconnect.rec  the dev server with three bots: F2 (the network graph shown, over
+#                           the bots), W/A/S/D, Shift, T (the console shown, the focus to it and
+#                           back, T again), the server restarted (W held while it is down, then a
+#                           reconnect), E, under a French layout the key at W's place (Z there),
+#                           and F2 again (the graph hidden);
 #   silent_server.rec       scripts/silent-server.py: Pings answered for 3 s, then silence with
 #                           the connection open: the stalled Ping in the title, the connection
 #                           lost after 30 s, and the client back 3 s later;
 #   hostile_server.rec      scripts/hostile-server.py: junk lines, a reset, a flood, a half-close,
-#                           W, D and A held along the way;
+#                           with the network graph shown (F2), W, D and A held along the way;
+#   full_screen.rec         the dev server with three bots under openbox: F11 (the window on the
+#                           whole screen, the status line over the top of the game area), F2,
+#                           D, Alt+Enter (back to the window), A;
 #   every_address.rec       (as root) a server name whose first address refuses: dual.test, from
 #                           a hosts file and a gai.conf of our own in a mount namespace of the
 #                           client's own, is 127.0.0.1 (nothing listens) and then ::1 (the dev
 #                           server with three bots); D;
 #   made_on_windows.rec     build-windows/game-client.exe under Wine (when it has been built,
-#                           scripts/build-windows.sh) against the dev server: D, W, Alt+F4.
+#                           scripts/build-windows.sh) against the dev server: F2, D, W, Alt+F4.
 # A recording is a session as it happened, so a new one differs from the last in every byte;
 # record anew when the client's behaviour changes on purpose, and say why in the commit. The
 # recordings of an older format in tests/recordings/format1/ are never made anew: they are kept
@@ -69,6 +73,8 @@ record bots_and_reconnect.rec "$port"
 window=$(game_window)
 sleep 1
 focus "$window"
+# The network graph's text, drawn by cairo or GDI in each system's fonts, over the bots.
+xdotool key F2
 xdotool keydown d; sleep 0.7; xdotool keyup d
 xdotool keydown s keydown shift; sleep 0.5; xdotool keyup s keyup shift
 xdotool key t; sleep 0.5
@@ -85,6 +91,7 @@ xdotool key e; xdotool keydown a; sleep 0.4; xdotool keyup a
 setxkbmap fr
 xdotool keydown z; sleep 0.6; xdotool keyup z
 setxkbmap us
+xdotool key F2
 sleep 1
 stop_client
 
@@ -122,6 +129,7 @@ sleep 0.5
 record hostile_server.rec "$port"
 window=$(game_window)
 focus "$window"
+xdotool key F2
 # Moving through the junk lines and the flood: only frames whose picture changed count, and
 # the session needs frames for its digests.
 xdotool keydown w; sleep 0.3; xdotool keyup w
@@ -133,6 +141,34 @@ sleep 1
 stop_client
 
 recordings=(bots_and_reconnect.rec silent_server.rec hostile_server.rec)
+
+# Full screen, which takes a window manager: the status line over the game, the system's text
+# like the network graph's, and the sizes the desktop gave.
+if command -v openbox >/dev/null; then
+  openbox >/dev/null 2>&1 &
+  openbox=$!
+  pids+=("$openbox")
+  sleep 1
+  port=$(free_port)
+  "$server" --port "$port" --bots 3 >/dev/null 2>&1 &
+  pids+=($!)
+  sleep 0.5
+  record full_screen.rec "$port"
+  window=$(game_window)
+  sleep 1
+  focus "$window"
+  xdotool key F11; sleep 1
+  xdotool key F2
+  # Long enough in full screen for digests to fall there, at any frame rate.
+  xdotool keydown d; sleep 2.5; xdotool keyup d
+  sleep 2
+  xdotool key alt+Return; sleep 1
+  xdotool keydown a; sleep 1.2; xdotool keyup a
+  sleep 1
+  stop_client
+  kill "$openbox"; wait "$openbox" 2>/dev/null || true
+  recordings+=(full_screen.rec)
+fi
 
 # A name whose first address refuses, the second reached at once.
 if [[ $(id -u) -eq 0 ]]; then
@@ -177,6 +213,7 @@ if [[ -f $windows_client ]]; then
   done
   sleep 2
   xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key F2
   xdotool keydown d; sleep 0.8; xdotool keyup d
   xdotool keydown w; sleep 0.4; xdotool keyup w
   sleep 3

@@ -231,7 +231,11 @@ run_client() {
 }
 run_client client6 "$wine" "$build/game-client.exe" --server "[::1]:$port"
 echo "[::1]:$port: reached at the first attempt"
-if [[ $(id -u) -eq 0 ]]; then
+# A mount namespace whose mounts are its own: where / is no mount point (a chroot) unshare cannot
+# make them private, and a bind there could reach the machine's own /etc.
+if [[ $(id -u) -eq 0 ]] && ! no_namespace=$(/usr/bin/unshare --mount true 2>&1); then
+  echo "SKIP: a name whose first address refuses needs a mount namespace of its own: $no_namespace"
+elif [[ $(id -u) -eq 0 ]]; then
   run_client client-name /usr/bin/unshare --mount sh -c \
     'mount --bind "$0/hosts" /etc/hosts && mount --bind "$0/gai.conf" /etc/gai.conf && exec "$@"' "$names" \
     "$wine" "$build/game-client.exe" --server "dual.test:$port"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # scripts/test.sh: installs what is missing, builds everything with AddressSanitizer and UBSan,
 # compiles the default Release configuration as a user builds it, runs every test (the ones that
-# need a display on a private Xvfb), then a short fuzz run, then the Windows leg: the Windows
-# build and its tests under Wine (scripts/build-windows.sh --test), then the Debian package
+# need a display on a private Xvfb), then a short fuzz run of the parsers and of the replay, then
+# the Windows leg: the Windows build and its tests under Wine (scripts/build-windows.sh --test),
+# then the Debian package
 # (scripts/package.sh) through lintian, and the version every package and program states
 # (scripts/check-version.sh). Every build here but the package's treats warnings as errors
 # (GAME_WERROR), which the project's default leaves off; the package is built as a user builds it.
@@ -49,6 +50,8 @@ if grep -q 'JsonTestSuite.*(Skipped)$' "$build/ctest.log"; then
 fi
 
 scripts/fuzz.sh 30 || status=1
+# The replay itself against damaged recordings: the sanitized client's --check ends in 0, 1 or 2.
+scripts/replay-fuzz.sh 60 "$build" || status=1
 
 # The Windows leg, a step of its own: it installs the cross compiler and Wine when missing.
 windows_log=build-windows/ctest.log

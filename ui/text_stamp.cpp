@@ -20,6 +20,7 @@ void TextStamp::Take(platform::Canvas& scratch, std::string_view text, double pi
   taken_ = true;
   text_ = text;
   const int scratch_width = scratch.Width();
+  box_width_ = scratch_width;
   height_ = scratch.Height();
   scratch.pen = {1, platform::kBlack};
   scratch.brush = {platform::kBlack};
@@ -41,6 +42,9 @@ void TextStamp::Take(platform::Canvas& scratch, std::string_view text, double pi
 }
 
 void TextStamp::Draw(platform::Canvas& canvas, int x, int y, platform::Color color) const {
+  if (!taken_) return;
+  // Marked even when no glyph covers anything here: with another font some might.
+  canvas.MarkSystemText(x, y, box_width_, height_);
   canvas.BlendCoverage(x, y, width_, height_, coverage_, color);
 }
 

@@ -20,13 +20,16 @@ class TextStamp {
   // Takes `text` as the line, drawing its glyphs on `scratch` (cleared first; its size is the
   // stamp's) unless it is the line already.
   void Take(platform::Canvas& scratch, std::string_view text, double pixel_size);
-  // The line in `color` with its top-left corner at (x, y), over what the canvas shows.
+  // The line in `color` with its top-left corner at (x, y), over what the canvas shows. The
+  // stamp's whole box, the scratch canvas's size, is marked as the system's text: where the
+  // glyphs end depends on the font.
   void Draw(platform::Canvas& canvas, int x, int y, platform::Color color) const;
 
  private:
   bool taken_ = false;
   std::string text_;
-  // The coverage map's size, its glyphs' width by the scratch canvas's height.
+  // The scratch canvas's width; the coverage map's size, its glyphs' width by that height.
+  int box_width_ = 0;
   int width_ = 0, height_ = 0;
   std::vector<std::uint8_t> coverage_;
 };

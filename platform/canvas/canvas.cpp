@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -25,6 +26,10 @@ constexpr int kFarAway = 1 << 22;
 constexpr double kMinTextSize = 1, kMaxTextSize = 4096;
 // A monospace glyph is 0.6 em wide; a quarter em per character overestimates what fits.
 constexpr double kNarrowestAdvance = 0.25;
+// What a line's glyphs may cover, in ems: its height, and its width per UTF-16 unit, room for
+// the widest letters of a proportional font and a double-width glyph of a monospace one.
+constexpr double kLineHeight = 1.5;
+constexpr double kWidestAdvance = 1.25;
 
 // GDI draws a pen of width 0 as one pixel wide.
 std::int64_t PenWidth(const Pen& pen) { return std::max(pen.width, 1); }
@@ -33,18 +38,30 @@ raster::Target MakeTarget(std::uint32_t* pixels, int width, int height, const Re
   return {pixels, width, raster::ClipBox(clip, width, height)};
 }
 
-// A rectangle over the whole canvas: whatever was drawn before it is hidden.
-struct FullClear {
+// A framed rectangle as drawn under its clip. Over the whole canvas it is a frame's clear: whatever
+// was drawn before it is hidden.
+struct FramedRect {
   raster::Bounds bounds;
   std::int64_t penWidth;
   std::uint32_t pen, brush;
   raster::Box clip;
-  bool operator==(const FullClear&) const = default;
+  bool operator==(const FramedRect&) const = default;
+
+  void Draw(std::uint32_t* pixels, int width) const {
+    raster::FillFramedRect({pixels, width, clip}, bounds, penWidth, pen, brush);
+  }
+};
+
+// What was drawn over a whole frame before its pixels were: a rectangle (a window repainting where
+// a control moved) or blits, in the order they came.
+struct Overlay {
+  std::optional<FramedRect> rect;
+  std::vector<SpriteDraw> draws;
 };
 
 // Drawing not yet on the pixels: possibly a clear, then blits over it.
 struct PendingFrame {
-  std::optional<FullClear> clear;
+  std::optional<FramedRect> clear;
   std::vector<SpriteDraw> draws;
 
   bool Empty() const { return !clear && draws.empty(); }
@@ -65,6 +82,8 @@ struct Canvas::Queue {
   PendingFrame shown;
   bool showsFrame = false;
   bool shownDrawn = true;
+  // Drawn over `shown` before it was drawn; the pixels then show more than the frame.
+  std::vector<Overlay> overlays;
   SpriteQueueResolver resolver;
 };
 
@@ -88,7 +107,7 @@ void Canvas::Settle() const {
   PendingFrame& pending = queue.pending;
   if (pending.Empty()) return;
   // The same frame again: the pixels are, or will be, what it would draw.
-  if (pending.clear && queue.showsFrame && pending == queue.shown) {
+  if (pending.clear && queue.showsFrame && queue.overlays.empty() && pending == queue.shown) {
     pending.Reset();
     return;
   }
@@ -97,8 +116,15 @@ void Canvas::Settle() const {
     // A whole frame: it hides whatever came before, drawn or not.
     std::swap(queue.shown, pending);
     pending.Reset();
+    queue.overlays.clear();
     queue.showsFrame = true;
     queue.shownDrawn = false;
+    return;
+  }
+  // Blits over a whole frame not drawn yet wait with it.
+  if (FrameWaits()) {
+    queue.overlays.push_back({std::nullopt, std::move(pending.draws)});
+    pending.Reset();
     return;
   }
   // Blits over what the pixels show: that goes first.
@@ -112,9 +138,21 @@ void Canvas::DrawShownFrame() const {
   Queue& queue = *queue_;
   if (queue.shownDrawn || !queue.showsFrame) return;
   queue.shownDrawn = true;
-  const FullClear& clear = *queue.shown.clear;
-  raster::FillFramedRect({pixels_.data(), width_, clear.clip}, clear.bounds, clear.penWidth, clear.pen, clear.brush);
+  queue.shown.clear->Draw(pixels_.data(), width_);
   queue.resolver.Resolve(queue.shown.draws, *sprites_, pixels_.data(), width_, height_);
+  if (queue.overlays.empty()) return;
+  for (const Overlay& overlay : queue.overlays) {
+    if (overlay.rect) overlay.rect->Draw(pixels_.data(), width_);
+    queue.resolver.Resolve(overlay.draws, *sprites_, pixels_.data(), width_, height_);
+  }
+  queue.overlays.clear();
+  // The pixels show more than the frame: the same frame again must be drawn.
+  queue.showsFrame = false;
+}
+
+bool Canvas::FrameWaits() const {
+  const Queue& queue = *queue_;
+  return mode_ == DrawingMode::kDeferred && queue.showsFrame && !queue.shownDrawn;
 }
 
 void Canvas::Flush() const {
@@ -164,10 +202,20 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
   const raster::Target target = MakeTarget(pixels_.data(), width_, height_, clip_);
   const raster::Bounds bounds = raster::Normalised(x1, y1, x2, y2);
   const raster::Box drawn = raster::Intersect(target.clip, bounds);
-  if (mode_ == DrawingMode::kDeferred && !drawn.Empty() && drawn == raster::Box{0, 0, width_, height_}) {
+  const bool covers_all = !drawn.Empty() && drawn == raster::Box{0, 0, width_, height_};
+  if (covers_all) system_text_.Clear();
+  if (mode_ == DrawingMode::kDeferred && covers_all) {
     queue_->pending.Reset();
     queue_->pending.clear =
-        FullClear{bounds, PenWidth(pen), raster::ToPixel(pen.color), raster::ToPixel(brush.color), target.clip};
+        FramedRect{bounds, PenWidth(pen), raster::ToPixel(pen.color), raster::ToPixel(brush.color), target.clip};
+    return;
+  }
+  // Over a whole frame not drawn yet (a window repainting where a control moved), it waits too.
+  Settle();
+  if (!drawn.Empty() && FrameWaits()) {
+    queue_->overlays.push_back(
+        {FramedRect{bounds, PenWidth(pen), raster::ToPixel(pen.color), raster::ToPixel(brush.color), target.clip}, {}});
+    ++generation_;
     return;
   }
   TouchPixels();
@@ -224,6 +272,13 @@ void Canvas::BlendCoverage(int x, int y, int width, int height, std::span<const 
   raster::BlendCoverage(target, bounds, coverage.data(), raster::ToPixel(color));
 }
 
+void Canvas::MarkSystemText(int x, int y, int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  const raster::Bounds bounds{x, y, static_cast<std::int64_t>(x) + width, static_cast<std::int64_t>(y) + height};
+  const raster::Box marked = raster::Intersect(raster::ClipBox(clip_, width_, height_), bounds);
+  system_text_.Mark({marked.left, marked.top, marked.right, marked.bottom});
+}
+
 void Canvas::Polyline(std::span<const Point> points) {
   const raster::Target target = MakeTarget(pixels_.data(), width_, height_, clip_);
   if (points.empty() || target.clip.Empty()) return;
@@ -245,6 +300,16 @@ std::optional<Canvas::TextPlacement> Canvas::PlaceText(int x, int y, std::string
   if (clip.Empty() || x >= clip.right) return std::nullopt;
   const auto fitting_units = static_cast<std::size_t>((clip.right - x) / (kNarrowestAdvance * pixel_size)) + 8;
   return TextPlacement{{clip.left, clip.top, clip.right, clip.bottom}, fitting_units};
+}
+
+Rect Canvas::LineArea(const TextPlacement& placement, int x, int y, std::size_t units, double pixel_size) const {
+  const Rect& clip = placement.clip;
+  // PlaceText keeps the corner and the size within bounds that make these sums safe.
+  const double width = std::ceil(static_cast<double>(units) * kWidestAdvance * pixel_size) + 1;
+  const double height = std::ceil(kLineHeight * pixel_size) + 1;
+  Rect area{std::max(clip.left, x), std::max(clip.top, y), static_cast<int>(std::min<double>(clip.right, x + width)),
+            static_cast<int>(std::min<double>(clip.bottom, y + height))};
+  return area.Empty() ? Rect{} : area;
 }
 
 void Canvas::SetClip(const Rect& clip) { clip_ = clip; }

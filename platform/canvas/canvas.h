@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/canvas/geometry.h"
+#include "platform/canvas/marked_areas.h"
 #include "platform/canvas/zero_pages.h"
 
 namespace platform {
@@ -27,15 +29,6 @@ struct Brush {
   Color color = kWhite;
 };
 
-struct Rect {
-  int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
-  bool Empty() const { return right <= left || bottom <= top; }
-};
-
-struct Point {
-  int x = 0, y = 0;
-};
-
 // When a canvas's drawing reaches its pixels.
 enum class DrawingMode {
   // Ellipses, and a clear of the whole canvas under them, wait until the pixels are needed.
@@ -50,7 +43,9 @@ enum class DrawingMode {
 // A frame is usually a clear of the whole canvas and a crowd of avatars over it. The canvas
 // queues that frame's ellipses and draws them when its pixels are read (Pixels, PixelAt), so that
 // only what shows is drawn, and a frame whose pixels nobody reads is never drawn (Generation tells
-// that it changed without drawing it); any other drawing resolves the queue first. A frame that
+// that it changed without drawing it); framed rectangles and ellipses drawn over such a frame
+// (a window repainting where a control moved) wait with it, any other drawing resolves the queue
+// first. A frame that
 // repeats the one whose pixels are shown, the same clear and the same ellipses, leaves the pixels
 // and the generation as they are.
 class Canvas {
@@ -90,7 +85,17 @@ class Canvas {
   void ResetClip();
 
   // Monospace text for the console window; `utf8` is one line and (x, y) its top-left corner.
+  // The system draws it within 1.5 em below the corner and 1.25 em a UTF-16 unit to its right,
+  // and that area is marked as the system's text (MarkSystemText).
   void DrawText(int x, int y, std::string_view utf8, Color color, double pixel_size);
+
+  // Marks the rectangle of width x height whose top-left corner is (x, y), as far as it lies in
+  // the clip, as holding what the system drew: text, or coverage taken from it, which looks
+  // different on every system and with every font. A picture compared across systems leaves
+  // the marked areas out. The marks last until a rectangle covers the whole canvas, and a few
+  // rectangles hold them all (MarkedAreas), however many are made.
+  void MarkSystemText(int x, int y, int width, int height);
+  std::span<const Rect> SystemTextAreas() const { return system_text_.Areas(); }
 
   // Grows whenever the pixels may have changed, so a window system can tell when to show them
   // again.
@@ -115,6 +120,9 @@ class Canvas {
     std::size_t fittingUnits = 0;
   };
   std::optional<TextPlacement> PlaceText(int x, int y, std::string_view utf8, double pixel_size) const;
+  // The part of the clip a line of `units` UTF-16 units placed at (x, y) may change, the same
+  // whatever the font: the back ends draw the line inside it alone, and mark it.
+  Rect LineArea(const TextPlacement& placement, int x, int y, std::size_t units, double pixel_size) const;
 
   struct SpriteCache;
   struct Queue;
@@ -123,6 +131,8 @@ class Canvas {
   // until its pixels are read; Flush draws it too.
   void Settle() const;
   void DrawShownFrame() const;
+  // Whether a whole frame waits to be drawn, so that drawing over it can wait with it.
+  bool FrameWaits() const;
   void Flush() const;
   // Draws what is queued, then lets the caller write the pixels itself.
   void TouchPixels();
@@ -135,6 +145,7 @@ class Canvas {
   DrawingMode mode_ = DrawingMode::kDeferred;
   std::unique_ptr<SpriteCache> sprites_;
   std::unique_ptr<Queue> queue_;
+  MarkedAreas system_text_;
 };
 
 }  // namespace platform

@@ -12,7 +12,7 @@ class EventLoop;
 class Window;
 
 // The debug console: starts hidden and shows every logged line at once, newest at the bottom.
-// Closing it ends the process at once, as closing a console does. On Windows it is the process's
+// Closing it ends the process at once, as closing a console does (EndProcessAtOnce). On Windows it is the process's
 // own console, made when first shown; elsewhere a text window of ours stands in for it
 // (platform/sdl/console_window.cpp), which is no form of the application: attach its window with
 // is_form false. Without a window system it only keeps the lines.

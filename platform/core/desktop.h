@@ -3,6 +3,7 @@
 // The window system of the real program: one back end per system, chosen by the build
 // (platform/sdl gives SDL2 windows, platform/win32 Win32 windows drawn with GDI).
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/core/event_loop.h"
@@ -28,6 +29,11 @@ class Desktop : public WindowSystem {
   // Whether a window at `place` would have its title bar on one of the screens now, enough of it
   // to take hold of: a screen unplugged or a smaller one since may leave it out of reach.
   virtual bool IsOnScreen(const WindowPlace& place) const = 0;
+  // While the user drags or sizes a window, Windows holds the thread in a message loop of its
+  // own, entered from inside PumpInput or WaitForInput, and a timer there calls `pass` about every
+  // 10 to 16 ms. With none set, that timer runs the loop's waiting events and presents, so the
+  // game goes on. A desktop whose system has no such loop never calls it.
+  virtual void SetModalLoopPass(std::function<void()> pass) { (void)pass; }
 };
 
 // Whether this session names a desktop to open windows on at all; when not, the program says so

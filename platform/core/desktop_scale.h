@@ -19,9 +19,6 @@ double ScaleFromXResources(std::string_view resources);
 // A requested scale within [kMinScale, kMaxScale]; 1 for anything that is no number.
 double ClampScale(double scale);
 
-// The scale of the desktop on the X display of DISPLAY; 1 when there is none to ask.
-double DesktopScale();
-
 // Screen pixels for a length in 96-dpi pixels.
 inline int ToScreen(int length, double scale) { return static_cast<int>(std::lround(length * scale)); }
 

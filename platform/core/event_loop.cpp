@@ -118,7 +118,9 @@ Micros EventLoop::NextDueTime() const {
   return next;
 }
 
-void EventLoop::Run() {
+Micros EventLoop::RunPassesUntilWait() {
+  // Whatever the wait brought is looked for at once.
+  last_pump_ = -1;
   while (!quit_) {
     ProcessMessages();
     if (quit_) break;
@@ -127,10 +129,15 @@ void EventLoop::Run() {
     const Micros next = NextDueTime();
     const Micros now = clock_.Now();
     const Micros wait = next == std::numeric_limits<Micros>::max() ? 100'000 : std::max<Micros>(0, next - now);
-    if (wait > 0 && system_ != nullptr) {
-      system_->WaitForInput(wait);
-      last_pump_ = -1;  // the wait itself may have brought input
-    }
+    if (wait > 0 && system_ != nullptr) return wait;
+  }
+  return 0;
+}
+
+void EventLoop::Run() {
+  while (!quit_) {
+    const Micros wait = RunPassesUntilWait();
+    if (!quit_) system_->WaitForInput(wait);
   }
 }
 

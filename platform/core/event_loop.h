@@ -61,8 +61,18 @@ class EventLoop {
   Micros TimerDueAt() const { return timer_due_at_; }
   // Runs until Quit; sleeps while nothing is due.
   void Run();
-  void Quit() { quit_ = true; }
+  // The passes Run makes between two sleeps: each runs every waiting event, then the window
+  // system paints and presents. Returns how long nothing is due, which Run then sleeps, or 0 once
+  // Quit is asked. A window system whose wait is held by a loop of the system's own (Windows,
+  // while the user drags a window) runs the loop from there with this, the passes as Run makes them.
+  Micros RunPassesUntilWait();
+  void Quit() {
+    quit_ = true;
+    ++quit_requests_;
+  }
   bool QuitRequested() const { return quit_; }
+  // How many times Quit was asked, so that one asked again after the loop ended is seen too.
+  std::uint64_t QuitRequests() const { return quit_requests_; }
 
   // For tests on a VirtualClock: advances the clock grid tick by grid tick up to `until`,
   // running whatever falls due at each tick.
@@ -110,6 +120,7 @@ class EventLoop {
   Micros timer_due_at_ = 0;
   int depth_ = 0;
   bool quit_ = false;
+  std::uint64_t quit_requests_ = 0;
 };
 
 }  // namespace platform

@@ -61,6 +61,7 @@ void Window::SetCaption(const std::u16string& caption) {
 }
 
 std::optional<WindowPlace> Window::Place() const {
+  if (full_screen_) return windowed_place_;
   if (native_ == nullptr) return std::nullopt;
   const std::optional<std::pair<int, int>> corner = native_->FrameCorner();
   if (!corner) return std::nullopt;
@@ -94,6 +95,18 @@ void Window::Raise() {
     return;
   }
   if (native_ != nullptr) native_->Raise();
+}
+
+void Window::SetFullScreen(bool on) {
+  if (on == full_screen_) return;
+  // Full screen is no place to open at next time: the place it leaves stands for it.
+  if (on) windowed_place_ = Place();
+  full_screen_ = on;
+  if (native_ != nullptr) native_->SetFullScreen(on);
+}
+
+bool Window::KeyHeld(std::uint16_t place) const {
+  return std::any_of(held_keys_.begin(), held_keys_.end(), [place](const HeldKey& h) { return h.place == place; });
 }
 
 void Window::SetClientSize(int client_width, int client_height) {

@@ -28,6 +28,9 @@ class NativeWindow {
   virtual void Hide() = 0;
   // Brings a shown window above the others.
   virtual void Raise() {}
+  // The whole screen the window is on, without a frame, or back to the size and place it had
+  // before. The system reports the new client size as it reports any resize.
+  virtual void SetFullScreen(bool /*on*/) {}
   // Outer size, frame and title bar included.
   virtual int OuterWidth() const = 0;
   virtual int OuterHeight() const = 0;
@@ -82,7 +85,8 @@ class Window : public Component {
   // Windows 10 desktop around the client area.
   int OuterWidth() const;
   int OuterHeight() const;
-  // Where the window is now, as its native window says: none without one, or while minimised.
+  // Where the window is now, as its native window says: none without one, or while minimised;
+  // in full screen, where it was before.
   std::optional<WindowPlace> Place() const;
   Color BackgroundColor() const { return settings_.color; }
   BorderStyle Border() const { return settings_.border; }
@@ -102,6 +106,15 @@ class Window : public Component {
   void Hide();
   // Above every other window; shown first if hidden.
   void Raise();
+
+  // Asks the window system for the whole screen, or for the window's earlier size and place;
+  // the size it gives comes back as a resize (SetClientSize), as any other does. Without a
+  // window system only the wish is kept.
+  void SetFullScreen(bool on);
+  bool FullScreen() const { return full_screen_; }
+
+  // Whether the key at `place` is down on this window now.
+  bool KeyHeld(std::uint16_t place) const;
 
   // The window system gave the client area a new size: the canvas follows it and is repainted.
   void SetClientSize(int client_width, int client_height);
@@ -155,6 +168,8 @@ class Window : public Component {
   std::vector<HeldKey> held_keys_;
   Rect invalid_;
   bool visible_ = false;
+  bool full_screen_ = false;
+  std::optional<WindowPlace> windowed_place_;
 };
 
 }  // namespace platform

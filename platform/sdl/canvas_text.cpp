@@ -1,6 +1,7 @@
 // What the canvas hands to cairo: text, drawn over the canvas's own pixels.
 
 #include <memory>
+#include <string>
 
 #include "platform/canvas/canvas.h"
 #include "platform/sdl/cairo_library.h"
@@ -37,17 +38,19 @@ void Canvas::DrawText(int x, int y, std::string_view utf8, Color color, double p
   TouchPixels();
   const std::optional<TextPlacement> placement = PlaceText(x, y, utf8, pixel_size);
   if (!placement) return;
-  const Rect& clip = placement->clip;
   const std::size_t fitting_units = placement->fittingUnits;
+  const std::u16string units(text::Utf16Prefix(text::FromUtf8(utf8.substr(0, fitting_units * 4)), fitting_units));
+  const Rect area = LineArea(*placement, x, y, units.size(), pixel_size);
+  if (area.Empty()) return;
+  system_text_.Mark(area);
   // cairo refuses ill-formed UTF-8 outright; a round trip turns each bad byte into U+FFFD.
-  const std::string text =
-      text::ToUtf8(text::Utf16Prefix(text::FromUtf8(utf8.substr(0, fitting_units * 4)), fitting_units));
+  const std::string text = text::ToUtf8(units);
   const CairoLibrary* cairo = Cairo();
   if (cairo == nullptr) return;
   SurfacePtr surface = WrapPixels(*cairo, pixels_.data(), width_, height_);
   if (!surface) return;
   ContextPtr cr(cairo->create(surface.get()));
-  cairo->rectangle(cr.get(), clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
+  cairo->rectangle(cr.get(), area.left, area.top, area.right - area.left, area.bottom - area.top);
   cairo->clip(cr.get());
   cairo->selectFontFace(cr.get(), "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo->setFontSize(cr.get(), pixel_size);

@@ -2,10 +2,9 @@
 #include "platform/core/console_window.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "platform/core/control.h"
+#include "platform/core/process_end.h"
 #include "platform/core/window.h"
 
 namespace platform {
@@ -55,11 +54,8 @@ ConsoleWindow::ConsoleWindow(EventLoop& loop) : window_(std::make_unique<Window>
   settings.border = BorderStyle::kDialog;
   window_->Apply(settings);
   window_->Create<Text>(window_.get(), lines_).SetBounds(0, 0, kClientWidth, kClientHeight);
-  window_->onCloseRequest = [] {
-    // No shutdown steps: the process simply ends, with whatever was logged written out.
-    std::fflush(nullptr);
-    std::_Exit(0);
-  };
+  // No shutdown steps: the process simply ends, with whatever was logged written out.
+  window_->onCloseRequest = [] { EndProcessAtOnce(0); };
 }
 
 ConsoleWindow::~ConsoleWindow() = default;

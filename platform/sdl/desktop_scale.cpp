@@ -1,5 +1,4 @@
-// The desktop's scale as an X display states it.
-#include "platform/core/desktop_scale.h"
+#include "platform/sdl/desktop_scale.h"
 
 #include <X11/Xlib.h>
 

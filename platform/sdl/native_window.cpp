@@ -116,6 +116,12 @@ void SdlNativeWindow::Raise() {
   if (window_ != nullptr) SDL_RaiseWindow(window_);
 }
 
+void SdlNativeWindow::SetFullScreen(bool on) {
+  if (window_ == nullptr) return;
+  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  damaged_ = true;
+}
+
 int SdlNativeWindow::OuterWidth() const {
   if (window_ == nullptr) return 0;
   int width = 0, height = 0;

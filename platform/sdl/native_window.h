@@ -30,6 +30,9 @@ class SdlNativeWindow final : public NativeWindow {
   void Show() override;
   void Hide() override;
   void Raise() override;
+  // SDL's full screen of the desktop's own size: no change of video mode, the window covering
+  // its display; SDL gives the earlier size and place back when it ends.
+  void SetFullScreen(bool on) override;
   // In 96-dpi pixels, like everything the platform window sees.
   int OuterWidth() const override;
   int OuterHeight() const override;

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "text/codepage.h"
-#include "platform/core/desktop_scale.h"
+#include "platform/sdl/desktop_scale.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/native_window.h"
 #include "platform/core/window.h"

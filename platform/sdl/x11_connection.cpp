@@ -5,12 +5,36 @@
 #include <X11/Xlib.h>
 #include <poll.h>
 
+#include <csignal>
+#include <cstdio>
+
+#include "platform/core/process_end.h"
+
 namespace platform {
+namespace {
+
+// The X server has gone: logging out ends it, and so does closing a remote session. Xlib's own
+// handler would run the program's shutdown steps against a display that is no more; the process
+// ends at once instead, once what must be done before is (a recording's end line).
+int OnConnectionLost(Display* display) {
+  std::fprintf(stderr, "The connection to the X server %s was lost.\n", DisplayString(display));
+  EndProcessAtOnce(1);
+}
+
+void EndProcessWhenTheConnectionIsLost() {
+  XSetIOErrorHandler(&OnConnectionLost);
+  // Writing to a server that has gone raises SIGPIPE, which would end the process before Xlib
+  // can tell. Our own sockets never raise it (MSG_NOSIGNAL).
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+}  // namespace
 
 std::unique_ptr<X11Connection> X11Connection::Of(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  EndProcessWhenTheConnectionIsLost();
   return std::unique_ptr<X11Connection>(new X11Connection(info.info.x11.display));
 }
 

@@ -12,7 +12,8 @@ namespace platform {
 // file of its own: Xlib's headers define names (Expose, KeyPress, None) that clash with ours.
 class X11Connection {
  public:
-  // The connection `window` is shown through, or null when SDL shows it some other way.
+  // The connection `window` is shown through, or null when SDL shows it some other way. From
+  // then on, losing the connection ends the process at once (EndProcessAtOnce).
   static std::unique_ptr<X11Connection> Of(SDL_Window* window);
 
   // Whether events wait, read already or still on the connection; sends our requests first.

@@ -13,9 +13,6 @@
 namespace platform {
 namespace {
 
-// A line's glyphs stay within this many em below its top.
-constexpr double kLineHeight = 1.5;
-
 // A memory device context drawing into a top-down 32-bit DIB of `width` x `height`, whose
 // pixel layout is the canvas's.
 class DibContext {
@@ -59,14 +56,14 @@ void Canvas::DrawText(int x, int y, std::string_view utf8, Color color, double p
   TouchPixels();
   const std::optional<TextPlacement> placement = PlaceText(x, y, utf8, pixel_size);
   if (!placement) return;
-  const Rect& clip = placement->clip;
-  // Only the band the line can touch goes through GDI.
-  const int left = std::max(clip.left, x), top = std::max(clip.top, y);
-  const int bottom = std::min(clip.bottom, y + static_cast<int>(std::ceil(pixel_size * kLineHeight)) + 1);
-  if (left >= clip.right || top >= bottom) return;
-  const int band_width = clip.right - left, band_height = bottom - top;
   const std::size_t fitting_units = placement->fittingUnits;
   const std::u16string text(text::Utf16Prefix(text::FromUtf8(utf8.substr(0, fitting_units * 4)), fitting_units));
+  // Only the band the line can touch goes through GDI.
+  const Rect area = LineArea(*placement, x, y, text.size(), pixel_size);
+  if (area.Empty()) return;
+  system_text_.Mark(area);
+  const int left = area.left, top = area.top;
+  const int band_width = area.right - left, band_height = area.bottom - top;
 
   DibContext band(band_width, band_height);
   if (band.Bits() == nullptr) return;

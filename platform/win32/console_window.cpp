@@ -4,10 +4,8 @@
 
 #include <windows.h>
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "text/codepage.h"
+#include "platform/core/process_end.h"
 #include "platform/core/window.h"
 
 namespace platform {
@@ -16,11 +14,11 @@ namespace {
 constexpr wchar_t kConsoleTitle[] = L"Debug console";
 
 // Closing the console ends the process at once, with whatever was logged written out; no
-// shutdown steps run, as when the drawn console is closed.
+// shutdown steps run, as when the drawn console is closed. Windows runs this on a thread of its
+// own and ends the process itself a few seconds later if it is still there.
 BOOL WINAPI OnConsoleClosed(DWORD event) {
   if (event != CTRL_CLOSE_EVENT) return FALSE;
-  std::fflush(nullptr);
-  std::_Exit(0);
+  EndProcessAtOnce(0);
 }
 
 // A Windows console with virtual terminal processing on acts on escape sequences in what it is

@@ -81,6 +81,34 @@ std::optional<std::pair<int, int>> Win32NativeWindow::FrameCorner() const {
   return std::pair{PointFromScreen(r.left, scale_), PointFromScreen(r.top, scale_)};
 }
 
+void Win32NativeWindow::SetFullScreen(bool on) {
+  if (handle_ == nullptr) return;
+  if (on) {
+    windowed_style_ = GetWindowLongPtrW(handle_, GWL_STYLE);
+    windowed_placement_.length = sizeof(windowed_placement_);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (!GetWindowPlacement(handle_, &windowed_placement_) ||
+        !GetMonitorInfoW(MonitorFromWindow(handle_, MONITOR_DEFAULTTONEAREST), &monitor)) {
+      windowed_style_ = 0;
+      return;
+    }
+    const RECT& screen = monitor.rcMonitor;
+    SetWindowLongPtrW(handle_, GWL_STYLE, (windowed_style_ & ~WS_OVERLAPPEDWINDOW) | WS_POPUP);
+    // The size change arrives as WM_SIZE, which the game takes as any resize.
+    SetWindowPos(handle_, HWND_TOP, screen.left, screen.top, screen.right - screen.left, screen.bottom - screen.top,
+                 SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+  } else {
+    if (windowed_style_ == 0) return;
+    SetWindowLongPtrW(handle_, GWL_STYLE, windowed_style_);
+    SetWindowPlacement(handle_, &windowed_placement_);
+    SetWindowPos(handle_, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+    windowed_style_ = 0;
+  }
+  damaged_ = true;
+}
+
 int Win32NativeWindow::OuterWidth() const {
   RECT r{};
   if (handle_ == nullptr || !GetWindowRect(handle_, &r)) return 0;

@@ -30,6 +30,9 @@ class Win32NativeWindow final : public NativeWindow {
   void Show() override;
   void Hide() override;
   void Raise() override;
+  // A borderless window covering the monitor the window is most on; back, the style and
+  // placement it had before.
+  void SetFullScreen(bool on) override;
   // In 96-dpi pixels, like everything the platform window sees.
   int OuterWidth() const override;
   int OuterHeight() const override;
@@ -54,6 +57,9 @@ class Win32NativeWindow final : public NativeWindow {
   double scale_;
   std::uint64_t presented_generation_ = 0;
   bool damaged_ = true;
+  // What full screen replaced, to put back.
+  LONG_PTR windowed_style_ = 0;
+  WINDOWPLACEMENT windowed_placement_{};
 };
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/core/desktop_scale.h"
+#include "platform/core/process_end.h"
 #include "platform/core/scan_codes.h"
 #include "platform/win32/native_window.h"
 #include "platform/core/window.h"
@@ -213,6 +214,10 @@ bool Win32WindowSystem::Translate(HWND handle, UINT message, WPARAM wparam, LPAR
       // where the next keys would go to the system menu instead of the game.
       return !(message == WM_SYSKEYDOWN && key == VK_F4);
     }
+    case WM_SYSCHAR:
+      // Alt+Enter switches full screen; the system would answer it with a beep, as a menu key
+      // that no menu has.
+      return wparam == '\r';
     case WM_KEYUP:
     case WM_SYSKEYUP: {
       const auto key = static_cast<std::uint16_t>(wparam);
@@ -240,6 +245,13 @@ bool Win32WindowSystem::Translate(HWND handle, UINT message, WPARAM wparam, LPAR
       PostTo(handle, [](Window& w) { w.ReleaseHeldKeys(); });
       return true;
     case WM_CLOSE: PostTo(handle, [](Window& w) { w.RequestClose(); }); return true;
+    case WM_ENDSESSION:
+      // The user logs off or the machine shuts down: once every program has answered, Windows
+      // ends the process wherever it stands. It ends here instead, once what must be done first
+      // is (a recording's end line). The question before it (WM_QUERYENDSESSION) is answered
+      // yes by Windows' default.
+      if (wparam != FALSE) EndProcessAtOnce(0);
+      return true;
     case WM_SIZE: {
       if (wparam == SIZE_MINIMIZED) return true;
       // Resized or maximised: the drawing area follows the window.
@@ -255,7 +267,10 @@ bool Win32WindowSystem::Translate(HWND handle, UINT message, WPARAM wparam, LPAR
       return true;
     case WM_EXITSIZEMOVE: KillTimer(handle, kModalLoopTimer); return true;
     case WM_TIMER:
-      if (wparam == kModalLoopTimer) {
+      if (wparam != kModalLoopTimer) return true;
+      if (modal_loop_pass_) {
+        modal_loop_pass_();
+      } else {
         loop_.ProcessMessages();
         PaintAndPresent();
       }

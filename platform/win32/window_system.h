@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/core/desktop.h"
@@ -33,6 +35,7 @@ class Win32WindowSystem final : public Desktop {
   bool IsOnScreen(const WindowPlace& place) const override;
   // The icon of the window's title bar and of the task bar.
   void SetWindowIcon(const Window& window, const std::uint32_t* argb, int size) override;
+  void SetModalLoopPass(std::function<void()> pass) override { modal_loop_pass_ = std::move(pass); }
 
   void PumpInput() override;
   void WaitForInput(Micros timeout) override;
@@ -53,6 +56,8 @@ class Win32WindowSystem final : public Desktop {
   // Wakes the wait when the next timer is due, to the millisecond where Windows allows.
   HANDLE wake_timer_ = nullptr;
   double scale_ = 1;
+  // What the timer of Windows' own loop runs while a window is dragged or sized; null: a pass of loop_.
+  std::function<void()> modal_loop_pass_;
   // Icons given to windows, destroyed with the desktop.
   std::vector<HICON> icons_;
 };

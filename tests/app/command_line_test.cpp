@@ -14,6 +14,7 @@
 
 #include "app/command_line.h"
 #include "app/replay_seams.h"
+#include "record/recording.h"
 #include "tests/support/real_programs.h"
 
 namespace {
@@ -59,7 +60,9 @@ TEST(CommandLine, EachCommandLineRunsTheGameOrStopsWithOneLine) {
       {{"--server=192.168.1.20:65535", "--scale", "1.5"}, "run 192.168.1.20:65535 x1.5"},
       {{"--server", "a:1", "--server", "b"}, "run b"},
       {{"--scale=8"}, "run x8"},
-      {{"--help"}, "exit 0: Usage: game-client [--server HOST[:PORT]] [--scale N] [--record FILE] [--reset-window]"},
+      {{"--help"},
+       "exit 0: Usage: game-client [--server HOST[:PORT]] [--scale N] [--record FILE] [--reset-window] [--help] "
+       "[--version]"},
       {{"--record", "session.txt", "--server", "a"}, "run a record session.txt"},
       {{"--replay=session.txt", "--check"}, "run replay session.txt check"},
       {{"--record"}, "exit 2: game-client: --record needs FILE" + see_help},
@@ -174,7 +177,8 @@ TEST(CommandLine, ARecordingThatCannotBeWrittenOrReadIsOneLineAndExit2BeforeAnyW
       {{"--replay", "/no/such/session.txt", "--check"},
        "game-client: cannot read the recording '/no/such/session.txt': No such file or directory"},
       {{"--replay", scratch, "--check"},
-       "game-client: " + scratch + ": line 1: made by a newer client (format version 7, this client reads 3)"},
+       "game-client: " + scratch + ": line 1: made by a newer client (format version 7, this client reads " +
+           std::to_string(record::kFormatVersion) + ")"},
   };
   // No display either: the file is looked at first.
   ForgetTheDesktop();

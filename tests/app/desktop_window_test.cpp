@@ -1,11 +1,12 @@
-// The real program in a desktop's hands: its window resized through the X server, the keyboard
-// focus taken by another program while a key is held, a desktop that asks for twice the size,
-// the libraries only text needs loaded once the console shows, F12's screenshot in the player's
-// pictures folder.
+// The real program in a desktop's hands: its window resized through the X server, put in full
+// screen by F11 under a window manager, the keyboard focus taken by another program while a key
+// is held, a desktop that asks for twice the size, the libraries only text needs loaded once the
+// console shows, F12's screenshot in the player's pictures folder.
 // Each runs game-client on the DISPLAY it is given against a script on 127.0.0.1:8080, the only
 // address the client knows, in a network of its own where the test may make one.
 //
-// Needs DISPLAY (scripts/test.sh provides an Xvfb), xdotool, xev, xprop and ImageMagick's import.
+// Needs DISPLAY (scripts/test.sh provides an Xvfb), xdotool, xev, xprop and ImageMagick's import;
+// openbox for full screen.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -145,6 +146,53 @@ TEST_F(RealClient, ResizedWindowDrawsAPlayerFarBeyondTheFirstSize) {
   ASSERT_TRUE(shot);
   ASSERT_EQ(shot->width, 1000);
   EXPECT_EQ(shot->Pixel(995, 695), 0xF0F0F0u);
+}
+
+// F11 under a window manager, as a player has one: the window covers the screen without a frame,
+// the status line over the top of the game area, and the next F11 gives the window its size back.
+TEST_F(RealClient, F11CoversTheScreenWithTheStatusLineOnTopAndBack) {
+  const std::string openbox_path = OutputOf("command -v openbox");
+  if (openbox_path.empty()) GTEST_SKIP() << "openbox is not installed: no window manager to take full screen";
+  ChildProcess openbox(openbox_path.substr(0, openbox_path.find('\n')), {});
+  ASSERT_TRUE(WaitFor(
+      [] { return OutputOf("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; }, 10'000))
+      << "openbox never took the display";
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const std::string screen = OutputOf("xdotool getdisplaygeometry");  // "1024 768"
+  const int screen_width = std::stoi(screen), screen_height = std::stoi(screen.substr(screen.find(' ') + 1));
+  const auto geometry_is = [&](int width, int height) {
+    return Geometry(window_).find("Geometry: " + std::to_string(width) + "x" + std::to_string(height)) !=
+           std::string::npos;
+  };
+  ASSERT_TRUE(WaitFor([&] { return geometry_is(635, 299); }, 10'000)) << Geometry(window_);
+  OutputOf("xdotool windowactivate --sync " + window_ + " 2>/dev/null || xdotool windowfocus --sync " + window_);
+
+  OutputOf("xdotool key --window " + window_ + " F11");
+  ASSERT_TRUE(WaitFor([&] { return geometry_is(screen_width, screen_height); }, 10'000)) << Geometry(window_);
+  // The band is dark from edge to edge with light glyphs on it; the game's background below.
+  std::optional<real_programs::Screenshot> shot;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        shot = Shot();
+        return shot && shot->width == screen_width && (shot->Pixel(screen_width - 1, 10) & 0xFF) < 0x60;
+      },
+      10'000));
+  int text_left = screen_width, text_right = -1;
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < screen_width; ++x) {
+      if ((shot->Pixel(x, y) & 0xFF) < 0xC0) continue;
+      text_left = std::min(text_left, x);
+      text_right = std::max(text_right, x);
+    }
+  }
+  EXPECT_LT(text_left, 20) << "the status line starts at the left";
+  EXPECT_GE(text_right - text_left, 300) << "and runs along the band";
+  EXPECT_EQ(shot->Pixel(screen_width - 5, screen_height - 5), 0xF0F0F0u) << "the game area covers the screen";
+  EXPECT_NE(real_programs::WindowTitle(window_).find("Ping: "), std::string::npos) << "the title is still set";
+
+  OutputOf("xdotool key --window " + window_ + " F11");
+  EXPECT_TRUE(WaitFor([&] { return geometry_is(635, 299); }, 10'000)) << Geometry(window_);
+  EXPECT_EQ(openbox.Stop(), 0);
 }
 
 // Another program takes the keyboard while D is held: the client counts D as released, sends

@@ -26,6 +26,19 @@ namespace {
 
 using namespace real_programs;
 
+// Why a mount namespace of the test's own, where files bound over /etc are its programs' alone,
+// cannot be made here (unshare's own words; where / is no mount point, as in a chroot, unshare
+// cannot make the namespace's mounts private); empty when it can. Binding there without private
+// mounts could reach the machine's own /etc, so the tests that need one skip instead.
+std::string WhyNoOwnMountNamespace() {
+  static const std::string kWhy = [] {
+    std::string said = OutputOf("/usr/bin/unshare --mount true 2>&1 || echo '(unshare --mount failed)'");
+    while (!said.empty() && said.back() == '\n') said.pop_back();
+    return said;
+  }();
+  return kWhy;
+}
+
 // A name server on 127.0.0.1:53 that takes every question and never answers, and a resolv.conf
 // that names it with the longest wait the C library allows: each look-up hangs 30 s.
 class SilentNameServer {
@@ -102,6 +115,7 @@ TEST(Program, AServerNameWhoseLookUpHangsHoldsNeitherTheWindowNorTheKeysNorTheEx
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY: start an Xvfb and export DISPLAY";
   // Its own network for the name server's port, its own mount namespace for the resolv.conf.
   if (geteuid() != 0 || !TakePrivateNetwork()) GTEST_SKIP() << "needs root, for namespaces of its own";
+  if (const std::string why = WhyNoOwnMountNamespace(); !why.empty()) GTEST_SKIP() << "no mount namespace: " << why;
   SilentNameServer name_server;
   ASSERT_TRUE(name_server.Listening());
   ChildProcess client(
@@ -217,6 +231,7 @@ TEST(Program, ReachesAServerOnIpv6LoopbackAndANameWhoseFirstAddressRefusesAtTheF
   }
   // dual.test is 127.0.0.1 and ::1, in the system's order (::1 first, as a rule) and with IPv4
   // put first; the first refuses and the second serves.
+  if (const std::string why = WhyNoOwnMountNamespace(); !why.empty()) GTEST_SKIP() << "no mount namespace: " << why;
   for (const bool prefer_ipv4 : {false, true}) {
     if (prefer_ipv4 && access("/etc/gai.conf", F_OK) != 0) continue;  // nothing to mount over
     const OwnNameFiles files("127.0.0.1 dual.test\n::1 dual.test\n", prefer_ipv4);

@@ -23,6 +23,7 @@ constexpr std::uint16_t kShift = 0x10, kCtrl = 0x11, kSpace = 0x20;
 constexpr std::uint16_t kA = 0x41, kD = 0x44, kE = 0x45, kQ = 0x51, kS = 0x53, kT = 0x54, kW = 0x57;
 constexpr std::uint16_t kF8 = 0x77;   // what a lower-case w's character code would be taken for
 constexpr std::uint16_t kF2 = 0x71;   // a lower-case q's character code
+constexpr std::uint16_t kF11 = 0x7A;  // a lower-case z's
 constexpr std::uint16_t kF12 = 0x7B;  // a { character's code
 
 struct Flags {
@@ -204,6 +205,7 @@ TEST(Keyboard, EveryReleaseClearsItsFlagStopsTheReportsAndSendsOneAtOnce) {
       {"T", kT, {true, true, true, true, true, true}},
       {"E", kE, {true, true, true, true, true, true}},
       {"F2", kF2, {true, true, true, true, true, true}},
+      {"F11", kF11, {true, true, true, true, true, true}},
   };
   for (const KeyUpCase& test : cases) {
     SCOPED_TRACE(test.name);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/canvas/canvas.h"
 #include "platform/core/clock.h"
@@ -67,6 +69,72 @@ TEST(FrameWatch, CountsTheFramesWhosePictureChangedAndDigestsThemAsShown) {
   EXPECT_EQ(watch.Frames(), record::kFramesPerDigest);
   EXPECT_EQ(digest->digest, record::HexDigest(ImmediateDigest(record::kFramesPerDigest)));
   EXPECT_EQ(digest->title, "Game");
+}
+
+// A frame with the network graph's kind of panel over its avatars: a translucent rectangle, a
+// line, and a line of text whose glyphs the system drew, put on as a coverage map in its box.
+struct PanelFrame {
+  std::vector<std::uint8_t> glyphs = std::vector<std::uint8_t>(40 * 12, 0);
+  platform::Color panel = 0x201818;
+  int lineTop = 30;
+  std::string drawnText;  // drawn by the system straight onto the canvas, into the same box
+};
+
+constexpr platform::Rect kTextBox{100, 20, 140, 32};
+
+std::uint64_t PanelDigest(const PanelFrame& frame, record::SystemTextInDigest text) {
+  platform::Canvas canvas(kWidth, kHeight);
+  DrawFrame(canvas, 0);
+  canvas.brush.color = frame.panel;
+  canvas.TranslucentRectangle(60, 10, 150, 60, 200);
+  canvas.pen.color = 0x60E060;
+  const platform::Point line[] = {{62, frame.lineTop}, {98, frame.lineTop + 10}};
+  canvas.Polyline(line);
+  canvas.MarkSystemText(kTextBox.left, kTextBox.top, 40, 12);
+  canvas.BlendCoverage(kTextBox.left, kTextBox.top, 40, 12, frame.glyphs, platform::kWhite);
+  if (!frame.drawnText.empty()) {
+    canvas.SetClip(kTextBox);
+    canvas.DrawText(kTextBox.left, kTextBox.top, frame.drawnText, platform::kWhite, 10);
+    canvas.ResetClip();
+  }
+  return record::CanvasDigest(canvas, text);
+}
+
+TEST(FrameWatch, TheSystemsTextLeavesTheDigestAndOurDrawingAroundItStays) {
+  using record::SystemTextInDigest;
+  const struct {
+    const char* what;
+    void (*change)(PanelFrame&);
+    bool sameWithoutText, sameWithText;
+  } rows[] = {
+      {"other glyphs in the text's box",
+       [](PanelFrame& frame) {
+         for (std::size_t i = 0; i < frame.glyphs.size(); i += 3) frame.glyphs[i] = static_cast<std::uint8_t>(i);
+       },
+       true, false},
+      {"text the system drew in the box", [](PanelFrame& frame) { frame.drawnText = "ping 34 ms"; }, true, false},
+      {"the panel's colour", [](PanelFrame& frame) { frame.panel = 0x201819; }, false, false},
+      {"our line, one pixel lower, beside the text", [](PanelFrame& frame) { ++frame.lineTop; }, false, false},
+  };
+  const PanelFrame plain;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    PanelFrame changed;
+    row.change(changed);
+    EXPECT_EQ(PanelDigest(changed, SystemTextInDigest::kLeftOut) == PanelDigest(plain, SystemTextInDigest::kLeftOut),
+              row.sameWithoutText);
+    EXPECT_EQ(PanelDigest(changed, SystemTextInDigest::kIncluded) == PanelDigest(plain, SystemTextInDigest::kIncluded),
+              row.sameWithText);
+  }
+  // Two texts of the same length mark the same box, whatever their glyphs.
+  PanelFrame one, other;
+  one.drawnText = "ping 34 ms";
+  other.drawnText = "ping 35 ms";
+  EXPECT_EQ(PanelDigest(one, SystemTextInDigest::kLeftOut), PanelDigest(other, SystemTextInDigest::kLeftOut));
+  // Without any text both ways agree, as on every picture without the network graph.
+  platform::Canvas canvas(kWidth, kHeight);
+  DrawFrame(canvas, 2);
+  EXPECT_EQ(record::CanvasDigest(canvas, SystemTextInDigest::kIncluded), ImmediateDigest(2));
 }
 
 }  // namespace

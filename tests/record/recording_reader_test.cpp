@@ -2,6 +2,7 @@
 // the line that is wrong.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,42 @@ TEST(RecordingReader, AFileWithoutItsEndLineEndsEarlyAfterItsLastWholeLine) {
   EXPECT_FALSE(whole.recording->endsEarly);
 }
 
+// Version 3's header may say where the window opened, both corners or neither (the layout's
+// place, as the headers before them had), and the console line its start said.
+TEST(RecordingReader, AVersion3HeaderHasTheWindowsPlaceOrNone) {
+  const std::string v3 = Header(3);
+  const auto with = [&v3](const std::string& fields) {
+    std::string text = v3;
+    text.insert(text.find(",\"width\""), fields);
+    return text + kEnd;
+  };
+  struct Row {
+    std::string text;
+    std::optional<std::int64_t> left, top;
+    std::optional<std::string> note;
+    std::string error;
+  };
+  const Row rows[] = {
+      {v3 + kEnd, std::nullopt, std::nullopt, std::nullopt, ""},
+      {with(",\"left\":-40,\"top\":25"), -40, 25, std::nullopt, ""},
+      {with(",\"window-note\":\"window.conf: line 2: ?\""), std::nullopt, std::nullopt, "window.conf: line 2: ?", ""},
+      {with(",\"left\":10"), std::nullopt, std::nullopt, std::nullopt, "line 1: \"top\" must be a whole number"},
+      {with(",\"top\":10"), std::nullopt, std::nullopt, std::nullopt, "line 1: \"left\" must be a whole number"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    const record::ReadResult read = record::ReadRecording(row.text);
+    if (!row.error.empty()) {
+      EXPECT_EQ(read.error, row.error);
+      continue;
+    }
+    ASSERT_TRUE(read.recording) << read.error;
+    EXPECT_EQ(read.recording->header.left, row.left);
+    EXPECT_EQ(read.recording->header.top, row.top);
+    EXPECT_EQ(read.recording->header.windowNote, row.note);
+  }
+}
+
 TEST(RecordingReader, RefusesWithTheLineThatIsWrong) {
   const std::string& end = kEnd;
   struct Row {
@@ -124,8 +161,9 @@ TEST(RecordingReader, RefusesWithTheLineThatIsWrong) {
       {"", "line 1: empty, not a game-client recording"},
       {"hello\n", "line 1: a line must be one JSON object (column 1)"},
       {"{\"format\":\"other\"}\n", "line 1: not a game-client recording (its first line must name the format)"},
-      {"{\"format\":\"game-client recording\",\"version\":4}\n",
-       "line 1: made by a newer client (format version 4, this client reads 3)"},
+      {"{\"format\":\"game-client recording\",\"version\":" + std::to_string(record::kFormatVersion + 1) + "}\n",
+       "line 1: made by a newer client (format version " + std::to_string(record::kFormatVersion + 1) +
+           ", this client reads " + std::to_string(record::kFormatVersion) + ")"},
       {kHeader + "{\"k\":\"teleport\",\"t\":0}\n" + end, "line 2: unknown kind of event \"teleport\""},
       {kHeader + "{\"k\":\"send\",\"t\":0}\n" + end, "line 2: \"n\" must be a whole number"},
       {kHeader + "{\"k\":\"key-down\",\"t\":0,\"r\":1,\"w\":2,\"key\":70000}\n" + end,

@@ -37,9 +37,9 @@ app::CheckOutcome Check(const std::string& path) {
 std::string ScratchPath(const std::string& name) { return testing::TempDir() + "/regression_" + name; }
 
 TEST(RegressionReplay, EachRecordedSessionReplaysAsRecorded) {
-  for (const char* name :
-       {"bots_and_reconnect.rec", "silent_server.rec", "hostile_server.rec", "made_on_windows.rec", "every_address.rec",
-        "format1/bots_and_reconnect.txt", "format1/hostile_server.txt", "format1/made_on_windows.txt"}) {
+  for (const char* name : {"bots_and_reconnect.rec", "silent_server.rec", "hostile_server.rec", "made_on_windows.rec",
+                           "every_address.rec", "full_screen.rec", "format1/bots_and_reconnect.txt",
+                           "format1/hostile_server.txt", "format1/made_on_windows.txt"}) {
     SCOPED_TRACE(name);
     const app::CheckOutcome outcome = Check(PathOf(name));
     EXPECT_FALSE(outcome.divergence) << *outcome.divergence;

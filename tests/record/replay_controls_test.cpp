@@ -2,6 +2,7 @@
 // the controls are given (recorded ms, real µs), and the title they show.
 #include <gtest/gtest.h>
 
+#include "record/recording.h"
 #include "record/replay_controls.h"
 
 namespace {
@@ -86,6 +87,31 @@ TEST(ReplayControls, PageDownAndPageUpSeekTenSecondsAndThePaceGoesOnFromThere) {
   controls.Restarted();
   EXPECT_FALSE(controls.SeekingTo());
   EXPECT_EQ(controls.Speed(), 1);
+}
+
+// The time is rounded to the tenth first and split into minutes and seconds after, so the
+// seconds never read 60.
+TEST(ReplayClockText, RoundsBeforeItSplitsTheMinutes) {
+  const struct {
+    std::int64_t ms;
+    const char* text;
+  } cases[] = {
+      {0, "00:00.0"},
+      {49, "00:00.0"},
+      {50, "00:00.1"},
+      {59'940, "00:59.9"},
+      {59'950, "01:00.0"},
+      {59'960, "01:00.0"},
+      {83'400, "01:23.4"},
+      {599'940, "09:59.9"},
+      {599'960, "10:00.0"},
+      {3'599'940, "59:59.9"},
+      {3'599'960, "1:00:00.0"},
+      {3'723'450, "1:02:03.5"},
+      {36'000'000, "10:00:00.0"},
+      {record::kMostClockMicros / 1000, "1250999:53:47.4"},  // the latest time a recording may hold
+  };
+  for (const auto& c : cases) EXPECT_EQ(record::ReplayClockText(c.ms), c.text) << c.ms << " ms";
 }
 
 }  // namespace

@@ -79,6 +79,9 @@ bool WaitFor(const std::function<bool()>& done, int timeout_ms);
 // appeared; empty when it did not within `timeout_ms`.
 std::string FindGameWindow(pid_t pid, int timeout_ms);
 std::string WindowTitle(const std::string& window);
+// Asks the program that shows `window` to close it, as a window manager's close button does
+// (WM_DELETE_WINDOW); false when the request could not be sent.
+bool AskToClose(const std::string& window);
 
 // A picture of a window as 8-bit RGB rows.
 struct Screenshot {

@@ -224,6 +224,12 @@ TEST(NetworkGraph, DrawsInsideItsPanelAtTheTopRightAndLeavesEveryOtherPixel) {
   }
   const auto panel_pixels = static_cast<std::size_t>(panel.right - panel.left) * (panel.bottom - panel.top);
   EXPECT_GT(changed_inside, panel_pixels * 9 / 10) << "the translucent panel covers its corner";
+  // Each current value's box is the system's text, inside the panel.
+  EXPECT_EQ(window.GetCanvas().SystemTextAreas().size(), 8u);
+  for (const platform::Rect& text : window.GetCanvas().SystemTextAreas()) {
+    EXPECT_TRUE(text.left >= panel.left && text.right <= panel.right && text.top >= panel.top &&
+                text.bottom <= panel.bottom);
+  }
 }
 
 TEST(NetworkGraph, WhileHiddenAFrameIsTheFrameWithoutIt) {
@@ -247,6 +253,7 @@ TEST(NetworkGraph, WhileHiddenAFrameIsTheFrameWithoutIt) {
   PressAndRelease(game, kF2);
   window.RunFrame();
   EXPECT_EQ(PixelsOf(canvas), without);
+  EXPECT_TRUE(canvas.SystemTextAreas().empty()) << "the frame's clear forgets the graph's text";
   const std::uint64_t hidden_again = canvas.Generation();
   window.RunFrame();
   EXPECT_EQ(canvas.Generation(), hidden_again) << "hidden again, an idle frame is not drawn again";

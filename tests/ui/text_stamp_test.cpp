@@ -47,6 +47,9 @@ TEST(TextStamp, ShowsItsLineAsTextDrawnStraightOntoTheCanvasWould) {
       }
     }
     EXPECT_EQ(inked > 0, *row.text != '\0');
+    // The whole box is the system's text, whatever this font's glyphs cover of it.
+    ASSERT_EQ(stamped.SystemTextAreas().size(), 1u);
+    EXPECT_EQ(stamped.SystemTextAreas()[0], (platform::Rect{3, 5, 3 + kStampWidth, 5 + kStampHeight}));
   }
 }
 

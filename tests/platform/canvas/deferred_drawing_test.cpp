@@ -211,6 +211,35 @@ TEST(DeferredDrawing, EverySceneShowsThePixelsOfImmediateDrawing) {
          Clear(c);
          Crowd(c, 100, 30);
        }},
+      {"a window repainting where controls moved: rectangles and avatars over the frame in turn",
+       [](Canvas& c, auto&) {
+         Clear(c);
+         Crowd(c, 40, 34);
+         c.pen = {1, kRed};
+         c.brush = {kGreen};
+         c.Rectangle(20, 20, 90, 60);
+         Crowd(c, 10, 35);
+         c.SetClip({60, 40, 160, 110});
+         c.Rectangle(50, 30, 180, 100);
+         Avatar(c, 70, 50);
+         c.ResetClip();
+         c.Rectangle(5, 5, 5, 40);  // empty
+         Avatar(c, 10, 10);
+       }},
+      {"the same frame again after one drawn over, read or not",
+       [](Canvas& c, std::vector<std::uint64_t>& digests) {
+         for (bool read : {true, false}) {
+           Clear(c);
+           Crowd(c, 50, 36);
+           c.pen = {2, kRed};
+           c.brush = {kGreen};
+           c.Rectangle(30, 30, 100, 80);
+           if (read) digests.push_back(Digest(c));
+           Clear(c);
+           Crowd(c, 50, 36);
+           digests.push_back(Digest(c));
+         }
+       }},
       {"avatars at the 32-bit limits",
        [](Canvas& c, auto&) {
          Clear(c);

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
+#include "platform/core/timer.h"
 #include "platform/win32/native_window.h"
 #include "tests/platform/window_system_test.h"
 
@@ -69,6 +71,42 @@ TEST_F(Win32WindowSystemTest, AMinimisedWindowKeepsItsPicturesSize) {
   loop_.ProcessMessages();
   EXPECT_EQ(window_->ClientWidth(), 635);
   EXPECT_EQ(window_->GetCanvas().Height(), 299);
+}
+
+// While the user drags or sizes a window, Windows' own loop has the thread (here: the timer it
+// starts, taken by our pump) and its timer runs the pass the desktop was given, or a pass of the
+// loop when none was; once the move ends, neither runs.
+TEST_F(Win32WindowSystemTest, TheTimerOfAMoveRunsTheGivenPassOrElseTheLoops) {
+  const HWND handle = dynamic_cast<Win32NativeWindow*>(window_->Native())->Handle();
+  int loop_ticks = 0, given_passes = 0;
+  Timer timer(nullptr, loop_);
+  timer.SetInterval(Timer::kMinimumInterval);
+  timer.SetOnTimer([&] { ++loop_ticks; });
+  // Pumps for up to half a second, or until `ran` says the timer of the move has run.
+  const auto pump = [&](const std::function<bool()>& ran) {
+    for (int i = 0; i < 50 && !ran(); ++i) {
+      clock_.Advance(20'000);  // the loop's timer always due
+      desktop_->WaitForInput(10'000);
+      desktop_->PumpInput();
+    }
+  };
+
+  SendMessageW(handle, WM_ENTERSIZEMOVE, 0, 0);
+  pump([&] { return loop_ticks > 0; });
+  EXPECT_GT(loop_ticks, 0) << "no pass given: the loop's own";
+
+  desktop_->SetModalLoopPass([&] { ++given_passes; });
+  loop_ticks = 0;
+  pump([&] { return given_passes > 0; });
+  EXPECT_GT(given_passes, 0);
+  EXPECT_EQ(loop_ticks, 0) << "the given pass runs in place of the loop's";
+
+  SendMessageW(handle, WM_EXITSIZEMOVE, 0, 0);
+  given_passes = 0;
+  pump([] { return false; });
+  EXPECT_EQ(given_passes, 0);
+  EXPECT_EQ(loop_ticks, 0);
+  desktop_->SetModalLoopPass(nullptr);
 }
 
 }  // namespace
