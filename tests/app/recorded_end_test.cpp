@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -40,7 +41,11 @@ class OwnDisplay {
            access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0) {
       ++number;
     }
-    name_ = ":" + std::to_string(number);
+    // Printed, not a literal put before a temporary string, which GCC 12 at -O3 takes for an
+    // overlapping copy (GCC bug 105329, a false -Wrestrict).
+    char name[16];
+    std::snprintf(name, sizeof name, ":%d", number);
+    name_ = name;
     server_ = std::make_unique<ChildProcess>(
         "/usr/bin/Xvfb", std::vector<std::string>{name_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
     setenv("DISPLAY", name_.c_str(), 1);
