@@ -169,12 +169,14 @@ TEST_F(RealClient, F11CoversTheScreenWithTheStatusLineOnTopAndBack) {
 
   OutputOf("xdotool key --window " + window_ + " F11");
   ASSERT_TRUE(WaitFor([&] { return geometry_is(screen_width, screen_height); }, 10'000)) << Geometry(window_);
-  // The band is dark from edge to edge with light glyphs on it; the game's background below.
+  // The band is dark from edge to edge with light glyphs on it; the game's background below, to
+  // the far corner once a frame of the new size is shown.
   std::optional<real_programs::Screenshot> shot;
   ASSERT_TRUE(WaitFor(
       [&] {
         shot = Shot();
-        return shot && shot->width == screen_width && (shot->Pixel(screen_width - 1, 10) & 0xFF) < 0x60;
+        return shot && shot->width == screen_width && (shot->Pixel(screen_width - 1, 10) & 0xFF) < 0x60 &&
+               shot->Pixel(screen_width - 5, screen_height - 5) == 0xF0F0F0u;
       },
       10'000));
   int text_left = screen_width, text_right = -1;
