@@ -1,7 +1,7 @@
 // Any bytes as a recording. The reader either gives a recording or refuses with one line that
-// names the line of the file; what it gives holds together: an end line last, the bytes of
-// each look and receive as many as it says, and every line it parses writes back to a line it
-// parses the same.
+// names the line of the file; what it gives holds together: an end line last (or the file said
+// to end early, cut short after its last whole line), the bytes of each look and receive as many
+// as it says, and every line it parses writes back to a line it parses the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const record::Recording& recording = *read.recording;
-  Check(!recording.events.empty() && recording.events.back().kind == record::EventKind::kEnd);
+  // An end line last, unless the file was cut short: then it stops at its last whole line.
+  Check(recording.endsEarly || (!recording.events.empty() && recording.events.back().kind == record::EventKind::kEnd));
   for (const record::Event& event : recording.events) {
     if (event.kind == record::EventKind::kPeek) {
       Check(event.keep + static_cast<std::int64_t>(event.bytes.size()) == event.value);
