@@ -1,21 +1,10 @@
 #include "platform/config/pictures_folder.h"
 
-#include <windows.h>
-// After windows.h, which it needs.
-#include <shlobj.h>
+#include "platform/config/known_folder_win32.h"
 
 namespace platform {
 
-std::optional<std::filesystem::path> UserPicturesFolder() {
-  PWSTR path = nullptr;
-  std::optional<std::filesystem::path> folder;
-  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Pictures, KF_FLAG_DEFAULT, nullptr, &path)) && path != nullptr) {
-    folder = std::filesystem::path(path);
-  }
-  // The system allocates the text even when the call fails.
-  CoTaskMemFree(path);
-  return folder;
-}
+std::optional<std::filesystem::path> UserPicturesFolder() { return KnownFolder(FOLDERID_Pictures); }
 
 const char* UserPicturesFolderName() { return "the Pictures folder"; }
 
