@@ -1,8 +1,12 @@
 #include "platform/config/known_folder_win32.h"
 
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shlobj.h>
+
 namespace platform {
 
-std::optional<std::filesystem::path> KnownFolder(REFKNOWNFOLDERID id) {
+std::optional<std::filesystem::path> KnownFolder(const GUID& id) {
   PWSTR path = nullptr;
   std::optional<std::filesystem::path> folder;
   if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path)) && path != nullptr) {

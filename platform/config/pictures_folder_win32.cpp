@@ -1,5 +1,9 @@
 #include "platform/config/pictures_folder.h"
 
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shlobj.h>
+
 #include "platform/config/known_folder_win32.h"
 
 namespace platform {
