@@ -3,6 +3,7 @@
 // The program's windows by their role, as a recording names them: an input goes to "game", not
 // to the third window the program happened to make, so a replay finds each input's window again
 // however the program comes to make its windows.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
