@@ -65,8 +65,8 @@ std::string UsageText() {
 // A value as the error line shows it: control characters would break the one line.
 std::string Shown(std::string_view value) {
   std::string shown(value);
-  std::replace_if(
-      shown.begin(), shown.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; }, '?');
+  const auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
+  std::replace_if(shown.begin(), shown.end(), control, '?');
   return "'" + shown + "'";
 }
 

@@ -83,10 +83,10 @@ bool SendAndTake(HeadlessClient& game, std::string_view bytes, std::int64_t max_
 }
 
 // Sends `bytes` from a thread of its own while the client runs, so that a send larger than the
-// socket buffers cannot wait on a client that reads only while it runs; `each_step` sees the
+// socket buffers cannot wait on a client that reads only while it runs; `each_step`, when given, sees the
 // client between steps. False when the client stopped taking bytes for `max_ms` of its time.
-bool Stream(HeadlessClient& game, const std::vector<std::string>& chunks, const std::function<void()>& each_step,
-            std::int64_t max_ms) {
+bool Stream(HeadlessClient& game, const std::vector<std::string>& chunks, std::int64_t max_ms,
+            const std::function<void()>& each_step = nullptr) {
   std::atomic<bool> done{false};
   std::atomic<bool> sent{true};
   std::thread sender([&] {
@@ -100,13 +100,13 @@ bool Stream(HeadlessClient& game, const std::vector<std::string>& chunks, const 
   });
   const bool finished = game.RunUntil(
       [&] {
-        each_step();
+        if (each_step) each_step();
         return done && PendingBytes(game) == 0;
       },
       max_ms);
   // The last pump's line waits in receiveBuffer for the next dispatch tick.
   game.RunForMs(2 * kGridMs);
-  each_step();
+  if (each_step) each_step();
   // A client that stopped reading would leave the sender blocked: cut it loose.
   if (!done) shutdown(game.server.PeerSocket(), SHUT_RDWR);
   sender.join();
@@ -247,8 +247,7 @@ TEST_P(Garbage, IsSkippedOrRefusedAndTheClientGoesOn) {
   ASSERT_TRUE(session.connected);
   HeadlessClient& game = session.game;
   const std::string bytes = WithOwnName(GetParam().bytes, text::ToUtf8(game.State().username));
-  ASSERT_TRUE(Stream(
-      game, {bytes}, [] {}, 600'000));
+  ASSERT_TRUE(Stream(game, {bytes}, 600'000));
   EXPECT_EQ(game.State().connection.roster.Size(), GetParam().players);
   ExpectUnbroken(game, session.layoutComponents);
 }
@@ -314,8 +313,7 @@ TEST_P(HostileBytes, LeaveTheRosterTitleWireAndPictureTrue) {
   Session session;
   ASSERT_TRUE(session.connected);
   HeadlessClient& game = session.game;
-  ASSERT_TRUE(Stream(
-      game, GetParam().sends, [] {}, 10'000));
+  ASSERT_TRUE(Stream(game, GetParam().sends, 10'000));
   // Long enough for an avatar to glide from the corner to within a pixel of its far target.
   game.RunForMs(8000);
 
@@ -344,8 +342,7 @@ TEST(Flood, ThousandsOfPlayersAreHeldAndAFrameStillWalksThemAll) {
   // The flood arrives one line per dispatch tick. Frames would walk the growing roster at every
   // tick, which is the frame benchmark's business; here they wait until the flood is in.
   game.Window().frameTimer->SetEnabled(false);
-  ASSERT_TRUE(Stream(
-      game, {announcements}, [] {}, 600'000));
+  ASSERT_TRUE(Stream(game, {announcements}, 600'000));
   game.Window().frameTimer->SetEnabled(true);
 
   EXPECT_EQ(game.State().connection.roster.Size(), static_cast<std::size_t>(kPlayers));
@@ -424,8 +421,8 @@ TEST(Framing, ATenMegabyteLineIsDroppedPieceByPieceAndTheNextLineIsHandled) {
   std::vector<std::string> chunks = Endless(10 << 20, 1 << 20);
   chunks.push_back("\"}\r\n");
   std::size_t peak = 0;
-  ASSERT_TRUE(Stream(
-      game, chunks, [&] { peak = std::max(peak, game.State().connection.receiveBuffer.size()); }, 600'000));
+  ASSERT_TRUE(
+      Stream(game, chunks, 600'000, [&] { peak = std::max(peak, game.State().connection.receiveBuffer.size()); }));
 
   EXPECT_LE(peak, protocol::kMaxUnfinishedLine + platform::TcpClient::kMaxPumpBytes);
   EXPECT_GE(CountStartingWith(game.log, "Dropped an unfinished line of "), 9u);
@@ -449,9 +446,8 @@ TEST(Framing, AnEndlessLineKeepsTheBufferBoundedAndTheClientKeepingUp) {
   ASSERT_TRUE(session.connected);
   HeadlessClient& game = session.game;
   std::size_t peak = 0;
-  ASSERT_TRUE(Stream(
-      game, Endless(kEndlessBytes, 1 << 20),
-      [&] { peak = std::max(peak, game.State().connection.receiveBuffer.size()); }, 6'000'000));
+  ASSERT_TRUE(Stream(game, Endless(kEndlessBytes, 1 << 20), 6'000'000,
+                     [&] { peak = std::max(peak, game.State().connection.receiveBuffer.size()); }));
 
   EXPECT_LE(peak, protocol::kMaxUnfinishedLine + platform::TcpClient::kMaxPumpBytes);
   EXPECT_GE(CountStartingWith(game.log, "Dropped an unfinished line of "), kEndlessBytes / (2 << 20));

@@ -98,9 +98,8 @@ TEST(Connection, RetriesEveryThreeSecondsAndKeepsRetryingHarmlesslyOnceBack) {
   game.Activate();
   ASSERT_TRUE(game.AcceptConnection());
   ResetFromServer(game);
-  ASSERT_GE(MsUntil(
-                game, [&] { return !game.Window().socket->Active(); }, 100),
-            0);
+  const auto socket_closed = [&] { return !game.Window().socket->Active(); };
+  ASSERT_GE(MsUntil(game, socket_closed, 100), 0);
   EXPECT_EQ(game.State().statusText, kDisconnected);
 
   auto attempts_reach = [&](std::size_t n) { return [&game, n] { return CountLogged(game, kReconnecting) >= n; }; };
@@ -140,9 +139,8 @@ TEST(Connection, WhileNobodyListensEachAttemptStartsAConnectThatEndsDisconnected
   ASSERT_GE(MsUntil(game, closed, 100), 0);
   for (std::size_t attempt = 1; attempt <= 3; ++attempt) {
     SCOPED_TRACE(attempt);
-    ASSERT_GE(MsUntil(
-                  game, [&] { return CountLogged(game, kReconnecting) == attempt; }, 3100),
-              0);
+    const auto attempt_made = [&] { return CountLogged(game, kReconnecting) == attempt; };
+    ASSERT_GE(MsUntil(game, attempt_made, 3100), 0);
     // The refused connect shows in the attempt's own pump or in the next tick's.
     EXPECT_LE(MsUntil(game, closed, 100), 17);
     EXPECT_FALSE(game.Window().frameRateSampler->Enabled());
@@ -154,9 +152,8 @@ TEST(Connection, TheEKeyMakesOneAttemptAtOnce) {
   game.Activate();
   ASSERT_TRUE(game.AcceptConnection());
   ResetFromServer(game);
-  ASSERT_GE(MsUntil(
-                game, [&] { return !game.Window().socket->Active(); }, 100),
-            0);
+  const auto socket_closed = [&] { return !game.Window().socket->Active(); };
+  ASSERT_GE(MsUntil(game, socket_closed, 100), 0);
 
   std::uint16_t e = 0x45;
   play::OnKeyPressed(game.Window().Controls(), e, e);

@@ -76,9 +76,8 @@ TEST(NameLookUpAnswer, ReachesTheConnectAtTheLoopsNextPassBeforeAndAfterActivati
     game.RunForMs(1000);
     // The answer as a worker thread gives it: posted to the loop's inbox.
     game.loop.Inbox()->Post([&resolver] { resolver.AnswerNext({LoopbackAddress()}); });
-    EXPECT_LE(MsUntil(
-                  game, [&resolver] { return resolver.OpenLookUps() == 0; }, 100),
-              17);
+    const auto answered = [&resolver] { return resolver.OpenLookUps() == 0; };
+    EXPECT_LE(MsUntil(game, answered, 100), 17);
     ASSERT_TRUE(game.AcceptConnection());
     if (!activated) game.Activate();
     ASSERT_TRUE(game.server.Send("{\"Type\":\"Login\"}\r\n"));
@@ -93,16 +92,13 @@ TEST_F(NameLookUp, ALookUpThatFindsNothingIsAFailedAttemptAndTheRetryLooksUpAgai
   game_.Activate();
   game_.RunForMs(500);
   ASSERT_TRUE(resolver_.AnswerNext({}));
-  EXPECT_LE(MsUntil(
-                game_, [&] { return Closed(); }, 100),
-            17)
-      << "the next pump finds no connection";
+  const auto closed = [&] { return Closed(); };
+  EXPECT_LE(MsUntil(game_, closed, 100), 17) << "the next pump finds no connection";
   EXPECT_TRUE(game_.Window().reconnectTimer->Enabled());
   EXPECT_EQ(CountLogged(game_, "Could not connect: no address found for game.example (10057)"), 1u);
 
-  EXPECT_NEAR(MsUntil(
-                  game_, [&] { return CountLogged(game_, kReconnecting) == 1; }, 3100),
-              3000, 17);
+  const auto retried = [&] { return CountLogged(game_, kReconnecting) == 1; };
+  EXPECT_NEAR(MsUntil(game_, retried, 3100), 3000, 17);
   EXPECT_EQ(resolver_.asked.size(), 2u) << "a new socket, a new look-up";
   ASSERT_TRUE(resolver_.AnswerNext({LoopbackAddress()}));
   EXPECT_TRUE(game_.AcceptConnection());
@@ -113,9 +109,8 @@ TEST_F(NameLookUp, RetriesAfterALossWhileTheNewLookUpHangsStartNoSecondOne) {
   ASSERT_TRUE(resolver_.AnswerNext({LoopbackAddress()}));
   ASSERT_TRUE(game_.AcceptConnection());
   game_.server.Reset();
-  ASSERT_GE(MsUntil(
-                game_, [&] { return Closed(); }, 5000),
-            0);
+  const auto closed = [&] { return Closed(); };
+  ASSERT_GE(MsUntil(game_, closed, 5000), 0);
 
   // The first retry opens a socket whose look-up never answers; the ticks and E after it only
   // log and pump.

@@ -78,8 +78,8 @@ TEST(ServerAddresses, ANameWhoseFirstAddressRefusesOrNeverAnswersIsReachedOnTheN
     game.Activate();
     ASSERT_TRUE(resolver.AnswerNext({LoopbackAddress(), Ipv6LoopbackAddress()}));
 
-    const std::int64_t ms = MsUntil(
-        game, [&game] { return game.server.Accept(1); }, 1000);
+    const auto accepted = [&game] { return game.server.Accept(1); };
+    const std::int64_t ms = MsUntil(game, accepted, 1000);
     EXPECT_GE(ms, c.earliestMs);
     EXPECT_LE(ms, c.latestMs);
     ASSERT_TRUE(game.server.Connected());
@@ -101,16 +101,14 @@ TEST(ServerAddresses, ANameWhoseEveryAddressRefusesIsOneFailedAttemptRetriedIn3s
   ASSERT_TRUE(resolver.AnswerNext({LoopbackAddress(), Ipv6LoopbackAddress()}));
   // Each step waits a real millisecond on a listener no one connects to, for the refusals.
   LoopbackServer nobody;
-  EXPECT_GE(MsUntil(
-                game, [&] { return nobody.Accept(1) || game.State().statusText == kDisconnected; }, 1000),
-            0);
+  const auto refused = [&] { return nobody.Accept(1) || game.State().statusText == kDisconnected; };
+  EXPECT_GE(MsUntil(game, refused, 1000), 0);
   EXPECT_FALSE(game.Window().socket->Active());
   const std::string port = std::to_string(game.server.Port());
   EXPECT_EQ(CountLogged(game, "Could not connect to 127.0.0.1:" + port + " or [::1]:" + port + " (10057)"), 1u)
       << "one failed attempt, naming every address it tried";
-  EXPECT_NEAR(MsUntil(
-                  game, [&game] { return CountLogged(game, kReconnecting) == 1; }, 3100),
-              3000, 17);
+  const auto retried = [&game] { return CountLogged(game, kReconnecting) == 1; };
+  EXPECT_NEAR(MsUntil(game, retried, 3100), 3000, 17);
   EXPECT_EQ(resolver.asked.size(), 2u) << "the retry looks the name up again";
 }
 

@@ -46,8 +46,8 @@ class PositionReports : public ::testing::Test {
   // Runs frames until one has moved the local avatar; false when none did.
   bool UntilAFrameMoves() {
     const int left = LocalAvatar().Left(), top = LocalAvatar().Top();
-    return MsUntil(
-               game_, [&] { return LocalAvatar().Left() != left || LocalAvatar().Top() != top; }, 50) >= 0;
+    const auto moved = [&] { return LocalAvatar().Left() != left || LocalAvatar().Top() != top; };
+    return MsUntil(game_, moved, 50) >= 0;
   }
 
   platform::Shape& LocalAvatar() { return *game_.Window().localAvatar; }
@@ -101,9 +101,8 @@ TEST_F(PositionReports, AReleaseReportsAtOnceAndEndsTheSeriesUntilAFrameMovesAga
   ASSERT_TRUE(report);
   EXPECT_EQ(report->x, LocalAvatar().Left());
   EXPECT_EQ(report->y, LocalAvatar().Top());
-  ASSERT_GE(MsUntil(
-                game_, [&] { return game_.Window().reportTimer->Enabled(); }, 50),
-            0);
+  const auto reporting = [&] { return game_.Window().reportTimer->Enabled(); };
+  ASSERT_GE(MsUntil(game_, reporting, 50), 0);
   game_.RunForMs(199);
   EXPECT_TRUE(NoReportYet()) << "the old series' next tick, 150 ms after the release, is gone";
   game_.RunForMs(1);

@@ -100,9 +100,13 @@ TEST(Utf16Prefix, CutsAtTheLimitButNeverBetweenTheHalvesOfAPair) {
     std::size_t maxUnits;
     std::u16string_view prefix;
   } rows[] = {
-      {u"abc", 2, u"ab"}, {u"abc", 3, u"abc"}, {u"abc", 9, u"abc"},
-      {u"a😀", 2, u"a"},  // the pair would be cut: it goes whole
-      {u"a😀", 3, u"a😀"},  {u"😀", 1, u""},      {u"ab", 0, u""},
+      {u"abc", 2, u"ab"},
+      {u"abc", 3, u"abc"},
+      {u"abc", 9, u"abc"},
+      {u"a\U0001F600", 2, u"a"},  // the pair would be cut: it goes whole
+      {u"a\U0001F600", 3, u"a\U0001F600"},
+      {u"\U0001F600", 1, u""},
+      {u"ab", 0, u""},
   };
   for (const auto& row : rows) EXPECT_EQ(Utf16Prefix(row.text, row.maxUnits), row.prefix) << row.maxUnits;
 }

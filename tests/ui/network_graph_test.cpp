@@ -122,9 +122,8 @@ TEST(NetworkGraph, EachFigureLeavesWithItsWindowAndAReconnectShows) {
 
   game.server.Reset();
   ASSERT_TRUE(WaitReadable(game.Window().socket->Handle(), 5000));
-  ASSERT_GE(MsUntil(
-                game, [&] { return CountLogged(game, kReconnecting) == 1; }, 4000),
-            0);
+  const auto retried = [&] { return CountLogged(game, kReconnecting) == 1; };
+  ASSERT_GE(MsUntil(game, retried, 4000), 0);
   game.RunForMs(17);
   EXPECT_EQ(Figures(game).reconnects, 1);
 }

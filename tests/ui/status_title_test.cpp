@@ -36,16 +36,14 @@ void AddPlayers(client::ClientState& state, std::initializer_list<std::u16string
   for (std::u16string_view name : names) protocol::AddRemotePlayer(name, state.connection.roster, hooks);
 }
 
+void AddThreePlayers(client::ClientState& state) { AddPlayers(state, {u"a", u"b", u"c"}); }
+
 const TitleRow kTitleRows[] = {
     {"the first title of a normal start", [](client::ClientState& s) { s.statusText = net::kConnectedStatus; },
      u"\U0001F3D3Ping: 0 | Status: Client Connected! | ID:  | FPS: 60 | Players: 1"},
     {"no status yet: Status: runs straight into ID:", [](client::ClientState&) {},
      u"\U0001F3D3Ping: 0 | Status:  | ID:  | FPS: 60 | Players: 1"},
-    {"three remote players make four",
-     [](client::ClientState& s) {
-       AddPlayers(s, {u"a", u"b", u"c"});
-     },
-     u"\U0001F3D3Ping: 0 | Status:  | ID:  | FPS: 60 | Players: 4"},
+    {"three remote players make four", AddThreePlayers, u"\U0001F3D3Ping: 0 | Status:  | ID:  | FPS: 60 | Players: 4"},
     {"every field set",
      [](client::ClientState& s) {
        s.ping = 38;
