@@ -6,7 +6,13 @@
 # wait for them until the test's time-out. So they are started here first, their output going
 # nowhere, and stay 60 s after the last program. One caller at a time prepares the prefix.
 set -e
+# Wine makes Unix file names through the locale's character set, and in the C locale, where a
+# minimal machine starts, cannot make one with é or €: C.UTF-8, whatever the caller's locale.
+LC_ALL=C.UTF-8
+export LC_ALL
+unset LANGUAGE
 server=$(dirname "$WINE")/wineserver
+[ -x "$server" ] || server=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 mkdir -p "$WINEPREFIX"
 flock -o "$WINEPREFIX/.prepare.lock" sh -c '
   if [ ! -f "$WINEPREFIX/system.reg" ]; then

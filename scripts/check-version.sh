@@ -28,8 +28,8 @@ expect() {
 }
 
 work=$(mktemp -d)
-wineserver=/usr/lib/wine/wineserver
-trap 'rm -rf "$work"; WINEPREFIX=$windows/wine-prefix "$wineserver" -k >/dev/null 2>&1 || true' EXIT
+source "$repo/scripts/lib/wine.sh" "$windows/wine-prefix"
+trap 'rm -rf "$work"; stop_wine' EXIT
 
 echo "$(basename "$deb"):"
 dpkg-deb -x "$deb" "$work/deb"
@@ -45,13 +45,12 @@ expect "AppStream release" "$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "
 echo "$(basename "$windows"):"
 # version_value FILE NAME: a string of FILE's version resource.
 version_value() { x86_64-w64-mingw32-windres -i "$1" -O rc | sed -n "s/.*VALUE \"$2\", \"\(.*\)\"$/\1/p"; }
-export WINEPREFIX=$windows/wine-prefix WINEDEBUG=-all
 for program in game-client game-server; do
   exe=$windows/package/$program.exe
   expect "$program.exe FileVersion" "$(version_value "$exe" FileVersion)"
   expect "$program.exe ProductVersion" "$(version_value "$exe" ProductVersion)"
   expect "$program.exe FILEVERSION" "$(x86_64-w64-mingw32-windres -i "$exe" -O rc | sed -n 's/^ *FILEVERSION //p' | tr -d ' ' | tr , .)" "$version.0"
-  said=$(WINE=/usr/lib/wine/wine64 "$repo/cmake/wine-run.sh" "$exe" --version </dev/null | tr -d '\r')
+  said=$(WINE=$wine "$repo/cmake/wine-run.sh" "$exe" --version </dev/null | tr -d '\r')
   expect "$program.exe --version" "${said#"$program "}"
 done
 installer=$windows/game-client-$version-setup.exe

@@ -13,11 +13,10 @@ server=${SERVER:-$repo/build/game-server}
 settle=${SETTLE:-10}
 window=${WINDOW:-10}
 [ -f "$build/game-client.exe" ] || { echo "no $build/game-client.exe: build it first" >&2; exit 1; }
-export WINEPREFIX=$build/wine-prefix WINEDEBUG=-all
-wine=/usr/lib/wine/wine64
+source "$repo/scripts/lib/wine.sh" "$build/wine-prefix"
 
 source "$repo/scripts/lib/session.sh"
-trap 'cleanup; /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true' EXIT
+trap 'cleanup; stop_wine' EXIT
 start_private_display
 ensure_dev_server
 WINE=$wine "$repo/cmake/wine-run.sh" cmd /c exit </dev/null >/dev/null 2>&1
@@ -27,7 +26,7 @@ pids+=("$client")
 sleep "$settle"
 # The wine server of this prefix: others may run on the machine.
 wineserver=
-for pid in $(pgrep -f "^/usr/lib/wine/wineserver"); do
+for pid in $(pgrep -f "^$wineserver"); do
   tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -x "WINEPREFIX=$WINEPREFIX" >/dev/null && wineserver=$pid
 done
 [ -n "$wineserver" ] || { echo "no wine server for $WINEPREFIX" >&2; exit 1; }

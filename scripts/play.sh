@@ -7,6 +7,17 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
 
+# Only a graphical session can show the game: say so at once, before installing or building
+# anything, in the client's own words. --help, --version and --check need no window.
+needs_window=true
+for arg in "$@"; do
+  case $arg in -h | --help | --version | --check | --check=*) needs_window=false ;; esac
+done
+if $needs_window && [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
+  echo "game-client: needs a graphical session (X11 or Wayland): DISPLAY and WAYLAND_DISPLAY are not set" >&2
+  exit 1
+fi
+
 scripts/install-deps.sh play
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_TESTS=OFF >/dev/null

@@ -196,8 +196,7 @@ fi
 # The Windows build's own recording, under Wine.
 windows_client=$repo/build-windows/game-client.exe
 if [[ -f $windows_client ]]; then
-  export WINEPREFIX=$repo/build-windows/wine-prefix WINEDEBUG=-all
-  wine=$(command -v /usr/lib/wine/wine64 wine64 wine | sed -n 1p)
+  source "$repo/scripts/lib/wine.sh" "$repo/build-windows/wine-prefix"
   port=$(free_port)
   "$server" --port "$port" --bots 3 >/dev/null 2>&1 &
   pids+=($!)

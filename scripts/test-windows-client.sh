@@ -25,16 +25,14 @@ build=${1:-build-windows}
 linux_server=${2:-}
 [[ -f $build/game-client.exe ]] || { echo "no $build/game-client.exe" >&2; exit 1; }
 
-export WINEPREFIX=$repo/$build/wine-prefix WINEDEBUG=-all
+source scripts/lib/wine.sh "$repo/$build/wine-prefix"
 # sed, not head, takes the first line: head leaves after it, and the writer's SIGPIPE would fail
 # the pipeline under pipefail, ending the script without a word. Any such end names its command.
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND exited $?" >&2' ERR
-wine=$(command -v /usr/lib/wine/wine64 wine64 wine | sed -n 1p)
 logs=$build/client-test
 rm -rf "$logs" && mkdir -p "$logs"
 
 source scripts/lib/session.sh
-stop_wine() { "$(dirname "$wine")/wineserver" -k >/dev/null 2>&1 || true; }
 trap 'cleanup; stop_wine' EXIT
 start_private_display "${GAME_TEST_DISPLAY:-}"
 

@@ -24,24 +24,24 @@ installer=$build/game-client-$version-setup.exe
 [[ -f $installer ]] || { echo "no $installer" >&2; exit 1; }
 
 # Wine's menu builder would copy the shortcut into this machine's own menus: off.
-export WINEPREFIX=$repo/$build/installer-prefix WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
+export WINEDLLOVERRIDES=winemenubuilder.exe=d
+source scripts/lib/wine.sh "$repo/$build/installer-prefix"
 # sed, not head, takes the first line: head leaves after it, and the writer's SIGPIPE would fail
 # the pipeline under pipefail, ending the script without a word. Any such end names its command.
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND exited $?" >&2' ERR
-wine=$(command -v /usr/lib/wine/wine64 wine64 wine | sed -n 1p)
-wineserver=$(dirname "$wine")/wineserver
 logs=$build/installer-test
 rm -rf "$WINEPREFIX" "$logs" && mkdir -p "$logs"
 
 source scripts/lib/session.sh
-stop_wine() { "$wineserver" -k >/dev/null 2>&1 || true; }
 trap 'cleanup; stop_wine' EXIT
 start_private_display "${GAME_TEST_DISPLAY:-}"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # The prefix's files, and the registry's lines that name the game, as saved when the wine server
 # stops.
-files() { (cd "$WINEPREFIX/drive_c" && find . | grep -v '^\./users/[^/]*/Temp/' | sort); }
+# The user's temporary folder is users/NAME/Temp under Wine 8, users/NAME/AppData/Local/Temp under
+# Wine 10.
+files() { (cd "$WINEPREFIX/drive_c" && find . | grep -vE '^\./users/[^/]*/(AppData/Local/)?Temp/' | sort); }
 registry_mentions() {
   stop_wine
   "$wineserver" -w

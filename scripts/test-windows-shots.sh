@@ -13,14 +13,12 @@ cd "$repo"
 build=${1:-build-windows}
 [[ -f $build/game-client.exe ]] || { echo "no $build/game-client.exe" >&2; exit 1; }
 
-export WINEPREFIX=$repo/$build/wine-prefix WINEDEBUG=-all
+source scripts/lib/wine.sh "$repo/$build/wine-prefix"
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND exited $?" >&2' ERR
-wine=$(command -v /usr/lib/wine/wine64 wine64 wine | sed -n 1p)
 logs=$build/shots-test
 rm -rf "$logs" && mkdir -p "$logs"
 
 source scripts/lib/session.sh
-stop_wine() { "$(dirname "$wine")/wineserver" -k >/dev/null 2>&1 || true; }
 trap 'cleanup; stop_wine' EXIT
 start_private_display "${GAME_TEST_DISPLAY:-}"
 fail() {

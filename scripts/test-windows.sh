@@ -15,9 +15,11 @@ source scripts/lib/session.sh
 start_private_display
 
 status=0
-# Each test runs through cmake/wine-run.sh, which makes the Wine prefix the first time.
+# Each test runs through cmake/wine-run.sh, which makes the Wine prefix the first time, and writes
+# its cases' outcomes into test-results/ (scripts/lib/test_tally.py counts them).
+rm -rf "$build/test-results"
 ctest --test-dir "$build" --output-on-failure -j2 --timeout 300 >"$build/ctest.log" 2>&1 || status=1
-WINEPREFIX=$repo/$build/wine-prefix /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+(source scripts/lib/wine.sh "$repo/$build/wine-prefix" && stop_wine)
 cat "$build/ctest.log"
 
 linux_server=${GAME_LINUX_SERVER:-build-test/game-server}

@@ -53,26 +53,35 @@ scripts/fuzz.sh 30 || status=1
 # The replay itself against damaged recordings: the sanitized client's --check ends in 0, 1 or 2.
 scripts/replay-fuzz.sh 60 "$build" || status=1
 
-# The Windows leg, a step of its own: it installs the cross compiler and Wine when missing.
+# The Windows leg, a step of its own: it installs the cross compiler and Wine when missing. Its
+# test programs' cases count one by one, as the Linux ones do; each of its logs is printed, and
+# what it printed itself when it ended badly.
 windows_log=build-windows/ctest.log
-mkdir -p build-windows && rm -f "$windows_log" build-windows/{client,installer}-test.log
+mkdir -p build-windows && rm -f "$windows_log" build-windows/{client,shots,installer}-test.log
 started=$SECONDS
-scripts/build-windows.sh --test >/dev/null 2>build-windows/leg.err || status=1
+windows_status=0
+scripts/build-windows.sh --test >/dev/null 2>build-windows/leg.err || windows_status=1
 echo "windows leg: $((SECONDS - started)) s"
 if [[ -f $windows_log ]]; then
   cat "$windows_log"
-  windows_total=$(sed -n 's/.*tests\{0,1\} failed out of \([0-9]*\).*/\1/p' "$windows_log" | tail -n 1)
-  windows_failed=$(sed -n 's/.*, \([0-9]*\) tests\{0,1\} failed out of.*/\1/p' "$windows_log" | tail -n 1)
-  total=$((total + ${windows_total:-0}))
-  failed=$((failed + ${windows_failed:-0}))
+  read -r windows_total windows_failed windows_skipped < <(python3 scripts/lib/test_tally.py "$windows_log" build-windows/test-results)
+  echo "windows tests: $((windows_total - windows_failed - windows_skipped)) passed, $windows_failed failed, $windows_skipped skipped"
+  total=$((total + windows_total))
+  failed=$((failed + windows_failed))
+  skipped=$((skipped + windows_skipped))
 else
-  cat build-windows/leg.err >&2
   echo "the Windows leg did not reach its tests" >&2
 fi
-# game-client.exe under Wine against the dev server (scripts/test-windows-client.sh), and the
-# installer (scripts/test-windows-installer.sh).
-[[ -f build-windows/client-test.log ]] && cat build-windows/client-test.log
-[[ -f build-windows/installer-test.log ]] && cat build-windows/installer-test.log
+# game-client.exe under Wine against the dev server, F12 and the window's place under Wine's
+# desktop, and the installer (scripts/test-windows-{client,shots,installer}.sh).
+for log in build-windows/{client,shots,installer}-test.log; do
+  [[ -f $log ]] && cat "$log"
+done
+if [[ $windows_status -ne 0 ]]; then
+  status=1
+  echo "the Windows leg ended badly; what it printed:" >&2
+  tail -n 100 build-windows/leg.err >&2
+fi
 
 # The Debian package: no error or warning from lintian, and the same version in it and in the
 # Windows build.

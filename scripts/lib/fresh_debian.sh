@@ -1,15 +1,18 @@
-# A clean minimal Debian 12 to try the project on, as a new user's machine would be: a
-# `debootstrap --variant=minbase bookworm` folder made once and kept (BOOKWORM_DIR, default
-# /var/tmp/bookworm-min), copied afresh for each check. Needs root. Source it, then:
-#   fresh_debian DIR   copies the base to DIR with the /etc/hosts every installed system has, a
+# A clean minimal Debian 12 or 13 to try the project on, as a new user's machine would be: a
+# `debootstrap --variant=minbase bookworm` (or trixie) folder made once and kept
+# (/var/tmp/bookworm-min, /var/tmp/trixie-min), copied afresh for each check. Needs root. Source
+# it, then:
+#   fresh_debian DIR [12|13]
+#                      copies the base of that release (12 unless told) to DIR with the /etc/hosts
+#                      every installed system has, a
 #                      resolver and /proc, /dev, /dev/pts mounted, and the host's X socket folder,
 #                      so that a display started inside sees the numbers taken outside (the
 #                      network namespace, where X servers also listen, is the host's)
-#   in_debian CMD...   runs CMD with bash -c inside it, on root's PATH with the games' folders
-#                      added, which every other user's PATH on Debian has
+#   in_debian CMD...   runs CMD with bash -c inside it, as a root login shell has it: root's
+#                      PATH (without the games' folders, which only other users' PATH has), no
+#                      LANG or LC_* set, as a minimal machine or a container has
 # The mounts go and DIR is removed when the script exits.
 
-base=${BOOKWORM_DIR:-/var/tmp/bookworm-min}
 debian=""
 
 release_debian() {
@@ -28,10 +31,18 @@ trap release_debian EXIT
 
 fresh_debian() {
   [[ $(id -u) -eq 0 ]] || { echo "fresh_debian: needs root (debootstrap and chroot)" >&2; exit 1; }
+  local release=${2:-12} codename
+  case $release in
+    12) codename=bookworm ;;
+    13) codename=trixie ;;
+    *) echo "fresh_debian: release $release is neither 12 nor 13" >&2; exit 2 ;;
+  esac
+  local base=/var/tmp/$codename-min
   if [[ ! -x $base/usr/bin/apt-get ]]; then
     command -v debootstrap >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap
-    echo "Making a minimal Debian 12 in $base (once; a few minutes)"
-    debootstrap --variant=minbase bookworm "$base" http://deb.debian.org/debian >/dev/null
+    echo "Making a minimal Debian $release in $base (once; a few minutes)"
+    rm -rf --one-file-system "$base"
+    debootstrap --variant=minbase "$codename" "$base" http://deb.debian.org/debian >/dev/null
   fi
   debian=$1
   [[ -e $debian ]] && { echo "fresh_debian: $debian already exists" >&2; exit 1; }
@@ -47,6 +58,6 @@ fresh_debian() {
 }
 
 in_debian() {
-  chroot "$debian" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin:/usr/local/games:/usr/games \
+  chroot "$debian" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     bash -c "$*"
 }
