@@ -18,8 +18,9 @@ std::unique_ptr<ReplaySeams> ReplaySeams::Open(const std::string& path, std::str
     error = "game-client: " + path + ": " + *seams->reader_.Error();
     return nullptr;
   }
-  seams->watch_ = record::FrameWatch(seams->GetHeader().version < 3 ? record::SystemTextInDigest::kIncluded
-                                                                    : record::SystemTextInDigest::kLeftOut);
+  seams->watch_ = record::FrameWatch(record::FormatHas(seams->GetHeader().version, record::kFormatWithSystemTextLeftOut)
+                                         ? record::SystemTextInDigest::kLeftOut
+                                         : record::SystemTextInDigest::kIncluded);
   return seams;
 }
 
@@ -50,14 +51,16 @@ SessionSeams ReplaySeams::Seams(platform::EventLoop& loop, platform::WindowSyste
           // The key settings file the session read, not this machine's: the same keys move, and
           // the console says the same.
           .keySettings = header.keySettings,
-          .rules = header.version < 2 ? client::SessionRules::FirstRecordingFormat() : client::SessionRules{},
+          .rules = record::FormatHas(header.version, record::kFormatWithConnectionWatch)
+                       ? client::SessionRules{}
+                       : client::SessionRules::FirstRecordingFormat(),
           .logWatch = [this](std::string_view line) { watch_.Logged(line); },
           // The pictures the session saved, as answers: a replay writes no file.
           .pictureFiles = picture_files_};
 }
 
 ui::WindowStart WindowStartOfRecording(const record::Header& header) {
-  if (header.version < 3) return {};
+  if (!record::FormatHas(header.version, record::kFormatWithWindowPlace)) return {};
   if (!header.left || !header.top) return {std::nullopt, header.windowNote};
   return {platform::WindowPlace{static_cast<int>(*header.left), static_cast<int>(*header.top),
                                 static_cast<int>(header.width), static_cast<int>(header.height)},

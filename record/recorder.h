@@ -13,10 +13,10 @@
 
 namespace record {
 
-// Writes a session down as it happens, for the recording layers around the client's seams
-// (recording_layers.h). Keeps the loop's clock reads, which are the replay's places: an input,
-// a look-up's answer and the end are written with the read they followed. Lines pile up here
-// and go to the file at each present; writing never waits for the disk.
+// Writes a session down as it happens, for the recording layers around the client's seams (the
+// recording halves of *_layers.h). Keeps the loop's clock reads, which are the replay's places:
+// an input, a look-up's answer and the end are written with the read they followed. Lines pile up
+// here and go to the file at each present; writing never waits for the disk.
 class Recorder {
  public:
   // The header is written as the file's first line once another line comes (or Begin); until then

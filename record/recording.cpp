@@ -101,7 +101,7 @@ bool IsHexDigest(std::string_view text) {
 // Addresses as a look-up's line writes them: each one's text, separated by single spaces.
 void ReadLookUp(const RecordLine& line, std::int64_t version, LineReader& reader, Event& event) {
   event.read = reader.Integer("r", 1, INT64_MAX);
-  if (version >= 2) {
+  if (FormatHas(version, kFormatWithAddressLists)) {
     const std::optional<std::vector<platform::IpAddress>> addresses = AddressList(reader.Text("addresses"));
     if (addresses) {
       event.addresses = *addresses;
@@ -175,7 +175,7 @@ void ReadHeader(const RecordLine& line, Header& header, std::string& error) {
   }
   header.clientVersion = reader.Text("client");
   header.server = reader.Text("server");
-  if (header.version >= 3) {
+  if (FormatHas(header.version, kFormatWithWindowPlace)) {
     // Both or neither: without them the window opened at the layout's place.
     if (reader.Has("left") || reader.Has("top")) {
       header.left = reader.Integer("left", -kMostCoordinate, kMostCoordinate);
@@ -193,11 +193,11 @@ void ReadHeader(const RecordLine& line, Header& header, std::string& error) {
   }
   header.clockMicros = reader.Integer("clock", -kMostClockMicros, kMostClockMicros);
   header.wallMicros = reader.Integer("wall", -kMostClockMicros, kMostClockMicros);
-  if (header.version >= 2) ReadKeySettings(line, reader, header.keySettings);
+  if (FormatHas(header.version, kFormatWithKeySettings)) ReadKeySettings(line, reader, header.keySettings);
 }
 
 void ReadInput(LineReader& reader, std::int64_t version, Event& event) {
-  if (version >= 2) {
+  if (FormatHas(version, kFormatWithWindowRoles)) {
     event.window = reader.Text("w");
     if (event.window != kErrorBoxRole && event.window != kConsoleRole && event.window != kGameRole &&
         event.window != kUpdateNoticeRole) {
@@ -212,7 +212,8 @@ void ReadInput(LineReader& reader, std::int64_t version, Event& event) {
     case InputKind::kKeyUp:
       event.input.a = static_cast<int>(reader.Integer("key", 0, 0xFFFF));
       // Version 1 was recorded on keys read by their codes: each where a US keyboard has it.
-      event.input.b = version >= 2 ? static_cast<int>(reader.Integer("place", 0, 0xFFFF)) : event.input.a;
+      event.input.b = FormatHas(version, kFormatWithKeyPlaces) ? static_cast<int>(reader.Integer("place", 0, 0xFFFF))
+                                                               : event.input.a;
       return;
     case InputKind::kRightClick:
     case InputKind::kLeftClick:
@@ -304,7 +305,9 @@ void ReadEvent(const RecordLine& line, std::int64_t version, Event& event, std::
       ReadInput(reader, version, event);
       return;
     case EventKind::kPicture:
-      if (version < 3) reader.Fail("a picture line needs version 3");
+      if (!FormatHas(version, kFormatWithPictures)) {
+        reader.Fail(Join({"a picture line needs version ", std::to_string(kFormatWithPictures)}));
+      }
       event.to = reader.Text("path");
       event.hasBytes = reader.Has("e");
       if (event.hasBytes) event.bytes = reader.Text("e");

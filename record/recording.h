@@ -18,20 +18,34 @@
 namespace record {
 
 inline constexpr std::string_view kFormatName = "game-client recording";
-// 2: a look-up's answer is a list of addresses, IPv6 among them; a connect names its address; a
-// race of a name's addresses adds progress lines; the header holds the key settings file and each
-// key line the key's place; and the client behind it notices a silent link and says why its
-// connection went, which a replay of a version 1 recording leaves out (app/replay_seams.cpp).
-// 3: the frames' digests leave out the areas of the text the system drew (FrameWatch), so that a
-// session with the network graph shown checks on the other build and with another font; a
-// screenshot the player saved is a picture line, where it went (or why it did not); and the
-// header may say where the game window opened, which may be where the player left it, and the
-// console line its start said. A header without them opened at the layout's place and said
-// nothing, as the versions before.
-// Versions 1 and 2 are still read, their digests taken with the text in and no picture lines:
-// version 1 has no key settings, and a key's place is its code, as on a US keyboard, with the
-// default keys moving.
+// The format this client writes. docs/RECORDING.md tells what each version added; a file is read
+// and replayed by the rules of its own version, each rule asked through FormatHas below.
 inline constexpr std::int64_t kFormatVersion = 3;
+
+// The version in which each feature of the file came, by name.
+// A look-up's answer is a list of addresses ("addresses"); version 1 had one IPv4 address or none.
+inline constexpr std::int64_t kFormatWithAddressLists = 2;
+// An input line names its window by its role; version 1 numbered the windows.
+inline constexpr std::int64_t kFormatWithWindowRoles = 2;
+// The header holds the key settings file the session read.
+inline constexpr std::int64_t kFormatWithKeySettings = 2;
+// A key line gives the key's place beside its code; version 1 read each key at its code's place,
+// as on a US keyboard.
+inline constexpr std::int64_t kFormatWithKeyPlaces = 2;
+// The client behind the file notices a silent link and says in the console why a connect attempt
+// failed and why a connection was lost (client::SessionRules).
+inline constexpr std::int64_t kFormatWithConnectionWatch = 2;
+// The frames' digests leave out the areas of the text the system drew (FrameWatch).
+inline constexpr std::int64_t kFormatWithSystemTextLeftOut = 3;
+// A screenshot the player saved is a picture line.
+inline constexpr std::int64_t kFormatWithPictures = 3;
+// The header may say where the game window opened and the console line its start said.
+inline constexpr std::int64_t kFormatWithWindowPlace = 3;
+
+// Whether a file of format `version` has the feature that came in `feature`: every version a
+// rule of the file depends on is asked here.
+constexpr bool FormatHas(std::int64_t version, std::int64_t feature) { return version >= feature; }
+
 // The longest key settings text a header may hold.
 inline constexpr std::size_t kMostKeySettingsBytes = 64 * 1024;
 // Every 60 presented frames of the game window, a digest line.

@@ -17,7 +17,7 @@ namespace record {
 
 // Plays a recording back into the client, read from its file as the replay goes: each seam of the
 // client answers from it (the replay halves beside the recording halves: time_layers.h,
-// socket_layers.h, lookup_layers.h, present_layers.h), and each input the window system gave,
+// socket_layers.h, lookup_layers.h, present_layers.h, picture_layers.h), and each input the window system gave,
 // and each look-up's answer, runs again right after the clock read it followed, so the loop makes
 // the same turns. The first thing the client does that the recording does not have, and the first
 // frame that shows otherwise, is the divergence; a line of the file that is refused ends the
@@ -85,7 +85,6 @@ class Replayer {
   // it had ended.
   bool SessionOver() const { return reader_.EndsEarly() || past_end_; }
   void Run(const Event& event);
-  void End(const std::string& why);
 
   RecordingReader& reader_;
   platform::EventLoop* loop_ = nullptr;
