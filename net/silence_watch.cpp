@@ -1,6 +1,7 @@
 #include "silence_watch.h"
 
 #include <algorithm>
+#include <string>
 
 namespace net {
 
@@ -15,6 +16,15 @@ std::int32_t StallWait(const client::ClientState& state, platform::Micros now) {
   // Bounded by the silence limit, which ends the connection long before this could overflow.
   const auto waited_ms = static_cast<std::int32_t>(std::min<platform::Micros>(waited / 1000, INT32_MAX));
   return waited_ms > state.ping ? waited_ms : 0;
+}
+
+// What the console says of a connection lost to silence: the limit in whole seconds, from the
+// constant, so that the line and the watch cannot disagree.
+std::u16string SilenceLine() {
+  static_assert(kSilenceLimit % 1'000'000 == 0, "the line says the limit in whole seconds");
+  std::u16string line = u"Connection lost: nothing received from the server for ";
+  for (const char digit : std::to_string(kSilenceLimit / 1'000'000)) line += static_cast<char16_t>(digit);
+  return line + u" s (10060)";
 }
 
 void ShowStall(const Connection& connection, platform::Micros now) {
@@ -61,7 +71,7 @@ void WatchSilence(const Connection& connection, platform::Micros now) {
   const platform::Micros silence = now - liveness.lastHeardAt;
   state.networkGraph.NoteSilence(silence);
   if (silence >= kSilenceLimit) {
-    LoseConnection(connection, u"Connection lost: nothing received from the server for 30 s (10060)");
+    LoseConnection(connection, SilenceLine());
     return;
   }
   ShowStall(connection, now);
