@@ -2,8 +2,8 @@
 // screen by F11 under a window manager, the keyboard focus taken by another program while a key
 // is held, a desktop that asks for twice the size, the libraries only text needs loaded once the
 // console shows, F12's screenshot in the player's pictures folder.
-// Each runs game-client on the DISPLAY it is given against a script on 127.0.0.1:8080, the only
-// address the client knows, in a network of its own where the test may make one.
+// Each runs game-client on the DISPLAY it is given against a script on a port of 127.0.0.1 that
+// nobody else holds, which the client is told (--server).
 //
 // Needs DISPLAY (scripts/test.sh provides an Xvfb), xdotool, xev, xprop and ImageMagick's import;
 // openbox for full screen.
@@ -71,9 +71,8 @@ class RealClient : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY: start an Xvfb and export DISPLAY";
-    real_programs::TakePrivateNetwork();
-    if (!real_programs::PortIsFree(8080)) GTEST_SKIP() << "port 8080 is busy; the client knows no other";
-    server_.emplace(8080);
+    // A port nobody else holds, which the client is told.
+    server_.emplace();
   }
 
   // The game window at scale 2: its 635 x 299 client area and the local avatar, 65 pixels wide
@@ -97,6 +96,7 @@ class RealClient : public ::testing::Test {
   }
 
   void Start(std::vector<std::string> arguments = {}, const std::vector<std::string>& environment = {}) {
+    arguments.insert(arguments.begin(), {"--server", "127.0.0.1:" + std::to_string(server_->Port())});
     client_.emplace(real_programs::ProgramPath("game-client"), std::move(arguments), -1, environment);
     ASSERT_TRUE(client_->Started());
     ASSERT_TRUE(server_->Accept(30'000)) << "the client never connected";
@@ -380,7 +380,7 @@ std::string PlaceOf(const std::string& window) {
 
 // The window moved and resized under a window manager opens there at the next start; a place
 // no longer on a screen, and --reset-window, open it at the layout's place.
-TEST(WindowPlace, TheWindowOpensWhereThePlayerLeftItUnderOpenbox) {
+TEST(RealClientWindowPlace, TheWindowOpensWhereThePlayerLeftItUnderOpenbox) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY: start an Xvfb and export DISPLAY";
   if (!std::filesystem::exists("/usr/bin/openbox")) GTEST_SKIP() << "no openbox";
   const WindowManagerDisplay display;

@@ -177,10 +177,10 @@ struct PlayerScript {
 
 // Waits move the real time on; each look at the system's input plays what the script has due.
 // Every title the game window is given is kept.
-class ScriptedDesktop final : public platform::Desktop {
+class PlayerScriptDesktop final : public platform::Desktop {
  public:
-  ScriptedDesktop(platform::EventLoop& loop, platform::VirtualClock& real_time, PlayerScript& script,
-                  std::vector<std::string>& titles)
+  PlayerScriptDesktop(platform::EventLoop& loop, platform::VirtualClock& real_time, PlayerScript& script,
+                      std::vector<std::string>& titles)
       : loop_(loop), real_time_(real_time), script_(script), titles_(titles) {}
 
   void AttachTo(platform::Window& window, bool is_form) override {
@@ -231,7 +231,7 @@ TEST(ShownReplay, PageDownAndPageUpSeekTenSecondsAndTheSystemsQuitClosesTheRepla
       app::ShowReplay(options, {.openDesktop =
                                     [&](platform::EventLoop& loop) {
                                       ++desktops_opened;
-                                      return std::make_unique<ScriptedDesktop>(loop, real_time, script, titles);
+                                      return std::make_unique<PlayerScriptDesktop>(loop, real_time, script, titles);
                                     },
                                 .realTime = real_time});
   EXPECT_EQ(code, 0) << "the replay diverged";

@@ -37,12 +37,12 @@ struct ScriptedKey {
   std::uint16_t key, place;
 };
 
-// The headless desktop of a recorded session: the player's keys at their times, a digest line
+// The headless window system of a recorded session: the player's keys at their times, a digest line
 // at every 60th presented frame, and the end of the session at `end`.
-class ScriptedDesktop final : public platform::WindowSystem {
+class ScriptedWindowSystem final : public platform::WindowSystem {
  public:
-  ScriptedDesktop(platform::EventLoop& loop, platform::VirtualClock& clock, record::Recorder& recorder,
-                  record::FrameWatch& watch, std::vector<ScriptedKey> keys, platform::Micros end)
+  ScriptedWindowSystem(platform::EventLoop& loop, platform::VirtualClock& clock, record::Recorder& recorder,
+                       record::FrameWatch& watch, std::vector<ScriptedKey> keys, platform::Micros end)
       : loop_(loop),
         clock_(clock),
         recorder_(recorder),
@@ -140,9 +140,9 @@ inline std::string RecordSession(const ScriptedSession& session) {
   record::FrameWatch watch;
   record::WindowRoles windows;
   platform::EventLoop loop(recording_clock);
-  ScriptedDesktop desktop(loop, clock, recorder, watch, session.keys, session.length);
+  ScriptedWindowSystem window_system(loop, clock, recorder, watch, session.keys, session.length);
   const app::SessionSeams seams{.loopClock = recording_clock,
-                                .windowSystem = desktop,
+                                .windowSystem = window_system,
                                 .inputGate = record::RecordingInputGate(windows, recorder),
                                 .windows = windows,
                                 .timeOfDay = wall_clock,
@@ -164,7 +164,7 @@ inline std::string RecordSession(const ScriptedSession& session) {
       program.client.window.AttachNative(
           std::make_unique<ScriptedScreen>(program.client.window, session.screenWidth, session.screenHeight));
     }
-    desktop.Play(program.client.window);
+    window_system.Play(program.client.window);
     program.client.window.Show();
     loop.Run();
   }

@@ -22,7 +22,7 @@ struct PlaceCase {
   std::optional<std::string> message;
 };
 
-TEST(WindowPlace, TheFileGivesAPlaceOrOneLineNamingItsMistake) {
+TEST(WindowPlaceFile, TheFileGivesAPlaceOrOneLineNamingItsMistake) {
   const PlaceCase cases[] = {
       {"all four", "left = 120\ntop = 80\nwidth = 800\nheight = 500\n", WindowPlace{120, 80, 800, 500}, std::nullopt},
       {"any order, blanks, comments, CR LF, a byte-order mark",
@@ -59,7 +59,7 @@ TEST(WindowPlace, TheFileGivesAPlaceOrOneLineNamingItsMistake) {
   }
 }
 
-TEST(WindowPlace, AMissingFileSaysNothingAndOneThatCannotBeReadSaysWhy) {
+TEST(WindowPlaceFile, AMissingFileSaysNothingAndOneThatCannotBeReadSaysWhy) {
   EXPECT_EQ(ui::LoadWindowPlace({}), ui::LoadedWindowPlace{});
   const ui::LoadedWindowPlace unreadable =
       ui::LoadWindowPlace({SettingsFile::State::kUnreadable, kPath, "", "Permission denied"});
@@ -67,7 +67,7 @@ TEST(WindowPlace, AMissingFileSaysNothingAndOneThatCannotBeReadSaysWhy) {
   EXPECT_EQ(unreadable.message, std::string(kPath) + " cannot be read (Permission denied)" + kUsual);
 }
 
-TEST(WindowPlace, TheTextWrittenReadsBackAsThePlace) {
+TEST(WindowPlaceFile, TheTextWrittenReadsBackAsThePlace) {
   for (const WindowPlace& place : {WindowPlace{0, 0, 635, 299}, WindowPlace{-1920, -40, 1, 16'384}}) {
     const ui::LoadedWindowPlace loaded =
         ui::LoadWindowPlace({SettingsFile::State::kRead, kPath, ui::WindowPlaceText(place), ""});
