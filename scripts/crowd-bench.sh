@@ -3,8 +3,9 @@
 #
 # The real client against a full server: bench/crowd_probe plays a scripted server that
 # announces 10,000 players and reports each of them every 200 ms (50,000 lines a second, each
-# logged by the client to a pipe), on a private Xvfb, and prints the client's frame rate, how
-# long the lines wait to be logged, how fast a "Login" behind them is answered, and its CPU.
+# logged by the client to a pipe), on a private Xvfb with a settings folder of its own, and
+# prints the client's frame rate, how long the lines wait to be logged, how fast a "Login" behind
+# them is answered, and its CPU.
 # Environment: CROWD_BUILD (build dir, default build-bench; configured Release with the
 # benchmarks when it does not exist), CROWD_PLAYERS (default 10000), CROWD_RUNS (default 1).
 set -euo pipefail
@@ -21,6 +22,7 @@ fi
 ninja -C "$build" -j2 game-client crowd_probe >/dev/null
 
 source "$repo/scripts/lib/session.sh"
+use_own_settings_folder
 start_private_display
 for _ in $(seq "${CROWD_RUNS:-1}"); do
   "$build/bench/crowd_probe" --client "$build/game-client" --players "${CROWD_PLAYERS:-10000}" --seconds "$seconds"

@@ -2,6 +2,9 @@
 # scripts/idle-cpu-wine.sh: scripts/idle-cpu.sh for game-client.exe under Wine: how much of one
 # core the client's process and the wine server, which carries its window messages, use while
 # nobody plays. Wine is not Windows: the figure says what Wine costs, not what Windows does.
+# The client runs in a Wine prefix of this script's own (BUILD/wine-prefix-idle, made the first
+# time), whose %APPDATA%\game-client is emptied first: no window.conf that the tests' prefix holds
+# changes the window it measures.
 #   BUILD=dir    the Windows build that holds game-client.exe (default: build-windows)
 #   SERVER=file  the dev server to start when port 8080 is free (default: build/game-server)
 #   SETTLE=s     seconds to wait before measuring (default 10)
@@ -13,13 +16,16 @@ server=${SERVER:-$repo/build/game-server}
 settle=${SETTLE:-10}
 window=${WINDOW:-10}
 [ -f "$build/game-client.exe" ] || { echo "no $build/game-client.exe: build it first" >&2; exit 1; }
-source "$repo/scripts/lib/wine.sh" "$build/wine-prefix"
+source "$repo/scripts/lib/wine.sh" "$build/wine-prefix-idle"
 
 source "$repo/scripts/lib/session.sh"
 trap 'cleanup; stop_wine' EXIT
 start_private_display
 ensure_dev_server
 WINE=$wine "$repo/cmake/wine-run.sh" cmd /c exit </dev/null >/dev/null 2>&1
+appdata=$("$wine" winepath -u "$("$wine" cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')" 2>/dev/null | tr -d '\r')
+[ -n "$appdata" ] || { echo "no %APPDATA% in $WINEPREFIX" >&2; exit 1; }
+rm -rf "$appdata/game-client"
 "$wine" "$build/game-client.exe" >/dev/null 2>&1 &
 client=$!
 pids+=("$client")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # scripts/idle-cpu.sh: how much of one core the real client uses while nobody plays. Starts it on
-# a private Xvfb (and the dev server on port 8080 when nothing listens there), lets it settle,
-# then reads its user and system CPU time from /proc over a fixed window.
+# a private Xvfb with a settings folder of its own (and the dev server on port 8080 when nothing
+# listens there), lets it settle, then reads its user and system CPU time from /proc over a fixed window.
 #   BUILD=dir    the build directory that holds game-client (default: build)
 #   SERVER=file  the dev server to start when port 8080 is free (default: game-server beside it)
 #   SETTLE=s     seconds to wait before measuring (default 10)
@@ -15,6 +15,7 @@ window=${WINDOW:-10}
 [ -x "$build/game-client" ] || { echo "no $build/game-client: build it first" >&2; exit 1; }
 
 source "$repo/scripts/lib/session.sh"
+use_own_settings_folder
 start_private_display
 ensure_dev_server
 start_client

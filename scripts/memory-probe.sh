@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/memory-probe.sh [BUILD...]: the real client's resident memory right after its game
 # window shows, where it goes, and which builds take how much. Each BUILD (a build directory,
-# default: build) runs game-client RUNS times on a private Xvfb against the dev server; each run
+# default: build) runs game-client RUNS times on a private Xvfb, with a settings folder of its own,
+# against the dev server; each run
 # is read from /proc once the game window is mapped and SETTLE_MS later (its first frames
 # presented). Prints, per build, the median run's totals (resident, proportional, private and
 # shared, anonymous), the mappings that hold the most, and whether any text library is loaded.
@@ -28,6 +29,7 @@ scratch=$(mktemp -d)
 
 source "$repo/scripts/lib/session.sh"
 trap 'cleanup; rm -rf "$scratch"' EXIT
+use_own_settings_folder
 start_private_display
 ensure_dev_server
 

@@ -33,6 +33,7 @@ out=$repo/tests/recordings
 server=$build/game-server
 source "$repo/scripts/lib/session.sh"
 ninja -C "$build" -j2 game-client game-server >/dev/null
+use_own_settings_folder
 start_private_display
 mkdir -p "$out"
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # scripts/screenshot.sh: docs/screenshot.png from a real session. Starts the dev server with three
-# bots on port 8080 (unless something already listens there), the client on a private Xvfb,
+# bots on port 8080 (unless something already listens there), the client on a private Xvfb with a
+# settings folder of its own (the window at its usual place and size, whatever the player left),
 # waits for the bots to show up and captures the game window. A window manager would draw the
 # title bar, which is the client's whole heads-up display; Xvfb has none, so the title is drawn
 # above the capture instead (without its leading emoji, which the installed fonts lack).
@@ -22,6 +23,7 @@ dev_port=${PORT:-8080}
 [ -x "$build/game-client" ] || { echo "no $build/game-client: build it first" >&2; exit 1; }
 
 source "$repo/scripts/lib/session.sh"
+use_own_settings_folder
 start_private_display
 ensure_dev_server --bots 3
 start_client --server "127.0.0.1:$dev_port"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # scripts/soak.sh [MINUTES]  (default 30)
 #
-# Long play against a server that keeps going away: the real client under a private Xvfb
-# against build-soak/game-server --port 8080 --bots N (default 50), which is killed and started again every
+# Long play against a server that keeps going away: the real client under a private Xvfb, with a
+# settings folder of its own, against build-soak/game-server --port 8080 --bots N (default 50), which is killed and started again every
 # minute (SIGTERM and SIGKILL by turns). Every few seconds it samples the client's resident
 # memory and its window title (frame rate, status, players). At the end it prints peak RSS,
 # RSS after the first minute against RSS at the end, the frame-rate range, how often the client
@@ -60,6 +60,7 @@ stop_everything() {
   cleanup
 }
 trap stop_everything EXIT
+use_own_settings_folder
 start_private_display ${SOAK_DISPLAY:-}
 echo "soak: ${minutes} min, $bots bots, display $DISPLAY, logs in $out"
 

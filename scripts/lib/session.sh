@@ -1,14 +1,27 @@
 # Shared by the scripts that run the real client: a private Xvfb, the dev server on
-# 127.0.0.1:8080 (or `dev_host`:`dev_port`) when nothing listens there yet, waits with a bound,
-# and cleanup of everything they started. Source
+# 127.0.0.1:8080 (or `dev_host`:`dev_port`) when nothing listens there yet, a settings folder of
+# the script's own, waits with a bound, and cleanup of everything they started. Source
 # it after setting `build` (the build directory) and `server` (the dev server binary).
 
 pids=()
+own_settings=
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  if [ -n "$own_settings" ]; then rm -rf "$own_settings"; fi
 }
 trap cleanup EXIT
+
+# use_own_settings_folder: the clients this script starts read and write a settings folder of its
+# own (XDG_CONFIG_HOME), empty at the start, with a pictures folder inside it too (user-dirs.dirs),
+# removed at the end. A window.conf or keys.conf the player's games left would otherwise change
+# the window a script measures or records, and the script would change the player's.
+use_own_settings_folder() {
+  own_settings=$(mktemp -d /tmp/game-client-settings.XXXXXX)
+  mkdir -p "$own_settings/config" "$own_settings/pictures"
+  printf 'XDG_PICTURES_DIR="%s"\n' "$own_settings/pictures" >"$own_settings/config/user-dirs.dirs"
+  export XDG_CONFIG_HOME=$own_settings/config
+}
 
 # start_private_display [:N]: an Xvfb on :N, or on a display nobody holds; -noreset keeps Xvfb
 # from resetting when its last client leaves.
