@@ -8,14 +8,22 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/canvas/canvas.h"
 #include "tests/support/png_reader.h"
 
 #ifndef _WIN32
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #endif
 
 namespace app {
@@ -35,6 +43,98 @@ std::string Utf8(const fs::path& path) {
   const std::u8string text = path.u8string();
   return std::string(text.begin(), text.end());
 }
+
+#ifndef _WIN32
+// What a save into a folder that is there and that nobody may write answered, and whether its file
+// is there after it. Permissions alone stop anyone but root; root writes through them, so a child
+// process of root's mounts a read-only file system on the folder in a mount namespace of its own
+// (the mount is its alone and goes with it), or, where it may make none (a container without the
+// right), gives up root for an unprivileged user first.
+struct ReadOnlySave {
+  platform::SavedPicture saved;
+  bool fileThere = false;
+  std::string why;  // the reason the system gave: "Permission denied" or "Read-only file system"
+};
+
+// The child's steps, each as far as it went: false, with what failed in `failed`, when the folder
+// could not be made read-only.
+bool MakeUnwritable(const fs::path& folder, std::string& expected, std::string& failed) {
+  if (chmod(folder.c_str(), 0555) != 0) {
+    failed = std::string("chmod: ") + std::strerror(errno);
+    return false;
+  }
+  expected = "Permission denied";
+  if (geteuid() != 0) return true;
+  if (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+      mount("tmpfs", folder.c_str(), "tmpfs", MS_RDONLY | MS_NOSUID | MS_NODEV | MS_NOEXEC, "size=64k") == 0) {
+    expected = "Read-only file system";
+    return true;
+  }
+  if (setgid(65534) != 0 || setuid(65534) != 0) {
+    failed = std::string("neither a read-only mount nor another user: ") + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+// Saves into `folder` from a child process that made it unwritable; the answer comes back through
+// a pipe, NUL-separated.
+std::optional<ReadOnlySave> SaveIntoUnwritableFolder(const fs::path& folder, const platform::Canvas& canvas,
+                                                     std::string& failed) {
+  int ends[2];
+  if (pipe(ends) != 0) {
+    failed = "no pipe";
+    return std::nullopt;
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ends[0]);
+    std::string expected, child_failed, answer;
+    if (MakeUnwritable(folder, expected, child_failed)) {
+      PictureFolder pictures(folder);
+      const platform::SavedPicture saved = pictures.SaveScreenshot(kTakenAt, canvas);
+      answer = "+" + saved.path + '\0' + saved.error.value_or("(none)") + '\0' + expected + '\0' +
+               (fs::exists(saved.path) ? "there" : "gone");
+    } else {
+      answer = "-" + child_failed;
+    }
+    for (std::size_t done = 0; done < answer.size();) {
+      const ssize_t wrote = write(ends[1], answer.data() + done, answer.size() - done);
+      if (wrote <= 0) break;
+      done += static_cast<std::size_t>(wrote);
+    }
+    _exit(0);
+  }
+  close(ends[1]);
+  std::string answer;
+  char buffer[512];
+  for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;)
+    answer.append(buffer, static_cast<std::size_t>(got));
+  close(ends[0]);
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || answer.empty()) {
+    failed = "the child process did not answer";
+    return std::nullopt;
+  }
+  if (answer[0] == '-') {
+    failed = answer.substr(1);
+    return std::nullopt;
+  }
+  std::vector<std::string> parts;
+  for (std::size_t at = 1;;) {
+    const std::size_t end = answer.find('\0', at);
+    parts.push_back(answer.substr(at, end - at));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  if (parts.size() != 4) {
+    failed = "a garbled answer from the child process";
+    return std::nullopt;
+  }
+  return ReadOnlySave{
+      .saved = {.path = parts[0], .error = parts[1]}, .fileThere = parts[3] == "there", .why = parts[2]};
+}
+#endif
 
 class ScreenshotTest : public ::testing::Test {
  protected:
@@ -122,13 +222,13 @@ TEST_F(ScreenshotTest, AFolderThatCannotBeWrittenIsAnAnswer) {
   EXPECT_EQ(saved.error, "there is no pictures folder (no home folder)");
 
 #ifndef _WIN32
-  if (geteuid() == 0) GTEST_SKIP() << "root writes in any folder";
-  chmod(root_.c_str(), 0500);
-  PictureFolder read_only(root_);
-  saved = read_only.SaveScreenshot(kTakenAt, canvas_);
-  EXPECT_EQ(saved.path, Utf8(root_ / ScreenshotFileName(LocalTimeOf(kTakenAt), 1)));
-  EXPECT_EQ(saved.error, "Permission denied");
-  EXPECT_FALSE(fs::exists(saved.path)) << "nothing is left behind";
+  // A folder that is there and cannot be written, by root either.
+  std::string failed;
+  const std::optional<ReadOnlySave> read_only = SaveIntoUnwritableFolder(root_, canvas_, failed);
+  ASSERT_TRUE(read_only.has_value()) << failed;
+  EXPECT_EQ(read_only->saved.path, Utf8(root_ / ScreenshotFileName(LocalTimeOf(kTakenAt), 1)));
+  EXPECT_EQ(read_only->saved.error, read_only->why);
+  EXPECT_FALSE(read_only->fileThere) << "nothing is left behind";
 #endif
 }
 
