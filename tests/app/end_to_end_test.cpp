@@ -3,8 +3,8 @@
 // real key events; the server must see that player's position reports rise, and the other
 // player's window must draw the yellow remote circle where the last report put it.
 //
-// Needs DISPLAY (scripts/test.sh provides an Xvfb), xdotool and ImageMagick's import, and a free
-// port 8080, the only one the client knows.
+// Needs DISPLAY (scripts/test.sh provides an Xvfb), xdotool and ImageMagick's import. The server
+// takes a port nobody else holds, which both clients are told.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,18 +79,18 @@ bool FindYellow(const real_programs::Screenshot& shot, int& center_x, int& cente
 
 TEST(EndToEnd, HoldingDMovesThePlayerOnTheServerAndOnTheOtherPlayersScreen) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY: start an Xvfb and export DISPLAY";
-  real_programs::TakePrivateNetwork();
-  if (!real_programs::PortIsFree(8080)) GTEST_SKIP() << "port 8080 is busy; the client knows no other";
 
-  ChildProcess server(real_programs::ProgramPath("game-server"), {"--port", "8080", "--log"});
+  // On a port nobody else holds, which the clients are told.
+  ChildProcess server(real_programs::ProgramPath("game-server"), {"--port", "0", "--log"});
   std::string line;
   ASSERT_TRUE(server.ReadLine(line, 30'000)) << server.Stderr();
-  ASSERT_EQ(line, "listening 127.0.0.1:8080");
+  ASSERT_TRUE(line.starts_with("listening 127.0.0.1:")) << line;
+  const std::string address = line.substr(std::string("listening ").size());
 
-  ChildProcess mover(real_programs::ProgramPath("game-client"), {});
+  ChildProcess mover(real_programs::ProgramPath("game-client"), {"--server", address});
   const std::string mover_window = real_programs::FindGameWindow(mover.Pid(), 30'000);
   ASSERT_FALSE(mover_window.empty()) << "the first client's window never appeared";
-  ChildProcess watcher(real_programs::ProgramPath("game-client"), {});
+  ChildProcess watcher(real_programs::ProgramPath("game-client"), {"--server", address});
   const std::string watcher_window = real_programs::FindGameWindow(watcher.Pid(), 30'000);
   ASSERT_FALSE(watcher_window.empty()) << "the second client's window never appeared";
   // Both windows open at the top left; the watcher's goes below, where nothing covers it.

@@ -734,14 +734,13 @@ TEST(ConnectionFaults, AServerThatNeverAcceptsLeavesTheConnectPendingAndBlocksNo
 
 // --- The real program -------------------------------------------------------------------------
 
-// The client as a player runs it, on a display, against a script that listens where it must:
-// 127.0.0.1:8080. Needs DISPLAY (scripts/test.sh provides an Xvfb) and a free port 8080.
+// The client as a player runs it, on a display, against a script on a port of 127.0.0.1 that
+// nobody else holds, which it is told. Needs DISPLAY (scripts/test.sh provides an Xvfb).
 TEST(RealProgram, SurvivesGarbageUnderXvfbAndStillAnswersTheLogin) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY: start an Xvfb and export DISPLAY";
-  real_programs::TakePrivateNetwork();
-  if (!real_programs::PortIsFree(8080)) GTEST_SKIP() << "port 8080 is busy; the client knows no other";
-  LoopbackServer server(8080);
-  real_programs::ChildProcess client(real_programs::ProgramPath("game-client"), {});
+  LoopbackServer server;
+  real_programs::ChildProcess client(real_programs::ProgramPath("game-client"),
+                                     {"--server", "127.0.0.1:" + std::to_string(server.Port())});
   ASSERT_TRUE(client.Started());
   ASSERT_TRUE(server.Accept(30'000)) << "the client never connected";
   const std::string window = real_programs::FindGameWindow(client.Pid(), 30'000);
