@@ -64,9 +64,8 @@ void BM_FrameStep(benchmark::State& state) {
   std::int64_t frame = 0;
   for (auto _ : state) {
     play::RunFrame(game.client->window.Scene());
-    // The window system asks for the frame's pixels before it shows them: the drawing is part
-    // of the frame.
-    benchmark::DoNotOptimize(game.client->window.GetCanvas().Generation());
+    // The window system reads the frame's pixels to show them: the drawing is part of the frame.
+    benchmark::DoNotOptimize(PresentedPixels(game.client->window.GetCanvas()));
     // Timed with the frames: pausing the timer would cost more than the turn itself.
     if ((++frame & 31) == 0) roster.Turn();
   }
@@ -118,7 +117,7 @@ void BM_FrameWithNetworkGraph(benchmark::State& state) {
     game.clock.Advance(kFrame);
     FeedNetworkGraph(graph, game.clock.Now(), frame);
     window.RunFrame();
-    benchmark::DoNotOptimize(window.GetCanvas().Generation());
+    benchmark::DoNotOptimize(PresentedPixels(window.GetCanvas()));
     if ((++frame & 31) == 0) roster.Turn();
   }
 }

@@ -30,9 +30,9 @@ int main(int argc, char** argv) {
       const auto start = std::chrono::steady_clock::now();
       for (int frame = 1; frame <= frames; ++frame) {
         play::RunFrame(game.client->window.Scene());
-        // The window system asks for the frame's pixels before it shows them: the drawing is
-        // part of the frame.
-        (void)game.client->window.GetCanvas().Generation();
+        // The window system reads the frame's pixels to show them: the drawing is part of the
+        // frame.
+        (void)PresentedPixels(game.client->window.GetCanvas());
         if (frame % 32 == 0) roster.Turn();
       }
       const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;

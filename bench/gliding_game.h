@@ -9,11 +9,17 @@
 
 #include "app/game_client.h"
 #include "client/avatar_names.h"
+#include "platform/canvas/canvas.h"
 #include "platform/core/clock.h"
 #include "platform/core/event_loop.h"
 #include "platform/headless/window_system.h"
 #include "protocol/roster.h"
 #include "ui/remote_avatars.h"
+
+// The pixels a present of the game window reads: reading them draws the avatars the frame queued,
+// so a frame timed with them costs what it costs on the screen. Read as the window system reads
+// them, through the const canvas: a read for writing would count as a change of the pixels.
+inline const std::uint32_t* PresentedPixels(const platform::Canvas& canvas) { return canvas.Pixels(); }
 
 // The whole client on a standing virtual clock: nothing falls due unless a benchmark says so.
 class HeadlessGame {
