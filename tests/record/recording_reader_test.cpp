@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "record/record_line.h"
 #include "record/recording.h"
 #include "tests/support/ip_address_printer.h"
 
@@ -216,6 +217,19 @@ TEST(RecordingReader, RefusesWithTheLineThatIsWrong) {
     EXPECT_FALSE(read.recording) << row.error;
     EXPECT_EQ(read.error, row.error);
   }
+}
+
+// A line of more members than any recording's line has is refused where it passes the bound, before
+// its members are all taken in.
+TEST(RecordingReader, RefusesALineOfMoreMembersThanAnyRecordingsLineHas) {
+  std::string line = "{\"k\":\"clock\",\"us\":0,\"r\":1";
+  for (std::size_t i = 3; i < 100'000; ++i) line += ",\"m" + std::to_string(i) + "\":0";
+  line += "}\n";
+  const std::string past_the_bound = "\"m" + std::to_string(record::kMostMembers) + "\"";
+  const record::ReadResult read = record::ReadRecording(kHeader + line + kEnd);
+  EXPECT_EQ(read.error, "line 2: more than " + std::to_string(record::kMostMembers) +
+                            " members, which no recording's line has (column " +
+                            std::to_string(line.find(past_the_bound) + past_the_bound.size() + 1) + ")");
 }
 
 }  // namespace
