@@ -28,9 +28,9 @@ ninja -C "$build" -j2 game-client >/dev/null
 work=$build/replay-fuzz
 findings=$work/findings
 mkdir -p "$work" "$findings"
-# Beside the regression recordings, the crafted ones (scripts/lib/crafted_recordings.py): an hour
-# without input, lines of 105,000 members, a session in two gzip members, one with junk after its
-# member, one with a second member cut short.
+# Beside the regression recordings, the crafted ones (scripts/lib/crafted_recordings.py): ten
+# minutes without input, lines of 105,000 members, a session in two gzip members, one with junk
+# after its member, one with a second member cut short.
 crafted=$work/crafted
 python3 "$repo/scripts/lib/crafted_recordings.py" "$crafted" "$repo/tests/recordings/bots_and_reconnect.rec"
 mapfile -t sources < <(ls "$repo"/tests/recordings/*.rec "$repo"/tests/recordings/format1/*.txt "$crafted"/*.rec)

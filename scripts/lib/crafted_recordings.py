@@ -6,9 +6,12 @@ replay fuzzing (scripts/replay-fuzz.sh, SESSION a regression recording) and, mad
 recording reader's libFuzzer seeds (fuzz/corpus/recording_reader/crafted_*, SESSION its seed
 `session`):
 
-  quiet_stretch.rec       an hour without input: the clock read at 60 Hz and the time of day every
-                          second, then one key (a replay that read ahead to the next input held
-                          the hour);
+  quiet_stretch.rec       ten minutes without input: the clock read at 60 Hz and the time of day
+                          every second, then one key (a replay that read ahead to the next input
+                          held them all; ten minutes, not the hour of the replay's own test,
+                          so that a sanitized check of a mutant that diverges at once, and
+                          reads the file to its end for what the client asked, stays within
+                          replay-fuzz.sh's time for one run);
   many_members.rec        lines of 105,000 distinct members, under 1 MiB each (a parser that looked
                           each name up among those before it took minutes a line);
   two_members.rec         SESSION (a recording, plain or gzip) compressed as two gzip members, as
@@ -79,7 +82,7 @@ def main():
     first, rest = halves(session_text(session))
     rest_member = compress(rest)
     crafted = {
-        "quiet_stretch.rec": quiet_stretch(2) if small else compress(quiet_stretch(3600)),
+        "quiet_stretch.rec": quiet_stretch(2) if small else compress(quiet_stretch(600)),
         "many_members.rec": many_members(300, 2) if small else compress(many_members(105_000, 5)),
         "two_members.rec": compress(first) + rest_member,
         "member_and_junk.rec": compress(first) + b"junk\x00\xff" + bytes(64),
