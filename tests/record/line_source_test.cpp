@@ -52,7 +52,7 @@ Read ReadFile(const std::string& bytes) {
   const std::string path = testing::TempDir() + "/line_source_test.rec";
   EXPECT_TRUE(WriteRecordingText(path, bytes));
   std::string error;
-  const std::unique_ptr<record::LineSource> source = record::LineSource::OpenFile(path, error);
+  std::unique_ptr<record::LineSource> source = record::LineSource::OpenFile(path, error);
   Read read;
   if (source == nullptr) {
     ADD_FAILURE() << error;
@@ -61,6 +61,7 @@ Read ReadFile(const std::string& bytes) {
   std::string line;
   while ((read.last = source->Next(line)) == Result::kLine) read.lines.push_back(line);
   read.why = source->Why();
+  source.reset();  // closed before it is removed, as Windows asks
   std::remove(path.c_str());
   return read;
 }

@@ -123,28 +123,30 @@ TEST(QuietStretchReplay, AnHourWithoutInputReplaysHoldingAFewEventsAhead) {
     ASSERT_EQ(recorder.Finish(), std::nullopt);
   }
 
-  std::string why;
-  record::RecordingReader reader(record::LineSource::OpenFile(path, why));
-  ASSERT_TRUE(reader.ReadHeader()) << *reader.Error();
-  record::Replayer replayer(reader);
-  record::ReplayClock clock(replayer);
-  const record::ReplayWallClock wall(replayer);
-  platform::EventLoop loop(clock);
-  QuietProgram program(loop, wall);
-  replayer.Attach(loop, program.windows);
-  CheckingDesktop desktop;
-  loop.SetWindowSystem(&desktop);
-  loop.Run();
-  replayer.CheckAllServed();
-  std::remove(path.c_str());
+  {
+    std::string why;
+    record::RecordingReader reader(record::LineSource::OpenFile(path, why));
+    ASSERT_TRUE(reader.ReadHeader()) << *reader.Error();
+    record::Replayer replayer(reader);
+    record::ReplayClock clock(replayer);
+    const record::ReplayWallClock wall(replayer);
+    platform::EventLoop loop(clock);
+    QuietProgram program(loop, wall);
+    replayer.Attach(loop, program.windows);
+    CheckingDesktop desktop;
+    loop.SetWindowSystem(&desktop);
+    loop.Run();
+    replayer.CheckAllServed();
 
-  EXPECT_EQ(replayer.Divergence(), std::nullopt);
-  EXPECT_EQ(replayer.Refusal(), std::nullopt);
-  EXPECT_TRUE(replayer.Finished());
-  EXPECT_GT(reader.LastLine(), 7200) << "a clock line and a time of day line a second";
-  EXPECT_EQ(program.times, recorded_times);
-  EXPECT_EQ(program.keys, std::vector<std::uint16_t>{kW});
-  EXPECT_LT(replayer.MostBytesAhead(), kFewEventsBytes);
+    EXPECT_EQ(replayer.Divergence(), std::nullopt);
+    EXPECT_EQ(replayer.Refusal(), std::nullopt);
+    EXPECT_TRUE(replayer.Finished());
+    EXPECT_GT(reader.LastLine(), 7200) << "a clock line and a time of day line a second";
+    EXPECT_EQ(program.times, recorded_times);
+    EXPECT_EQ(program.keys, std::vector<std::uint16_t>{kW});
+    EXPECT_LT(replayer.MostBytesAhead(), kFewEventsBytes);
+  }
+  std::remove(path.c_str());
 }
 
 }  // namespace
