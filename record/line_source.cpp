@@ -223,15 +223,14 @@ std::unique_ptr<LineSource> LineSource::FromFileBytes(std::string bytes) {
 LineSource::Result LineSource::Next(std::string& line) {
   while (true) {
     const std::size_t end = pending_.find('\n', start_);
+    // Too long, whether its end came in the reads that brought it or is still to come.
+    if (end != std::string::npos && end - start_ > kMostLineBytes) break;
     if (end != std::string::npos) {
       line.assign(pending_, start_, end - start_);
       start_ = end + 1;
       return Result::kLine;
     }
-    if (pending_.size() - start_ > kMostLineBytes) {
-      why_ = "a line longer than " + std::to_string(kMostLineBytes / 1024) + " KiB, which no recording holds";
-      return Result::kBroken;
-    }
+    if (pending_.size() - start_ > kMostLineBytes) break;
     if (ended_) return pending_.size() > start_ ? Result::kCutShort : Result::kEnd;
     pending_.erase(0, start_);
     start_ = 0;
@@ -242,6 +241,8 @@ LineSource::Result LineSource::Next(std::string& line) {
     if (got < 0) return Result::kBroken;
     if (got == 0) ended_ = true;
   }
+  why_ = "a line longer than " + std::to_string(kMostLineBytes / 1024) + " KiB, which no recording holds";
+  return Result::kBroken;
 }
 
 }  // namespace record
