@@ -1,12 +1,15 @@
-// Any bytes as a recording. The reader either gives a recording or refuses with one line that
-// names the line of the file; what it gives holds together: an end line last (or the file said
-// to end early, cut short after its last whole line), the bytes of each look and receive as many
-// as it says, and every line it parses writes back to a line it parses the same.
+// Any bytes as a recording file, plain or compressed (in one gzip member or several). The reader
+// either gives a recording or refuses with one line that names the line of the file; what it gives
+// holds together: an end line last (or the file said to end early, cut short after its last whole
+// line), the bytes of each look and receive as many as it says, and every line it parses writes
+// back to a line it parses the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
+#include "record/line_source.h"
 #include "record/record_line.h"
 #include "record/recording.h"
 
@@ -37,7 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   // The first line, written back field by field, reads the same.
-  const record::ParsedLine first = record::ParseRecordLine(text.substr(0, text.find('\n')));
+  std::string header;
+  record::LineSource::FromFileBytes(std::string(text))->Next(header);
+  const record::ParsedLine first = record::ParseRecordLine(header);
   Check(first.line.has_value());
   record::LineWriter writer;
   for (const record::Field& field : first.line->fields) {

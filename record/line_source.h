@@ -1,9 +1,9 @@
 #pragma once
 
 // The lines of a recording, one at a time, as the replay asks for them: from a file as it is read
-// (plain text, or compressed as the recorder writes it, told apart by its first bytes), or from
-// text in memory. A file is never held whole, so a recording of any length is replayed in little
-// memory.
+// (plain text, or compressed as the recorder writes it, told apart by its first bytes, in one gzip
+// member or several one after another), or from text in memory. A file is never held whole, so a recording of any
+// length is replayed in little memory.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -26,6 +26,8 @@ class LineSource {
   // Null with `error` set when the file cannot be opened.
   static std::unique_ptr<LineSource> OpenFile(const std::string& path, std::string& error);
   static std::unique_ptr<LineSource> FromText(std::string text);
+  // A file's bytes in memory, read as OpenFile reads the file: inflated when compressed.
+  static std::unique_ptr<LineSource> FromFileBytes(std::string bytes);
   virtual ~LineSource() = default;
 
   Result Next(std::string& line);

@@ -1,7 +1,9 @@
 #include "record/record_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
+#include <numeric>
 
 namespace record {
 
@@ -39,10 +41,9 @@ namespace {
 
 class Parser {
  public:
-  explicit Parser(std::string_view text) : text_(text) {}
+  Parser(std::string_view text, std::size_t most_members) : text_(text), most_members_(most_members) {}
 
   ParsedLine Parse() {
-    RecordLine line;
     SkipSpace();
     if (!Take('{')) return Fail("a line must be one JSON object");
     SkipSpace();
@@ -51,13 +52,16 @@ class Parser {
         SkipSpace();
         std::string name;
         if (!String(name)) return Fail(error_.empty() ? "a member name must be a string" : error_);
-        if (line.Find(name) != nullptr) return Fail(Join({"member \"", Printable(name), "\" appears twice"}));
+        if (line_.fields.size() == most_members_) {
+          return Fail(Join({"more than ", std::to_string(most_members_), " members, which no recording's line has"}));
+        }
+        // Taken in before its value, so that a name given twice is found however the line goes on.
+        line_.fields.push_back({std::move(name), Null{}});
+        name_ends_.push_back(at_);
         SkipSpace();
         if (!Take(':')) return Fail("':' expected after a member name");
         SkipSpace();
-        FieldValue value;
-        if (!Value(value)) return Fail(error_);
-        line.fields.push_back({std::move(name), std::move(value)});
+        if (!Value(line_.fields.back().value)) return Fail(error_);
         SkipSpace();
         if (Take(',')) continue;
         if (Take('}')) break;
@@ -66,12 +70,36 @@ class Parser {
     }
     SkipSpace();
     if (at_ != text_.size()) return Fail("text after the object");
-    return {std::move(line), {}};
+    if (const std::optional<std::size_t> again = FirstRepeatedName()) return RepeatedName(*again);
+    return {std::move(line_), {}};
   }
 
  private:
+  // The first fault of the line: a name given twice before `at_` comes first.
   ParsedLine Fail(const std::string& why) {
+    if (const std::optional<std::size_t> again = FirstRepeatedName()) return RepeatedName(*again);
     return {std::nullopt, Join({why, " (column ", std::to_string(at_ + 1), ")"})};
+  }
+
+  ParsedLine RepeatedName(std::size_t member) const {
+    return {std::nullopt, Join({"member \"", Printable(line_.fields[member].name), "\" appears twice (column ",
+                                std::to_string(name_ends_[member] + 1), ")"})};
+  }
+
+  // The first member, in the order of the line, whose name a member before it has. Sorted rather
+  // than looked up among the members before each, which would take time growing with the square
+  // of their number.
+  std::optional<std::size_t> FirstRepeatedName() const {
+    const std::vector<Field>& fields = line_.fields;
+    std::vector<std::size_t> order(fields.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&fields](std::size_t a, std::size_t b) { return fields[a].name < fields[b].name; });
+    std::optional<std::size_t> first;
+    for (std::size_t i = 1; i < order.size(); ++i) {
+      if (fields[order[i]].name == fields[order[i - 1]].name && (!first || order[i] < *first)) first = order[i];
+    }
+    return first;
   }
 
   static std::string Printable(std::string_view name) {
@@ -207,13 +235,19 @@ class Parser {
   }
 
   std::string_view text_;
+  std::size_t most_members_;
   std::size_t at_ = 0;
   std::string error_;
+  RecordLine line_;
+  // Where each member's name ends in the text.
+  std::vector<std::size_t> name_ends_;
 };
 
 }  // namespace
 
-ParsedLine ParseRecordLine(std::string_view text) { return Parser(text).Parse(); }
+ParsedLine ParseRecordLine(std::string_view text, std::size_t most_members) {
+  return Parser(text, most_members).Parse();
+}
 
 std::string Join(std::initializer_list<std::string_view> parts) {
   std::size_t size = 0;

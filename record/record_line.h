@@ -4,6 +4,7 @@
 // false or null, written on one line. Bytes that came off the wire travel in strings, one
 // character per byte: printable ASCII as it is, every other byte as \u00HH, so the line stays
 // ASCII and a person can read it and cut it.
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -41,9 +42,13 @@ struct ParsedLine {
   std::string error;  // set when line is not
 };
 
+// The most members a recording's line has: a header has 16 at the most, an event line fewer.
+inline constexpr std::size_t kMostMembers = 64;
+
 // Strict: one object, each name once, nothing after it, strings only of characters up to
-// U+00FF, numbers whole and within 64 bits.
-ParsedLine ParseRecordLine(std::string_view text);
+// U+00FF, numbers whole and within 64 bits, no more than `most_members` members. In time linear
+// in the line but for sorting the names.
+ParsedLine ParseRecordLine(std::string_view text, std::size_t most_members = kMostMembers);
 
 // Builds one line, fields in the order they are added.
 class LineWriter {

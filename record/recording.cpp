@@ -395,10 +395,13 @@ bool RecordingReader::Next(Event& event) {
   if (event.kind == EventKind::kFrame) last_frame_ = event.value;
   if (event.kind != EventKind::kEnd) return true;
   ended_ = true;
-  // What follows the end line is no part of the recording.
+  // What follows the end line is no part of the recording, nor are bytes that cannot be read.
   std::string after;
-  if (lines_->Next(after) == LineSource::Result::kLine) return Refuse(number + 1, "events after the end line");
-  return true;
+  switch (lines_->Next(after)) {
+    case LineSource::Result::kLine: return Refuse(number + 1, "events after the end line");
+    case LineSource::Result::kBroken: return Refuse(number + 1, lines_->Why());
+    default: return true;
+  }
 }
 
 std::int64_t RecordingLengthMs(LineSource& lines) {
@@ -412,7 +415,7 @@ std::int64_t RecordingLengthMs(LineSource& lines) {
 }
 
 ReadResult ReadRecording(std::string_view text) {
-  RecordingReader reader(LineSource::FromText(std::string(text)));
+  RecordingReader reader(LineSource::FromFileBytes(std::string(text)));
   if (!reader.ReadHeader()) return {std::nullopt, *reader.Error()};
   Recording recording;
   recording.header = reader.GetHeader();

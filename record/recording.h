@@ -137,8 +137,9 @@ class RecordingReader {
   // its last whole line.
   bool EndsEarly() const { return ends_early_; }
   int LastLine() const { return line_number_; }
-  // The clock reads the recording covers, once it has been read to its end: its end line's, or the
-  // last one a line of a file that ends early names.
+  // The last clock read a line read so far names (they never go back): once the file has been
+  // read to its end, the reads the recording covers, its end line's or the last one a line of a
+  // file that ends early names.
   std::int64_t LastRead() const { return last_read_; }
 
  private:
@@ -160,8 +161,8 @@ class RecordingReader {
 // read through the lines without holding them.
 std::int64_t RecordingLengthMs(LineSource& lines);
 
-// A whole recording in memory, for tests and the fuzzer: the events, or the one line that says
-// why it is refused.
+// A whole recording in memory, for tests and the fuzzer, its bytes as a file holds them (plain or
+// compressed): the events, or the one line that says why it is refused.
 struct Recording {
   Header header;
   std::vector<Event> events;

@@ -1,5 +1,6 @@
 #include "record/replayer.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -39,41 +40,42 @@ std::size_t SizeOf(const Event& event) {
 Replayer::Replayer(RecordingReader& reader) : reader_(reader) {}
 
 bool Replayer::Fill(Stream stream) {
-  while (streams_[stream].empty()) {
-    if (at_end_) return false;
-    Event event;
-    if (!reader_.Next(event)) {
-      at_end_ = true;
-      // A line the file refuses ends the replay where it stands.
-      if (reader_.Error() && loop_ != nullptr) loop_->Quit();
-      return false;
-    }
-    Stream into;
-    if (event.kind == EventKind::kClock) {
-      into = kClockStream;
-    } else if (event.kind == EventKind::kWall) {
-      into = kWallStream;
-    } else if (IsSocketCall(event.kind)) {
-      into = kSocketStream;
-    } else if (event.kind == EventKind::kInput || event.kind == EventKind::kLookup) {
-      into = kPlaceStream;
-    } else if (event.kind == EventKind::kFrame) {
-      into = kFrameStream;
-    } else if (event.kind == EventKind::kPicture) {
-      into = kPictureStream;
-    } else {
-      continue;  // the end line: the reader knows its read
-    }
-    queued_bytes_ += SizeOf(event);
-    streams_[into].push_back(std::move(event));
-    if (queued_bytes_ > kMostQueuedBytes) {
-      Diverge(Join({"the replay has fallen ", std::to_string(kMostQueuedBytes / (1024 * 1024)),
-                    " MB behind the recording, at line ", std::to_string(reader_.LastLine())}));
-      at_end_ = true;
-      return !streams_[stream].empty();
-    }
+  while (streams_[stream].empty() && !at_end_) ReadOne();
+  return !streams_[stream].empty();
+}
+
+void Replayer::ReadOne() {
+  Event event;
+  if (!reader_.Next(event)) {
+    at_end_ = true;
+    // A line the file refuses ends the replay where it stands.
+    if (reader_.Error() && loop_ != nullptr) loop_->Quit();
+    return;
   }
-  return true;
+  Stream into;
+  if (event.kind == EventKind::kClock) {
+    into = kClockStream;
+  } else if (event.kind == EventKind::kWall) {
+    into = kWallStream;
+  } else if (IsSocketCall(event.kind)) {
+    into = kSocketStream;
+  } else if (event.kind == EventKind::kInput || event.kind == EventKind::kLookup) {
+    into = kPlaceStream;
+  } else if (event.kind == EventKind::kFrame) {
+    into = kFrameStream;
+  } else if (event.kind == EventKind::kPicture) {
+    into = kPictureStream;
+  } else {
+    return;  // the end line: the reader knows its read
+  }
+  queued_bytes_ += SizeOf(event);
+  most_queued_bytes_ = std::max(most_queued_bytes_, queued_bytes_);
+  streams_[into].push_back(std::move(event));
+  if (queued_bytes_ > kMostQueuedBytes) {
+    Diverge(Join({"the replay has fallen ", std::to_string(kMostQueuedBytes / (1024 * 1024)),
+                  " MB behind the recording, at line ", std::to_string(reader_.LastLine())}));
+    at_end_ = true;
+  }
 }
 
 std::int64_t Replayer::NextClockMs() { return Fill(kClockStream) ? streams_[kClockStream].front().t : now_ms_; }
@@ -128,10 +130,20 @@ platform::Micros Replayer::ReadClock() {
   return GetHeader().clockMicros + now_micros_;
 }
 
+bool Replayer::FillPlacesUpTo(std::int64_t read) {
+  std::deque<Event>& places = streams_[kPlaceStream];
+  // Clock reads never go back from one line of the file to the next (the reader refuses a file
+  // in which they do): once a line names a later read than `read`, no input or look-up at `read`
+  // or before follows it. Reading on to the next input, however far, would hold a quiet stretch
+  // of the file whole.
+  while (places.empty() && !at_end_ && reader_.LastRead() <= read) ReadOne();
+  return !places.empty() && places.front().read <= read;
+}
+
 void Replayer::RunWhatFollowsRead() {
   std::vector<Event> posted;
   std::deque<Event>& places = streams_[kPlaceStream];
-  while (Fill(kPlaceStream) && places.front().read <= reads_) {
+  while (FillPlacesUpTo(reads_)) {
     Event event = std::move(places.front());
     queued_bytes_ -= SizeOf(event);
     places.pop_front();

@@ -69,6 +69,8 @@ class Replayer {
   bool EndsEarly() const { return reader_.EndsEarly(); }
   int LastLine() const { return reader_.LastLine(); }
   std::int64_t FramesChecked() const { return frames_checked_; }
+  // The most the replay has held at once of what it read ahead of where it stands, in bytes.
+  std::size_t MostBytesAhead() const { return most_queued_bytes_; }
   std::int64_t DigestsChecked() const { return digests_checked_; }
 
   // Recorded time: where the replay is, in ms.
@@ -80,6 +82,11 @@ class Replayer {
   enum Stream { kClockStream, kWallStream, kSocketStream, kPlaceStream, kFrameStream, kPictureStream, kStreams };
   // Reads on until `stream` has an event or the recording ends; false then.
   bool Fill(Stream stream);
+  // Reads on only as far as an input or look-up run right after clock read `read` can be:
+  // whether the next one is.
+  bool FillPlacesUpTo(std::int64_t read);
+  // One line more into its stream, or the end of the recording.
+  void ReadOne();
   void RunWhatFollowsRead();
   // Whatever the client asks from here on, the recorded session never asked: it was cut short, or
   // it had ended.
@@ -94,6 +101,7 @@ class Replayer {
   // together, so little waits here, and a replay that falls far behind the file ends.
   std::deque<Event> streams_[kStreams];
   std::size_t queued_bytes_ = 0;
+  std::size_t most_queued_bytes_ = 0;
   Event current_socket_event_;
   Event current_picture_;
   bool at_end_ = false;

@@ -2,9 +2,11 @@
 # scripts/replay-fuzz.sh [SECONDS] [BUILD]  (default 30 s, build-test)
 #
 # The real program's check against damaged recordings: mutants of the regression recordings
-# (tests/recordings and format1/; scripts/lib/mutate_recording.py: numbers at their edges, lines
-# dropped, doubled, moved or cut, fields renamed, junk bytes, the file cut short, compressed or
-# not) each go through `game-client --replay FILE --check` of BUILD (scripts/test.sh's, built with
+# (tests/recordings and format1/) and of crafted ones (scripts/lib/crafted_recordings.py: a long
+# quiet stretch, lines of many members, gzip members one after another, junk after them)
+# (scripts/lib/mutate_recording.py: numbers at their edges, lines dropped, doubled, moved or cut,
+# fields renamed, junk bytes, the file cut short, compressed in one member or several or not)
+# each go through `game-client --replay FILE --check` of BUILD (scripts/test.sh's, built with
 # AddressSanitizer and UBSan) under `timeout`, one after another until SECONDS have passed. Every
 # run must end with exit code 0 (replays as recorded), 1 (diverges) or 2 (refused), within
 # PER_RUN seconds (default 20) and without a sanitizer's report. Prints the count of each exit
@@ -26,7 +28,12 @@ ninja -C "$build" -j2 game-client >/dev/null
 work=$build/replay-fuzz
 findings=$work/findings
 mkdir -p "$work" "$findings"
-mapfile -t sources < <(ls "$repo"/tests/recordings/*.rec "$repo"/tests/recordings/format1/*.txt)
+# Beside the regression recordings, the crafted ones (scripts/lib/crafted_recordings.py): ten
+# minutes without input, lines of 105,000 members, a session in two gzip members, one with junk
+# after its member, one with a second member cut short.
+crafted=$work/crafted
+python3 "$repo/scripts/lib/crafted_recordings.py" "$crafted" "$repo/tests/recordings/bots_and_reconnect.rec"
+mapfile -t sources < <(ls "$repo"/tests/recordings/*.rec "$repo"/tests/recordings/format1/*.txt "$crafted"/*.rec)
 
 # A sanitizer's report (a leak too) is a finding whatever the exit code; its own codes keep it
 # apart from the check's.

@@ -5,13 +5,16 @@ SOURCE is a recording, plain or gzip; OUT gets the same session with one to four
 kind a damaged disk, a hand edit or a hostile file makes: a number set to an edge (0, -1, the
 largest the reader takes and one past it, 2^63 - 1), a line dropped, doubled, moved or cut in
 two, a field's name or a line's kind changed, bytes flipped or junk put in, the file cut short
-anywhere, and now and then the whole written compressed, or compressed and cut short. The same
-SEED makes the same mutant; the last line on standard output says what was changed.
+anywhere, and now and then the whole written compressed, in one gzip member or several, and then
+cut short or followed by junk. A source of several members, or with bytes after its last, is
+written in as many again, those bytes kept after them. The same SEED makes the same mutant; the
+last line on standard output says what was changed.
 """
 import gzip
 import random
 import re
 import sys
+import zlib
 
 EDGES = [0, -1, 1, 59, 60, 999, 1000, 100_000, 100_001, 2**31 - 1, 2**32, 2**52, 2**52 + 1, 2**62, 2**63 - 1,
          -2**63, 10**12]
@@ -101,13 +104,38 @@ MUTATIONS = [edge_number] * 4 + [drop_line, double_line, move_line, split_line, 
                                  flip_bytes]
 
 
+def read_members(data):
+    """The text of a recording, plain or in gzip members; how many whole members held it (0: plain);
+    and what follows the last whole member (junk, or a member cut short), kept as it is."""
+    if data[:2] != b"\x1f\x8b":
+        return data, 0, b""
+    text, members = b"", 0
+    while data[:2] == b"\x1f\x8b":
+        member = zlib.decompressobj(wbits=31)
+        try:
+            inflated = member.decompress(data)
+        except zlib.error:
+            break
+        if not member.eof:
+            break
+        text, members, data = text + inflated, members + 1, member.unused_data
+    return text, members, data
+
+
+def compress_in_members(rng, data, members):
+    """`data` as `members` gzip members, cut between lines."""
+    lines = data.splitlines(keepends=True)
+    cuts = sorted(rng.randrange(len(lines) + 1) for _ in range(members - 1))
+    parts = [b"".join(lines[a:b]) for a, b in zip([0] + cuts, cuts + [len(lines)])]
+    return b"".join(gzip.compress(part, mtime=0) for part in parts)
+
+
 def main():
     source, out, seed = sys.argv[1], sys.argv[2], int(sys.argv[3])
     rng = random.Random(seed)
     with open(source, "rb") as f:
         data = f.read()
-    if data[:2] == b"\x1f\x8b":
-        data = gzip.decompress(data)
+    data, members, tail = read_members(data)
     lines = data.split(b"\n")
     if lines and lines[-1] == b"":
         lines.pop()
@@ -117,14 +145,24 @@ def main():
         at = rng.randrange(len(data) + 1)
         data = data[:at]
         done.append(f"cut short at byte {at}")
-    if rng.random() < 0.15:
-        data = gzip.compress(data)
-        if rng.random() < 0.5:
+    if members > 1 or tail:
+        # A file of several members, or with something after its last: written the same way again.
+        data = compress_in_members(rng, data, max(members, 1)) + tail
+        done.append(f"compressed in {max(members, 1)} member(s)" + (f", {len(tail)} bytes after them" if tail else ""))
+    elif rng.random() < 0.15:
+        count = rng.choice([1, 1, 2, 3])
+        data = compress_in_members(rng, data, count)
+        roll = rng.random()
+        if roll < 0.4:
             at = rng.randrange(len(data) + 1)
             data = data[:at]
-            done.append(f"compressed, cut short at byte {at}")
+            done.append(f"compressed in {count} member(s), cut short at byte {at}")
+        elif roll < 0.55:
+            junk = rng.choice(JUNK) * rng.randint(1, 64)
+            data += junk
+            done.append(f"compressed in {count} member(s), then {junk[:8]!r}...")
         else:
-            done.append("compressed")
+            done.append(f"compressed in {count} member(s)")
     with open(out, "wb") as f:
         f.write(data)
     print("; ".join(done))

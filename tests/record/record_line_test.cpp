@@ -45,6 +45,8 @@ TEST(RecordLine, RefusesWhatIsNoFlatObjectOfBytesAndWholeNumbers) {
       {"{\"a\":1", "',' or '}' expected (column 7)"},
       {"{\"a\":1}x", "text after the object (column 8)"},
       {"{\"a\":1,\"a\":2}", "member \"a\" appears twice (column 11)"},
+      {"{\"a\":1,\"a\":x}", "member \"a\" appears twice (column 11)"},
+      {"{\"a\":1,\"b\":2,\"a\"", "member \"a\" appears twice (column 17)"},
       {"{a:1}", "a string expected (column 2)"},
       {"{\"a\":1.5}", "a number must be whole (column 7)"},
       {"{\"a\":99999999999999999999}", "a number must be whole and fit in 64 bits (column 26)"},
@@ -60,6 +62,37 @@ TEST(RecordLine, RefusesWhatIsNoFlatObjectOfBytesAndWholeNumbers) {
     EXPECT_FALSE(parsed.line) << row.text;
     EXPECT_EQ(parsed.error, row.error) << row.text;
   }
+}
+
+// Parsing takes time linear in the line, however many members it has: 100,000 of them, each named
+// once and found, and a name given again after them all found where it comes (looking each name
+// up among the ones before it would take minutes here). A recording's line has a bounded number
+// of members; a line of more is refused where it passes the bound.
+TEST(RecordLine, AHundredThousandMembersParseAndARepeatedNameIsFoundWhereItComes) {
+  constexpr std::size_t kMembers = 100'000;
+  std::string text = "{";
+  for (std::size_t i = 0; i < kMembers; ++i) {
+    text += (i == 0 ? "\"m" : ",\"m") + std::to_string(i) + "\":" + std::to_string(i);
+  }
+  text += "}";
+  const record::ParsedLine parsed = ParseRecordLine(text, kMembers);
+  ASSERT_TRUE(parsed.line) << parsed.error;
+  ASSERT_EQ(parsed.line->fields.size(), kMembers);
+  for (const std::size_t i : {std::size_t{0}, kMembers / 2, kMembers - 1}) {
+    EXPECT_EQ(parsed.line->fields[i].name, "m" + std::to_string(i));
+    EXPECT_EQ(parsed.line->Integer("m" + std::to_string(i)), static_cast<std::int64_t>(i));
+  }
+
+  std::string repeated = text;
+  repeated.back() = ',';
+  repeated += "\"m4711\":0}";
+  EXPECT_EQ(ParseRecordLine(repeated, kMembers + 1).error,
+            "member \"m4711\" appears twice (column " + std::to_string(repeated.rfind(':') + 1) + ")");
+
+  const std::string past_the_bound = "\"m" + std::to_string(record::kMostMembers) + "\"";
+  EXPECT_EQ(ParseRecordLine(text).error,
+            "more than " + std::to_string(record::kMostMembers) + " members, which no recording's line has (column " +
+                std::to_string(text.find(past_the_bound) + past_the_bound.size() + 1) + ")");
 }
 
 }  // namespace

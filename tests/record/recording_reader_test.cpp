@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "record/record_line.h"
 #include "record/recording.h"
 #include "tests/support/ip_address_printer.h"
 
@@ -210,12 +211,28 @@ TEST(RecordingReader, RefusesWithTheLineThatIsWrong) {
       {kHeader + "{\"k\":\"peek\",\"t\":0,\"n\":1,\"keep\":0,\"d\":\"" + std::string(2 * 1024 * 1024, 'a') + "\"}\n" +
            end,
        "line 2: a line longer than 1024 KiB, which no recording holds"},
+      // One byte over, its end read with the rest of it.
+      {kHeader + "{\"k\":\"wall\",\"t\":0,\"us\":1,\"x\":\"" + std::string(1024 * 1024 - 31, 'a') + "\"}\n" + end,
+       "line 2: a line longer than 1024 KiB, which no recording holds"},
   };
   for (const Row& row : rows) {
     const record::ReadResult read = record::ReadRecording(row.text);
     EXPECT_FALSE(read.recording) << row.error;
     EXPECT_EQ(read.error, row.error);
   }
+}
+
+// A line of more members than any recording's line has is refused where it passes the bound, before
+// its members are all taken in.
+TEST(RecordingReader, RefusesALineOfMoreMembersThanAnyRecordingsLineHas) {
+  std::string line = "{\"k\":\"clock\",\"us\":0,\"r\":1";
+  for (std::size_t i = 3; i < 1000; ++i) line += ",\"m" + std::to_string(i) + "\":0";
+  line += "}\n";
+  const std::string past_the_bound = "\"m" + std::to_string(record::kMostMembers) + "\"";
+  const record::ReadResult read = record::ReadRecording(kHeader + line + kEnd);
+  EXPECT_EQ(read.error, "line 2: more than " + std::to_string(record::kMostMembers) +
+                            " members, which no recording's line has (column " +
+                            std::to_string(line.find(past_the_bound) + past_the_bound.size() + 1) + ")");
 }
 
 }  // namespace
