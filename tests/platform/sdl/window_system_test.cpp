@@ -141,6 +141,34 @@ TEST(SdlQuietConnection, InputThroughTheXServerWakesTheWaitAndArrivesAtTheNextPa
   EXPECT_EQ(close_requests, 1);
 }
 
+// A request about a window that has gone (the window manager's frame, as full screen comes and
+// goes) is refused by the server: one line, and the program goes on. Xlib's own handler ends it.
+TEST(SdlProtocolError, ARequestAboutAWindowThatHasGoneIsOneLineAndTheProgramGoesOn) {
+  if (const char* why = WhyNoDesktop()) GTEST_SKIP() << why;
+  VirtualClock clock;
+  EventLoop loop(clock);
+  SdlWindowSystem system(loop);
+  Window window(nullptr, loop);
+  system.AttachTo(window);
+  window.Show();
+  system.PaintAndPresent();
+
+  testing::internal::CaptureStderr();
+  const bool asked = AskAboutAWindowThatHasGone(SdlWindowSystem::SdlWindowOf(window));
+  const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said << "one line for each request refused";
+  EXPECT_NE(said.find("The X server refused a request (BadWindow (invalid Window parameter), request 3.0"),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("request 40.0"), std::string::npos) << said;
+  // The program goes on, its window with it.
+  system.PaintAndPresent();
+  system.PumpInput();
+  loop.ProcessMessages();
+  EXPECT_NE(SdlWindowSystem::SdlWindowOf(window), nullptr);
+}
+
 // A saved size is bounded by the screen at the scale in force: on the 1024 x 768 Xvfb, 128 x 96
 // at 8; what SDL would refuse (16384 pixels a side at most) is refused as an exception to catch.
 TEST(SdlWindowBounds, ASizePastTheScreenIsBoundedAndOnePastSdlsLargestIsRefused) {
