@@ -2,6 +2,7 @@
 
 #include <windows.h>
 // After windows.h, which they need.
+#include <shlwapi.h>
 #include <wincodec.h>
 
 #include <cstdio>
@@ -50,15 +51,27 @@ std::string Why(HRESULT result) {
   return std::string("error ") + code;
 }
 
-// WIC's encoder writing the pixels into `path`: the first failure's HRESULT.
-HRESULT Encode(const std::filesystem::path& path, const std::uint32_t* pixels, int width, int height) {
+bool IsNameTaken(HRESULT result) {
+  return result == HRESULT_FROM_WIN32(ERROR_FILE_EXISTS) || result == HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS);
+}
+
+// WIC's encoder writing the pixels into a file it makes at `path`: the first failure's HRESULT;
+// `made` once the file is there.
+HRESULT Encode(const std::filesystem::path& path, const std::uint32_t* pixels, int width, int height, bool& made) {
   Com<IWICImagingFactory> factory;
   HRESULT result = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                     reinterpret_cast<void**>(factory.Out()));
   if (FAILED(result)) return result;
+  // Made here, only where nothing has the name (CREATE_NEW: a link there counts as a file), and
+  // written through this stream: WIC's own would open the path again, over whatever is there.
+  Com<IStream> file;
+  result = SHCreateStreamOnFileEx(path.c_str(), STGM_WRITE | STGM_SHARE_EXCLUSIVE | STGM_FAILIFTHERE,
+                                  FILE_ATTRIBUTE_NORMAL, TRUE, nullptr, file.Out());
+  if (FAILED(result)) return result;
+  made = true;
   Com<IWICStream> stream;
   if (FAILED(result = factory->CreateStream(stream.Out()))) return result;
-  if (FAILED(result = stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE))) return result;
+  if (FAILED(result = stream->InitializeFromIStream(file.Get()))) return result;
   Com<IWICBitmapEncoder> encoder;
   if (FAILED(result = factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.Out()))) return result;
   if (FAILED(result = encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache))) return result;
@@ -80,16 +93,18 @@ HRESULT Encode(const std::filesystem::path& path, const std::uint32_t* pixels, i
 
 }  // namespace
 
-std::optional<std::string> WritePngFile(const std::filesystem::path& path, const std::uint32_t* pixels, int width,
-                                        int height) {
+NewPngFile WritePngFile(const std::filesystem::path& path, const std::uint32_t* pixels, int width, int height) {
   // COM on this thread for the encoder's sake; a thread that has it already keeps its own.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  const HRESULT result = Encode(path, pixels, width, height);
+  bool made = false;
+  const HRESULT result = Encode(path, pixels, width, height, made);
   if (SUCCEEDED(com)) CoUninitialize();
-  if (SUCCEEDED(result)) return std::nullopt;
+  if (SUCCEEDED(result)) return {};
+  if (!made) return {.nameTaken = IsNameTaken(result), .error = Why(result)};
+  // The file is ours: made above, by this name, and closed as the stream went.
   std::error_code ignored;
   std::filesystem::remove(path, ignored);
-  return Why(result);
+  return {.error = Why(result)};
 }
 
 }  // namespace platform
