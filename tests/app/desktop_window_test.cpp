@@ -66,6 +66,17 @@ std::string TextLibrariesOf(pid_t pid) {
                   "/maps | sort -u");
 }
 
+// Whether openbox manages the display now. The root's _NET_SUPPORTING_WM_CHECK outlives the
+// window manager that set it, so it alone may name the check window of an openbox that has just
+// ended, whose successor is not yet redirecting the windows mapped: a window shown then waits for
+// a map nobody makes. The check window it names must exist and be openbox's.
+bool OpenboxIsUp() {
+  return OutputOf(
+             "xprop -id \"$(xprop -root _NET_SUPPORTING_WM_CHECK | sed -n 's/.*window id # //p')\" "
+             "_NET_WM_NAME 2>/dev/null")
+             .find("\"Openbox\"") != std::string::npos;
+}
+
 // The client against a scripted server, its game window found and given the focus.
 class RealClient : public ::testing::Test {
  protected:
@@ -154,9 +165,7 @@ TEST_F(RealClient, F11CoversTheScreenWithTheStatusLineOnTopAndBack) {
   const std::string openbox_path = OutputOf("command -v openbox");
   if (openbox_path.empty()) GTEST_SKIP() << "openbox is not installed: no window manager to take full screen";
   ChildProcess openbox(openbox_path.substr(0, openbox_path.find('\n')), {});
-  ASSERT_TRUE(WaitFor(
-      [] { return OutputOf("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; }, 10'000))
-      << "openbox never took the display";
+  ASSERT_TRUE(WaitFor(OpenboxIsUp, 10'000)) << "openbox never took the display";
   ASSERT_NO_FATAL_FAILURE(Start());
   const std::string screen = OutputOf("xdotool getdisplaygeometry");  // "1024 768"
   const int screen_width = std::stoi(screen), screen_height = std::stoi(screen.substr(screen.find(' ') + 1));
@@ -352,8 +361,7 @@ class WindowManagerDisplay {
     setenv("DISPLAY", display_.c_str(), 1);
     if (!WaitFor([] { return OutputOf("xdpyinfo >/dev/null 2>&1 && echo up") == "up\n"; }, 10'000)) return;
     openbox_.emplace("/usr/bin/openbox", std::vector<std::string>{});
-    ready_ = WaitFor(
-        [] { return OutputOf("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; }, 10'000);
+    ready_ = WaitFor(OpenboxIsUp, 10'000);
   }
   ~WindowManagerDisplay() {
     openbox_.reset();
