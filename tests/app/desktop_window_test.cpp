@@ -307,6 +307,31 @@ TEST_F(RealClient, ScaleOnTheCommandLineGetsEverythingTwiceAsLarge) {
   ExpectTwiceAsLarge();
 }
 
+// A saved size SDL would refuse at the start's scale (2560 x 1400 at 8 is 20480 pixels wide) opens
+// made to fit the 1024 x 768 screen, with one line, instead of ending the game at every start.
+TEST_F(RealClient, ASavedSizePastTheScreenAtTheScaleOpensMadeToFit) {
+  namespace fs = std::filesystem;
+  const fs::path config = fs::path(testing::TempDir()) / "too-large-config";
+  fs::remove_all(config);
+  fs::create_directories(config / "game-client");
+  std::ofstream(config / "game-client" / "window.conf") << "left = 0\ntop = 0\nwidth = 2560\nheight = 1400\n";
+  ASSERT_NO_FATAL_FAILURE(Start({"--scale", "8"}, {"XDG_CONFIG_HOME=" + config.string()}));
+  const std::string screen = OutputOf("xdotool getdisplaygeometry");  // "1024 768"
+  const int screen_width = std::stoi(screen), screen_height = std::stoi(screen.substr(screen.find(' ') + 1));
+  EXPECT_NE(Geometry(window_).find("Geometry: " + std::to_string(screen_width / 8 * 8) + "x" +
+                                   std::to_string(screen_height / 8 * 8)),
+            std::string::npos)
+      << Geometry(window_);
+  std::string line;
+  while (client_->ReadLine(line, 10'000) && line.find("window.conf") == std::string::npos) {
+  }
+  EXPECT_NE(line.find("window.conf: the window's size (2560 x 1400) is larger than its screen shows; the window "
+                      "opens at " +
+                      std::to_string(screen_width / 8) + " x " + std::to_string(screen_height / 8)),
+            std::string::npos)
+      << line;
+}
+
 // F12 saves the game area in the XDG pictures folder that user-dirs.dirs names, says where in
 // one line, and the file holds what the X server shows of the window, pixel for pixel.
 TEST_F(RealClient, F12SavesTheGameAreaInThePicturesFolderAndSaysWhere) {
