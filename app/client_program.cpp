@@ -1,12 +1,14 @@
 #include "client_program.h"
 
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "game_icon.h"
 #include "text/codepage.h"
+#include "ui/game_window_layout.h"
 
 namespace app {
 namespace {
@@ -66,10 +68,36 @@ ClientProgram::ClientProgram(platform::EventLoop& loop, const SessionSeams& seam
   if (choices.replayed) console.GetWindow().onCloseRequest = [&loop] { loop.Quit(); };
 }
 
-void ClientProgram::AttachTo(platform::Desktop& desktop) {
+std::optional<ui::WindowStart> ClientProgram::AttachTo(platform::Desktop& desktop) {
   Attach(desktop, errorBox.GetWindow(), /*is_game_window=*/false);
   Attach(desktop, console.GetWindow(), /*is_game_window=*/false);
-  Attach(desktop, client.window, /*is_game_window=*/true);
+  platform::Window& window = client.window;
+  const platform::WindowSettings usual = ui::GameWindowLayout().window;
+  std::string why;
+  try {
+    Attach(desktop, window, /*is_game_window=*/true);
+    return std::nullopt;
+  } catch (const std::runtime_error& refusal) {
+    if (window.Left() == usual.left && window.Top() == usual.top && window.ClientWidth() == usual.clientWidth &&
+        window.ClientHeight() == usual.clientHeight) {
+      throw;
+    }
+    // A saved place the system will not open, whatever the reason, must not keep the game from
+    // starting until the player finds the file.
+    why = "The game window cannot open at " + std::to_string(window.Left()) + ", " + std::to_string(window.Top()) +
+          ", " + std::to_string(window.ClientWidth()) + " x " + std::to_string(window.ClientHeight()) + " (" +
+          refusal.what() + "); it opens at its usual place";
+    window.Apply({.caption = window.Caption(),
+                  .left = usual.left,
+                  .top = usual.top,
+                  .clientWidth = usual.clientWidth,
+                  .clientHeight = usual.clientHeight,
+                  .color = window.BackgroundColor(),
+                  .border = window.Border()});
+    client.log.Line(text::FromUtf8(why));
+  }
+  Attach(desktop, window, /*is_game_window=*/true);
+  return ui::WindowStart{std::nullopt, why};
 }
 
 }  // namespace app

@@ -34,8 +34,10 @@ struct ClientProgram {
   ClientProgram(platform::EventLoop& loop, const SessionSeams& seams, const ClientChoices& choices);
 
   // Gives each window a native one on `desktop`, with the game's icon; the game window is the
-  // form.
-  void AttachTo(platform::Desktop& desktop);
+  // form. When the desktop refuses the game window at the place it starts at, the window takes
+  // its layout's place and size instead and says so in one console line: the start it opened at
+  // then. Throws std::runtime_error when the desktop refuses a window at its layout's place.
+  std::optional<ui::WindowStart> AttachTo(platform::Desktop& desktop);
 
   platform::ErrorBox errorBox;
   platform::ConsoleWindow console;

@@ -2,6 +2,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,13 +48,18 @@ int Play(Seams& mode, const app::ClientOptions& options, const platform::Setting
   const app::SessionSeams seams = mode.Seams(loop, *desktop);
   app::AttachSeams(loop, seams);
   app::ClientProgram program(loop, seams, choices);
-  program.AttachTo(*desktop);
+  try {
+    if (const std::optional<ui::WindowStart> fallback = program.AttachTo(*desktop)) mode.WindowOpens(*fallback);
+  } catch (const std::runtime_error& refusal) {
+    std::fprintf(stderr, "game-client: the game window cannot be opened (%s)\n", refusal.what());
+    return 1;
+  }
   program.client.window.Show();
   if (started) started(program);
   loop.Run();
-  // The window's place as the player leaves it, for the next start.
+  // The window's place as the player leaves it, for the next start; never a size past its screen.
   if (const std::optional<platform::WindowPlace> place = program.client.window.Place()) {
-    if (const std::optional<std::string> why = app::SaveWindowPlaceFile(*place)) {
+    if (const std::optional<std::string> why = app::SaveWindowPlaceFile(desktop->Bounded(*place))) {
       std::fprintf(stderr, "game-client: the window's place is not kept: %s\n", why->c_str());
     }
   }

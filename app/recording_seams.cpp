@@ -106,12 +106,14 @@ SessionSeams RecordingSeams::Seams(platform::EventLoop& loop, platform::Desktop&
 }
 
 void RecordingSeams::WindowOpens(const ui::WindowStart& start) {
-  if (start.place) {
-    header_.left = start.place->left;
-    header_.top = start.place->top;
-    header_.width = start.place->clientWidth;
-    header_.height = start.place->clientHeight;
-  }
+  // No place is the layout's, also after a place the desktop refused.
+  const platform::WindowSettings usual = ui::GameWindowLayout().window;
+  const platform::WindowPlace place =
+      start.place.value_or(platform::WindowPlace{usual.left, usual.top, usual.clientWidth, usual.clientHeight});
+  header_.left = place.left;
+  header_.top = place.top;
+  header_.width = place.clientWidth;
+  header_.height = place.clientHeight;
   header_.windowNote = start.message;
   recorder_.ReviseHeader(header_);
 }

@@ -35,7 +35,8 @@ class RecordingSeams {
 
   platform::Clock& LoopClock() { return clock_; }
   // Where the game window opens, once the desktop can say whether the player's place is on a
-  // screen: the header keeps it, so that the replay opens the window the same.
+  // screen, and again when the desktop refused it: the header keeps it, so that the replay opens
+  // the window the same.
   void WindowOpens(const ui::WindowStart& start);
   // Once the loop and the desktop are there.
   SessionSeams Seams(platform::EventLoop& loop, platform::Desktop& desktop);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <system_error>
+#include <utility>
 
 #include "platform/canvas/canvas.h"
 #include "platform/config/pictures_folder.h"
@@ -56,13 +57,13 @@ platform::SavedPicture PictureFolder::SaveScreenshot(std::int64_t time_of_day_mi
   std::filesystem::create_directories(*folder_, error);
   if (error) return {.path = Utf8(*folder_), .error = error.message()};
   const std::tm local_time = LocalTime(time_of_day_micros);
+  // Each name is taken by making its file, never by looking first: another client saving in the
+  // same second, or a link of that name, then costs the next name, not the other's picture.
   for (int n = 1; n <= kMostPerSecond; ++n) {
     const std::filesystem::path path = *folder_ / ScreenshotFileName(local_time, n);
-    const bool taken = std::filesystem::exists(path, error);
-    if (error) return {.path = Utf8(path), .error = error.message()};
-    if (taken) continue;
-    return {.path = Utf8(path),
-            .error = platform::WritePngFile(path, canvas.Pixels(), canvas.Width(), canvas.Height())};
+    platform::NewPngFile written = platform::WritePngFile(path, canvas.Pixels(), canvas.Width(), canvas.Height());
+    if (written.nameTaken) continue;
+    return {.path = Utf8(path), .error = std::move(written.error)};
   }
   return {.path = Utf8(*folder_ / ScreenshotFileName(local_time, 1)), .error = "every name of that second is taken"};
 }

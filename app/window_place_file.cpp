@@ -15,6 +15,10 @@ std::optional<std::filesystem::path> WindowPlacePath() {
   return *folder / play::kKeyBindingsFolder / ui::kWindowPlaceFileName;
 }
 
+std::string SizeText(const platform::WindowPlace& place) {
+  return std::to_string(place.clientWidth) + " x " + std::to_string(place.clientHeight);
+}
+
 }  // namespace
 
 platform::SettingsFile ReadWindowPlaceFile() {
@@ -30,7 +34,10 @@ ui::WindowStart ChooseWindowStart(const platform::SettingsFile& file, const plat
                               std::to_string(loaded.place->top) +
                               ") is on no screen now; the window opens at its usual place"};
   }
-  return {loaded.place, std::nullopt};
+  const platform::WindowPlace bounded = desktop.Bounded(*loaded.place);
+  if (bounded == *loaded.place) return {bounded, std::nullopt};
+  return {bounded, file.shownPath + ": the window's size (" + SizeText(*loaded.place) +
+                       ") is larger than its screen shows; the window opens at " + SizeText(bounded)};
 }
 
 std::optional<std::string> SaveWindowPlaceFile(const platform::WindowPlace& place) {

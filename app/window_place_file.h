@@ -15,7 +15,8 @@ platform::SettingsFile ReadWindowPlaceFile();
 
 // Where the game window opens on `desktop`: the file's place while its title bar is on one of the
 // screens, else the layout's, with a console line saying why when the file had a place or a
-// mistake.
+// mistake. A size larger than the screen shows at the desktop's scale is made to fit, with a line
+// that says so.
 ui::WindowStart ChooseWindowStart(const platform::SettingsFile& file, const platform::Desktop& desktop);
 
 // Keeps `place` for the next start; none when it was written, else why not.

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/config/new_file.h"
+
 namespace platform {
 namespace {
 
@@ -56,22 +58,12 @@ std::optional<std::string> WriteSettingsFile(const std::filesystem::path& path, 
   std::error_code error;
   std::filesystem::create_directories(path.parent_path(), error);
   if (error) return error.message();
-  std::filesystem::path written = path;
-  written += ".new";
-  {
-    std::ofstream out(written, std::ios::binary | std::ios::trunc);
-    if (!out) return std::strerror(errno);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
-      std::filesystem::remove(written, error);
-      return "cannot write " + ShownPath(written);
-    }
-  }
-  std::filesystem::rename(written, path, error);
+  const NewFile written = WriteNewFileBeside(path, text);
+  if (written.error) return *written.error;
+  std::filesystem::rename(written.path, path, error);
   if (error) {
     std::error_code ignored;
-    std::filesystem::remove(written, ignored);
+    std::filesystem::remove(written.path, ignored);
     return error.message();
   }
   return std::nullopt;

@@ -27,8 +27,9 @@ struct SettingsFile {
 SettingsFile ReadSettingsFile(const std::filesystem::path& path, std::size_t max_bytes);
 
 // Writes `text` as the whole file at `path`, making its folder when it is missing: written to a
-// file beside it first and renamed over it, so that a reader finds the old text or the new, never
-// half of it. None when written; else why not.
+// new file beside it first (new_file.h) and renamed over it, so that a reader finds the old text
+// or the new, never half of it, and two programs writing it at once each leave a whole text. None
+// when written; else why not.
 std::optional<std::string> WriteSettingsFile(const std::filesystem::path& path, std::string_view text);
 
 }  // namespace platform

@@ -7,11 +7,9 @@
 #include <memory>
 
 #include "platform/core/event_loop.h"
+#include "platform/core/window.h"
 
 namespace platform {
-
-class Window;
-struct WindowPlace;
 
 class Desktop : public WindowSystem {
  public:
@@ -29,6 +27,10 @@ class Desktop : public WindowSystem {
   // Whether a window at `place` would have its title bar on one of the screens now, enough of it
   // to take hold of: a screen unplugged or a smaller one since may leave it out of reach.
   virtual bool IsOnScreen(const WindowPlace& place) const = 0;
+  // `place` with its client area no larger than the screen under its title bar (the first screen
+  // when none is) shows, nor than the system makes a window, at the scale in force. A desktop
+  // that knows of no bound gives `place` back.
+  virtual WindowPlace Bounded(const WindowPlace& place) const { return place; }
   // While the user drags or sizes a window, Windows holds the thread in a message loop of its
   // own, entered from inside PumpInput or WaitForInput, and a timer there calls `pass` about every
   // 10 to 16 ms. With none set, that timer runs the loop's waiting events and presents, so the

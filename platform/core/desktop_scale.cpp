@@ -37,4 +37,16 @@ double ScaleFromXResources(std::string_view resources) {
 
 double ClampScale(double scale) { return std::isfinite(scale) ? std::clamp(scale, kMinScale, kMaxScale) : 1.0; }
 
+WindowPlace BoundedToScreen(const WindowPlace& place, int screen_width, int screen_height, int most_window,
+                            double scale) {
+  // Rounded down, so that the side enlarged again is never past the bound.
+  const auto most = [&](int screen) {
+    return std::max(static_cast<int>(std::floor(std::min(screen, most_window) / scale)), 1);
+  };
+  WindowPlace bounded = place;
+  bounded.clientWidth = std::min(place.clientWidth, most(screen_width));
+  bounded.clientHeight = std::min(place.clientHeight, most(screen_height));
+  return bounded;
+}
+
 }  // namespace platform

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "platform/core/window.h"
+
 namespace platform {
 
 // The client draws in pixels of a 96-dpi display. A denser desktop says how much larger it
@@ -27,5 +29,12 @@ inline int FromScreen(int length, double scale) { return static_cast<int>(std::c
 
 // The 96-dpi pixel under a screen pixel.
 inline int PointFromScreen(int at, double scale) { return static_cast<int>(std::floor(at / scale)); }
+
+// `place` with a client area no larger than a screen of `screen_width` by `screen_height` pixels
+// shows, nor than `most_window` pixels a side, the largest window the system makes, at `scale`:
+// a size the system would refuse, or one far past the screen, costs a window nobody can see
+// whole and a canvas of that size. Each side keeps at least one pixel.
+WindowPlace BoundedToScreen(const WindowPlace& place, int screen_width, int screen_height, int most_window,
+                            double scale);
 
 }  // namespace platform

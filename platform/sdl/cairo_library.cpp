@@ -40,7 +40,7 @@ std::unique_ptr<const CairoLibrary> Open() {
   find(cairo->fontExtents, "cairo_font_extents");
   find(cairo->moveTo, "cairo_move_to");
   find(cairo->showText, "cairo_show_text");
-  find(cairo->surfaceWriteToPng, "cairo_surface_write_to_png");
+  find(cairo->surfaceWriteToPngStream, "cairo_surface_write_to_png_stream");
   find(cairo->statusToString, "cairo_status_to_string");
   if (missing != nullptr) {
     std::fprintf(stderr, "no text can be drawn: %s has no %s\n", kCairoSoname, missing);

@@ -24,7 +24,7 @@ struct CairoLibrary {
   decltype(&cairo_font_extents) fontExtents;
   decltype(&cairo_move_to) moveTo;
   decltype(&cairo_show_text) showText;
-  decltype(&cairo_surface_write_to_png) surfaceWriteToPng;
+  decltype(&cairo_surface_write_to_png_stream) surfaceWriteToPngStream;
   decltype(&cairo_status_to_string) statusToString;
 };
 

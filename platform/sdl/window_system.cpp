@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -91,7 +92,7 @@ void SdlWindowSystem::AttachTo(Window& window, bool is_form) {
   if (x11_ == nullptr) x11_ = X11Connection::Of(sdl_window);
 }
 
-bool SdlWindowSystem::IsOnScreen(const WindowPlace& place) const {
+std::optional<SDL_Rect> SdlWindowSystem::ScreenUnderTitleBar(const WindowPlace& place) const {
   // The title bar's strip, as tall as a title bar is at the least: its left end where the
   // player takes hold of a window most often.
   constexpr int kTitleBarHeight = 20, kEnoughToHold = 40;
@@ -102,10 +103,24 @@ bool SdlWindowSystem::IsOnScreen(const WindowPlace& place) const {
     if (SDL_GetDisplayBounds(i, &screen) != 0) continue;
     if (SDL_IntersectRect(&title_bar, &screen, &shown) == SDL_TRUE &&
         shown.w >= std::min(title_bar.w, ToScreen(kEnoughToHold, scale_)) && shown.h >= title_bar.h / 2) {
-      return true;
+      return screen;
     }
   }
-  return false;
+  return std::nullopt;
+}
+
+bool SdlWindowSystem::IsOnScreen(const WindowPlace& place) const { return ScreenUnderTitleBar(place).has_value(); }
+
+WindowPlace SdlWindowSystem::Bounded(const WindowPlace& place) const {
+  // SDL makes no window larger than this a side, whatever the screen.
+  constexpr int kMostSdlWindow = 16'384;
+  std::optional<SDL_Rect> screen = ScreenUnderTitleBar(place);
+  if (!screen) {
+    SDL_Rect first;
+    if (SDL_GetDisplayBounds(0, &first) == 0) screen = first;
+  }
+  return BoundedToScreen(place, screen ? screen->w : kMostSdlWindow, screen ? screen->h : kMostSdlWindow,
+                         kMostSdlWindow, scale_);
 }
 
 SDL_Window* SdlWindowSystem::SdlWindowOf(const Window& window) {

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+
+#include <SDL_rect.h>
 
 #include "platform/core/desktop.h"
 #include "platform/core/event_loop.h"
@@ -42,6 +45,7 @@ class SdlWindowSystem final : public Desktop {
   // Throws std::runtime_error when SDL cannot make the window.
   void AttachTo(Window& window, bool is_form = true) override;
   bool IsOnScreen(const WindowPlace& place) const override;
+  WindowPlace Bounded(const WindowPlace& place) const override;
   // The SDL window behind `window`, or null when it has none.
   static SDL_Window* SdlWindowOf(const Window& window);
 
@@ -50,6 +54,9 @@ class SdlWindowSystem final : public Desktop {
   void PaintAndPresent() override;
 
  private:
+  // The bounds of the screen that shows enough of a window's title bar at `place` to take hold
+  // of, in screen pixels; none when no screen does.
+  std::optional<SDL_Rect> ScreenUnderTitleBar(const WindowPlace& place) const;
   void Translate(const SDL_Event& event);
   void TranslateWindowEvent(const SDL_WindowEvent& event);
   // Runs `action` on the window with SDL id `id` in its turn, if that window still exists then.

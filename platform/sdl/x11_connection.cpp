@@ -21,7 +21,30 @@ int OnConnectionLost(Display* display) {
   EndProcessAtOnce(1);
 }
 
-void EndProcessWhenTheConnectionIsLost() {
+// Past this many, more protocol errors go unsaid: one that comes on every frame must not fill
+// the player's terminal or log.
+constexpr int kMostProtocolErrorsSaid = 100;
+int protocol_errors_said = 0;
+
+// A request about a window that went before the server saw it fails with a protocol error: the
+// window manager's frame as full screen comes and goes, a window closed while SDL still asks
+// where it is. Xlib's own handler ends the process for it, and the game with it; the game goes on
+// instead, after one line that says what was refused. Xlib asks nothing of the server from here.
+int OnProtocolError(Display* display, XErrorEvent* error) {
+  if (protocol_errors_said > kMostProtocolErrorsSaid) return 0;
+  if (++protocol_errors_said > kMostProtocolErrorsSaid) {
+    std::fputs("The X server refused more requests; the game goes on and says no more of them.\n", stderr);
+    return 0;
+  }
+  char what[160];
+  XGetErrorText(display, error->error_code, what, sizeof what);
+  std::fprintf(stderr, "The X server refused a request (%s, request %d.%d, resource 0x%lx); the game goes on.\n", what,
+               error->request_code, error->minor_code, error->resourceid);
+  return 0;
+}
+
+void TakeOverTheConnectionsErrors() {
+  XSetErrorHandler(&OnProtocolError);
   XSetIOErrorHandler(&OnConnectionLost);
   // Writing to a server that has gone raises SIGPIPE, which would end the process before Xlib
   // can tell. Our own sockets never raise it (MSG_NOSIGNAL).
@@ -34,7 +57,7 @@ std::unique_ptr<X11Connection> X11Connection::Of(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return nullptr;
-  EndProcessWhenTheConnectionIsLost();
+  TakeOverTheConnectionsErrors();
   return std::unique_ptr<X11Connection>(new X11Connection(info.info.x11.display));
 }
 

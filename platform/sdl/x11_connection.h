@@ -13,7 +13,9 @@ namespace platform {
 class X11Connection {
  public:
   // The connection `window` is shown through, or null when SDL shows it some other way. From
-  // then on, losing the connection ends the process at once (EndProcessAtOnce).
+  // then on, losing the connection ends the process at once (EndProcessAtOnce), and a request the
+  // server refuses (about a window that has gone) is one line on standard error, the game going
+  // on.
   static std::unique_ptr<X11Connection> Of(SDL_Window* window);
 
   // Whether events wait, read already or still on the connection; sends our requests first.

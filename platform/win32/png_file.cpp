@@ -2,10 +2,11 @@
 
 #include <windows.h>
 // After windows.h, which they need.
+#include <objbase.h>
 #include <wincodec.h>
 
 #include <cstdio>
-#include <system_error>
+#include <string>
 
 namespace platform {
 namespace {
@@ -50,15 +51,17 @@ std::string Why(HRESULT result) {
   return std::string("error ") + code;
 }
 
-// WIC's encoder writing the pixels into `path`: the first failure's HRESULT.
-HRESULT Encode(const std::filesystem::path& path, const std::uint32_t* pixels, int width, int height) {
+// WIC's encoder writing the pixels as a PNG file's bytes into `png`: the first failure's HRESULT.
+HRESULT Encode(const std::uint32_t* pixels, int width, int height, std::string& png) {
   Com<IWICImagingFactory> factory;
   HRESULT result = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                     reinterpret_cast<void**>(factory.Out()));
   if (FAILED(result)) return result;
+  Com<IStream> memory;
+  if (FAILED(result = CreateStreamOnHGlobal(nullptr, TRUE, memory.Out()))) return result;
   Com<IWICStream> stream;
   if (FAILED(result = factory->CreateStream(stream.Out()))) return result;
-  if (FAILED(result = stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE))) return result;
+  if (FAILED(result = stream->InitializeFromIStream(memory.Get()))) return result;
   Com<IWICBitmapEncoder> encoder;
   if (FAILED(result = factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.Out()))) return result;
   if (FAILED(result = encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache))) return result;
@@ -75,21 +78,57 @@ HRESULT Encode(const std::filesystem::path& path, const std::uint32_t* pixels, i
                               reinterpret_cast<BYTE*>(const_cast<std::uint32_t*>(pixels)));
   if (FAILED(result)) return result;
   if (FAILED(result = frame->Commit())) return result;
-  return encoder->Commit();
+  if (FAILED(result = encoder->Commit())) return result;
+  STATSTG written{};
+  if (FAILED(result = memory->Stat(&written, STATFLAG_NONAME))) return result;
+  png.resize(static_cast<std::size_t>(written.cbSize.QuadPart));
+  LARGE_INTEGER start{};
+  if (FAILED(result = memory->Seek(start, STREAM_SEEK_SET, nullptr))) return result;
+  ULONG read = 0;
+  if (FAILED(result = memory->Read(png.data(), static_cast<ULONG>(png.size()), &read))) return result;
+  png.resize(read);
+  return S_OK;
+}
+
+bool WriteWhole(HANDLE file, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD written = 0;
+    if (WriteFile(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &written, nullptr) == 0) {
+      return false;
+    }
+    if (written == 0) {
+      SetLastError(ERROR_WRITE_FAULT);
+      return false;
+    }
+    done += written;
+  }
+  return true;
 }
 
 }  // namespace
 
-std::optional<std::string> WritePngFile(const std::filesystem::path& path, const std::uint32_t* pixels, int width,
-                                        int height) {
+NewPngFile WritePngFile(const std::filesystem::path& path, const std::uint32_t* pixels, int width, int height) {
+  // Made here, only where nothing has the name (CREATE_NEW: a link there counts as a file), and
+  // written through this handle: WIC's own file stream would open the path again, over whatever
+  // is there. Made first also so that the player reads why it cannot be.
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return {.nameTaken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS,
+            .error = Why(HRESULT_FROM_WIN32(error))};
+  }
   // COM on this thread for the encoder's sake; a thread that has it already keeps its own.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  const HRESULT result = Encode(path, pixels, width, height);
+  std::string png;
+  HRESULT result = Encode(pixels, width, height, png);
   if (SUCCEEDED(com)) CoUninitialize();
-  if (SUCCEEDED(result)) return std::nullopt;
-  std::error_code ignored;
-  std::filesystem::remove(path, ignored);
-  return Why(result);
+  if (SUCCEEDED(result) && !WriteWhole(file, png)) result = HRESULT_FROM_WIN32(GetLastError());
+  if (CloseHandle(file) == 0 && SUCCEEDED(result)) result = HRESULT_FROM_WIN32(GetLastError());
+  if (SUCCEEDED(result)) return {};
+  // The file is ours: made above, by this name.
+  DeleteFileW(path.c_str());
+  return {.error = Why(result)};
 }
 
 }  // namespace platform

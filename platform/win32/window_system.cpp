@@ -118,13 +118,29 @@ void Win32WindowSystem::SetWindowIcon(const Window& window, const std::uint32_t*
   SendMessageW(entry->handle, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
 }
 
-bool Win32WindowSystem::IsOnScreen(const WindowPlace& place) const {
-  // The title bar's strip, as tall as a title bar is at the least, on some monitor.
+HMONITOR Win32WindowSystem::MonitorUnderTitleBar(const WindowPlace& place, DWORD otherwise) const {
+  // The title bar's strip, as tall as a title bar is at the least.
   constexpr int kTitleBarHeight = 20;
   const RECT title_bar{ToScreen(place.left, scale_), ToScreen(place.top, scale_),
                        ToScreen(place.left, scale_) + std::max(ToScreen(place.clientWidth, scale_), 1),
                        ToScreen(place.top, scale_) + ToScreen(kTitleBarHeight, scale_)};
-  return MonitorFromRect(&title_bar, MONITOR_DEFAULTTONULL) != nullptr;
+  return MonitorFromRect(&title_bar, otherwise);
+}
+
+bool Win32WindowSystem::IsOnScreen(const WindowPlace& place) const {
+  return MonitorUnderTitleBar(place, MONITOR_DEFAULTTONULL) != nullptr;
+}
+
+WindowPlace Win32WindowSystem::Bounded(const WindowPlace& place) const {
+  // Window coordinates are 16-bit numbers in many of the system's messages.
+  constexpr int kMostWin32Window = 32'767;
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (GetMonitorInfoW(MonitorUnderTitleBar(place, MONITOR_DEFAULTTOPRIMARY), &monitor) == 0) {
+    return BoundedToScreen(place, kMostWin32Window, kMostWin32Window, kMostWin32Window, scale_);
+  }
+  return BoundedToScreen(place, monitor.rcMonitor.right - monitor.rcMonitor.left,
+                         monitor.rcMonitor.bottom - monitor.rcMonitor.top, kMostWin32Window, scale_);
 }
 
 void Win32WindowSystem::AttachTo(Window& window, bool is_form) {

@@ -33,6 +33,7 @@ class Win32WindowSystem final : public Desktop {
   // has its size, hidden until the window is shown. Throws std::runtime_error when Windows cannot make it.
   void AttachTo(Window& window, bool is_form = true) override;
   bool IsOnScreen(const WindowPlace& place) const override;
+  WindowPlace Bounded(const WindowPlace& place) const override;
   // The icon of the window's title bar and of the task bar.
   void SetWindowIcon(const Window& window, const std::uint32_t* argb, int size) override;
   void SetModalLoopPass(std::function<void()> pass) override { modal_loop_pass_ = std::move(pass); }
@@ -42,6 +43,9 @@ class Win32WindowSystem final : public Desktop {
   void PaintAndPresent() override;
 
  private:
+  // The monitor that shows the title bar of a window at `place`; `otherwise` (a MONITOR_DEFAULTTO
+  // flag) says which when none does.
+  HMONITOR MonitorUnderTitleBar(const WindowPlace& place, DWORD otherwise) const;
   static LRESULT CALLBACK WindowProc(HWND handle, UINT message, WPARAM wparam, LPARAM lparam);
   // Turns one message into input events; false leaves it to Windows' default handling.
   bool Translate(HWND handle, UINT message, WPARAM wparam, LPARAM lparam);

@@ -66,6 +66,17 @@ std::string TextLibrariesOf(pid_t pid) {
                   "/maps | sort -u");
 }
 
+// Whether openbox manages the display now. The root's _NET_SUPPORTING_WM_CHECK outlives the
+// window manager that set it, so it alone may name the check window of an openbox that has just
+// ended, whose successor is not yet redirecting the windows mapped: a window shown then waits for
+// a map nobody makes. The check window it names must exist and be openbox's.
+bool OpenboxIsUp() {
+  return OutputOf(
+             "xprop -id \"$(xprop -root _NET_SUPPORTING_WM_CHECK | sed -n 's/.*window id # //p')\" "
+             "_NET_WM_NAME 2>/dev/null")
+             .find("\"Openbox\"") != std::string::npos;
+}
+
 // The client against a scripted server, its game window found and given the focus.
 class RealClient : public ::testing::Test {
  protected:
@@ -154,9 +165,7 @@ TEST_F(RealClient, F11CoversTheScreenWithTheStatusLineOnTopAndBack) {
   const std::string openbox_path = OutputOf("command -v openbox");
   if (openbox_path.empty()) GTEST_SKIP() << "openbox is not installed: no window manager to take full screen";
   ChildProcess openbox(openbox_path.substr(0, openbox_path.find('\n')), {});
-  ASSERT_TRUE(WaitFor(
-      [] { return OutputOf("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; }, 10'000))
-      << "openbox never took the display";
+  ASSERT_TRUE(WaitFor(OpenboxIsUp, 10'000)) << "openbox never took the display";
   ASSERT_NO_FATAL_FAILURE(Start());
   const std::string screen = OutputOf("xdotool getdisplaygeometry");  // "1024 768"
   const int screen_width = std::stoi(screen), screen_height = std::stoi(screen.substr(screen.find(' ') + 1));
@@ -298,6 +307,31 @@ TEST_F(RealClient, ScaleOnTheCommandLineGetsEverythingTwiceAsLarge) {
   ExpectTwiceAsLarge();
 }
 
+// A saved size SDL would refuse at the start's scale (2560 x 1400 at 8 is 20480 pixels wide) opens
+// made to fit the 1024 x 768 screen, with one line, instead of ending the game at every start.
+TEST_F(RealClient, ASavedSizePastTheScreenAtTheScaleOpensMadeToFit) {
+  namespace fs = std::filesystem;
+  const fs::path config = fs::path(testing::TempDir()) / "too-large-config";
+  fs::remove_all(config);
+  fs::create_directories(config / "game-client");
+  std::ofstream(config / "game-client" / "window.conf") << "left = 0\ntop = 0\nwidth = 2560\nheight = 1400\n";
+  ASSERT_NO_FATAL_FAILURE(Start({"--scale", "8"}, {"XDG_CONFIG_HOME=" + config.string()}));
+  const std::string screen = OutputOf("xdotool getdisplaygeometry");  // "1024 768"
+  const int screen_width = std::stoi(screen), screen_height = std::stoi(screen.substr(screen.find(' ') + 1));
+  EXPECT_NE(Geometry(window_).find("Geometry: " + std::to_string(screen_width / 8 * 8) + "x" +
+                                   std::to_string(screen_height / 8 * 8)),
+            std::string::npos)
+      << Geometry(window_);
+  std::string line;
+  while (client_->ReadLine(line, 10'000) && line.find("window.conf") == std::string::npos) {
+  }
+  EXPECT_NE(line.find("window.conf: the window's size (2560 x 1400) is larger than its screen shows; the window "
+                      "opens at " +
+                      std::to_string(screen_width / 8) + " x " + std::to_string(screen_height / 8)),
+            std::string::npos)
+      << line;
+}
+
 // F12 saves the game area in the XDG pictures folder that user-dirs.dirs names, says where in
 // one line, and the file holds what the X server shows of the window, pixel for pixel.
 TEST_F(RealClient, F12SavesTheGameAreaInThePicturesFolderAndSaysWhere) {
@@ -352,8 +386,7 @@ class WindowManagerDisplay {
     setenv("DISPLAY", display_.c_str(), 1);
     if (!WaitFor([] { return OutputOf("xdpyinfo >/dev/null 2>&1 && echo up") == "up\n"; }, 10'000)) return;
     openbox_.emplace("/usr/bin/openbox", std::vector<std::string>{});
-    ready_ = WaitFor(
-        [] { return OutputOf("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; }, 10'000);
+    ready_ = WaitFor(OpenboxIsUp, 10'000);
   }
   ~WindowManagerDisplay() {
     openbox_.reset();

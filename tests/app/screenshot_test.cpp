@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/canvas/canvas.h"
@@ -206,6 +208,50 @@ TEST_F(ScreenshotTest, ASecondWithAPictureAlreadyGivesTheNextASuffix) {
   std::getline(first, text);
   EXPECT_EQ(text, "not ours") << "no file is written over";
   EXPECT_TRUE(ReadPngFile(root_ / ScreenshotFileName(local, 3)).has_value());
+}
+
+// A link named as the next file, even one to nowhere, is a name taken: it is never followed, so
+// the picture cannot be written wherever the link points.
+TEST_F(ScreenshotTest, ALinkNamedAsTheNextFileIsNeverFollowed) {
+  const std::tm local = LocalTimeOf(kTakenAt);
+  std::error_code error;
+  fs::create_symlink(root_ / "elsewhere.png", root_ / ScreenshotFileName(local, 1), error);
+  if (error) GTEST_SKIP() << "no symbolic link can be made here: " << error.message();
+  PictureFolder folder(root_);
+  const platform::SavedPicture saved = folder.SaveScreenshot(kTakenAt, canvas_);
+  EXPECT_EQ(saved, (platform::SavedPicture{Utf8(root_ / ScreenshotFileName(local, 2)), std::nullopt}));
+  EXPECT_FALSE(fs::exists(root_ / "elsewhere.png")) << "the link's target was made";
+  EXPECT_TRUE(fs::is_symlink(root_ / ScreenshotFileName(local, 1)));
+  EXPECT_TRUE(ReadPngFile(root_ / ScreenshotFileName(local, 2)).has_value());
+}
+
+// Clients saving in the same second, into the same folder, each get names of their own. Small
+// pictures, so that the writers run through the names side by side.
+TEST_F(ScreenshotTest, WritersInOneSecondGetDistinctNames) {
+  constexpr int kWriters = 4, kEach = 25;
+  const platform::Canvas small(8, 8);
+  std::vector<std::string> paths[kWriters];
+  {
+    std::vector<std::thread> writers;
+    for (std::vector<std::string>& saved : paths) {
+      writers.emplace_back([this, &saved, &small] {
+        PictureFolder folder(root_);
+        for (int i = 0; i < kEach; ++i) {
+          const platform::SavedPicture picture = folder.SaveScreenshot(kTakenAt, small);
+          EXPECT_EQ(picture.error, std::nullopt);
+          saved.push_back(picture.path);
+        }
+      });
+    }
+    for (std::thread& writer : writers) writer.join();
+  }
+  std::set<std::string> names;
+  for (const std::vector<std::string>& saved : paths) names.insert(saved.begin(), saved.end());
+  EXPECT_EQ(names.size(), std::size_t{kWriters * kEach});
+  for (const std::string& name : names) {
+    const std::u8string utf8(name.begin(), name.end());
+    EXPECT_TRUE(ReadPngFile(fs::path(utf8)).has_value()) << name;
+  }
 }
 
 TEST_F(ScreenshotTest, AFolderThatCannotBeWrittenIsAnAnswer) {

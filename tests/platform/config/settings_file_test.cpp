@@ -9,8 +9,11 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/config/config_folder.h"
+#include "platform/config/new_file.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -80,6 +83,48 @@ TEST_F(SettingsFileTest, APipeIsNoFileAndIsNotWaitedOn) {
   const SettingsFile file = ReadSettingsFile(path, 64);
   EXPECT_EQ(file.state, State::kUnreadable);
   EXPECT_EQ(file.why, "not a file");
+}
+
+// Two programs closing together write the same settings file: each writes a new file of its own
+// name beside it and renames it over, so every write succeeds and the file holds one whole text.
+TEST_F(SettingsFileTest, TwoWritersAtOnceEachWriteThroughAFileOfTheirOwn) {
+  const fs::path path = folder_ / "window.conf";
+  const std::string texts[2] = {"left = 1\ntop = 2\nwidth = 3\nheight = 4\n", std::string(3000, '#') + "\n"};
+  constexpr int kRounds = 60;
+  int failed[2] = {0, 0};
+  {
+    std::vector<std::thread> writers;
+    for (int i = 0; i < 2; ++i) {
+      writers.emplace_back([&, i] {
+        for (int round = 0; round < kRounds; ++round) failed[i] += WriteSettingsFile(path, texts[i]).has_value();
+      });
+    }
+    for (std::thread& writer : writers) writer.join();
+  }
+  EXPECT_EQ(failed[0] + failed[1], 0);
+  const SettingsFile read = ReadSettingsFile(path, 4096);
+  EXPECT_TRUE(read.text == texts[0] || read.text == texts[1]) << read.text;
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1) << "nothing left beside it";
+}
+
+// The new file's name: the file's own, ".new-" and eight letters or digits from the random number.
+TEST(NewFileName, IsTheFilesNameAndARandomPartOfItsOwn) {
+  const fs::path beside = fs::path("settings") / "window.conf";
+  EXPECT_EQ(NewFileName(beside, 0), fs::path("settings") / "window.conf.new-aaaaaaaa");
+  EXPECT_EQ(NewFileName(beside, 1 + 36 * 35), fs::path("settings") / "window.conf.new-b9aaaaaa");
+  EXPECT_NE(NewFileName(beside, 12345), NewFileName(beside, 12346));
+  const NewFile first = WriteNewFileBeside(fs::temp_directory_path() / "new-file-test.conf", "one");
+  const NewFile second = WriteNewFileBeside(fs::temp_directory_path() / "new-file-test.conf", "two");
+  ASSERT_EQ(first.error, std::nullopt);
+  ASSERT_EQ(second.error, std::nullopt);
+  EXPECT_NE(first.path, second.path);
+  EXPECT_EQ(first.path.parent_path(), fs::temp_directory_path());
+  EXPECT_TRUE(first.path.filename().string().starts_with("new-file-test.conf.new-")) << first.path;
+  std::string text;
+  std::getline(std::ifstream(second.path), text);
+  EXPECT_EQ(text, "two");
+  fs::remove(first.path);
+  fs::remove(second.path);
 }
 
 TEST(SettingsFolder, XdgConfigHomeWhenAbsoluteElseTheHomesConfigFolder) {

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/core/console_window.h"
@@ -137,6 +139,67 @@ TEST(SdlQuietConnection, InputThroughTheXServerWakesTheWaitAndArrivesAtTheNextPa
   system.PumpInput();
   loop.ProcessMessages();
   EXPECT_EQ(close_requests, 1);
+}
+
+// A request about a window that has gone (the window manager's frame, as full screen comes and
+// goes) is refused by the server: one line, and the program goes on. Xlib's own handler ends it.
+TEST(SdlProtocolError, ARequestAboutAWindowThatHasGoneIsOneLineAndTheProgramGoesOn) {
+  if (const char* why = WhyNoDesktop()) GTEST_SKIP() << why;
+  VirtualClock clock;
+  EventLoop loop(clock);
+  SdlWindowSystem system(loop);
+  Window window(nullptr, loop);
+  system.AttachTo(window);
+  window.Show();
+  system.PaintAndPresent();
+
+  testing::internal::CaptureStderr();
+  const bool asked = AskAboutAWindowThatHasGone(SdlWindowSystem::SdlWindowOf(window));
+  const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said << "one line for each request refused";
+  EXPECT_NE(said.find("The X server refused a request (BadWindow (invalid Window parameter), request 3.0"),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("request 40.0"), std::string::npos) << said;
+  // The program goes on, its window with it.
+  system.PaintAndPresent();
+  system.PumpInput();
+  loop.ProcessMessages();
+  EXPECT_NE(SdlWindowSystem::SdlWindowOf(window), nullptr);
+}
+
+// A saved size is bounded by the screen at the scale in force: on the 1024 x 768 Xvfb, 128 x 96
+// at 8; what SDL would refuse (16384 pixels a side at most) is refused as an exception to catch.
+TEST(SdlWindowBounds, ASizePastTheScreenIsBoundedAndOnePastSdlsLargestIsRefused) {
+  if (const char* why = WhyNoDesktop()) GTEST_SKIP() << why;
+  VirtualClock clock;
+  EventLoop loop(clock);
+  SdlWindowSystem system(loop);
+  SDL_Rect screen;
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0) << SDL_GetError();
+  struct Row {
+    double scale;
+    WindowPlace saved, bounded;
+  };
+  const Row rows[] = {
+      {1, {0, 0, 300, 200}, {0, 0, 300, 200}},
+      {8, {0, 0, 2560, 1400}, {0, 0, screen.w / 8, screen.h / 8}},
+      {2, {0, 0, 8193, 100}, {0, 0, screen.w / 2, 100}},
+      {1, {0, 0, 16'384, 16'384}, {0, 0, screen.w, screen.h}},
+      {1, {50'000, 0, 16'384, 10}, {50'000, 0, screen.w, 10}},  // on no screen: the first one's size
+  };
+  for (const Row& row : rows) {
+    system.SetScale(row.scale);
+    EXPECT_EQ(system.Bounded(row.saved), row.bounded) << row.scale << " " << row.saved.clientWidth;
+  }
+  system.SetScale(2);
+  Window window(nullptr, loop);
+  window.Apply({.caption = u"", .left = 0, .top = 0, .clientWidth = 8193, .clientHeight = 100});
+  EXPECT_THROW(system.AttachTo(window), std::runtime_error);
+  window.Apply({.caption = u"", .left = 0, .top = 0, .clientWidth = screen.w / 2, .clientHeight = 100});
+  system.AttachTo(window);
+  EXPECT_NE(SdlWindowSystem::SdlWindowOf(window), nullptr);
 }
 
 TEST(DesktopScale, ComesFromTheXftDpiResource) {

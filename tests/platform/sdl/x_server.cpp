@@ -49,3 +49,18 @@ bool SendCloseRequestThroughTheXServer(SDL_Window* window) {
   XCloseDisplay(display);
   return sent;
 }
+
+bool AskAboutAWindowThatHasGone(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!InfoOf(window, info)) return false;
+  Display* display = info.info.x11.display;
+  const ::Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+  XDestroyWindow(display, gone);
+  XWindowAttributes attributes;
+  XGetWindowAttributes(display, gone, &attributes);
+  ::Window child = 0;
+  int x = 0, y = 0;
+  XTranslateCoordinates(display, gone, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  XSync(display, False);
+  return true;
+}

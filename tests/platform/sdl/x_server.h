@@ -12,3 +12,9 @@ bool IsAbove(SDL_Window* upper, SDL_Window* lower);
 // close request (WM_DELETE_WINDOW) to `window`: input that reaches SDL only through the X
 // connection. False when there is no X window or display to send it with.
 bool SendCloseRequestThroughTheXServer(SDL_Window* window);
+
+// Asks the X server, over the connection SDL shows `window` through (the program's own), about a
+// window that has gone: one made there and destroyed, then asked for its attributes. The server
+// answers with a BadWindow error, which reaches the connection's error handler. False when there
+// is no X window to find the connection by.
+bool AskAboutAWindowThatHasGone(SDL_Window* window);
