@@ -50,7 +50,9 @@ SessionSeams ReplaySeams::Seams(platform::EventLoop& loop, platform::WindowSyste
           // The key settings file the session read, not this machine's: the same keys move, and
           // the console says the same.
           .keySettings = header.keySettings,
-          .rules = header.version < 2 ? client::SessionRules::FirstRecordingFormat() : client::SessionRules{},
+          .rules = header.version < 2   ? client::SessionRules::FirstRecordingFormat()
+                   : header.version < 4 ? client::SessionRules::ThirdRecordingFormat()
+                                        : client::SessionRules{},
           .logWatch = [this](std::string_view line) { watch_.Logged(line); },
           // The pictures the session saved, as answers: a replay writes no file.
           .pictureFiles = picture_files_};

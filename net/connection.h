@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "client/log.h"
@@ -46,8 +47,14 @@ void ForgetConnection(client::ConnectionState& connection, protocol::RosterHooks
 // A connect that succeeded at once.
 void OnSocketConnected(client::StatusDisplay& status, client::Log& log);
 
+// "Could not connect to A, B or C" and `cause`: the console line of a failed attempt, naming every
+// address it tried (or the name that had none).
+std::u16string FailedAttemptLine(const platform::TcpClient& socket, std::u16string_view cause);
+
 // Connect (a new socket when closed, else a second connect whose code is ignored), log, pump once.
 void ReconnectAttempt(const Link& link);
+// The reconnect key: as ReconnectAttempt, but an attempt still under way starts again.
+void ReconnectNow(const Link& link);
 void OnReconnectTimer(const Link& link);
 
 }  // namespace net

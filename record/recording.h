@@ -28,10 +28,13 @@ inline constexpr std::string_view kFormatName = "game-client recording";
 // header may say where the game window opened, which may be where the player left it, and the
 // console line its start said. A header without them opened at the layout's place and said
 // nothing, as the versions before.
+// 4: the lines of version 3; the client behind them shows the latency measured on the loop's
+// clock and bounds a connect attempt, which a replay of an earlier version leaves out
+// (client/session_rules.h).
 // Versions 1 and 2 are still read, their digests taken with the text in and no picture lines:
 // version 1 has no key settings, and a key's place is its code, as on a US keyboard, with the
 // default keys moving.
-inline constexpr std::int64_t kFormatVersion = 3;
+inline constexpr std::int64_t kFormatVersion = 4;
 // The longest key settings text a header may hold.
 inline constexpr std::size_t kMostKeySettingsBytes = 64 * 1024;
 // Every 60 presented frames of the game window, a digest line.
