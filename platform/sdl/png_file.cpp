@@ -7,6 +7,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/core/file_error_text.h"
 #include "platform/sdl/cairo_library.h"
 
 namespace platform {
@@ -23,17 +24,22 @@ std::optional<std::string> WritePngFile(const std::filesystem::path& path, const
   // RGB24 is the canvas's own layout, its top byte unused: cairo reads the pixels in place.
   const int stride = width * 4;
   cairo_status_t status = CAIRO_STATUS_INVALID_STRIDE;
+  int write_error = 0;
   if (cairo->formatStrideForWidth(CAIRO_FORMAT_RGB24, width) == stride) {
     cairo_surface_t* surface =
         cairo->imageSurfaceCreateForData(reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels)),
                                          CAIRO_FORMAT_RGB24, width, height, stride);
     status = cairo->surfaceStatus(surface);
+    errno = 0;
     if (status == CAIRO_STATUS_SUCCESS) status = cairo->surfaceWriteToPng(surface, path.c_str());
+    write_error = errno;
     cairo->surfaceDestroy(surface);
   }
   if (status == CAIRO_STATUS_SUCCESS) return std::nullopt;
   std::error_code ignored;
   std::filesystem::remove(path, ignored);
+  // cairo says only "error while writing to output stream"; the write it made left its cause.
+  if (status == CAIRO_STATUS_WRITE_ERROR && write_error != 0) return FileErrorText(write_error);
   return cairo->statusToString(status);
 }
 

@@ -17,6 +17,8 @@
 #include "record/recording.h"
 #include "tests/support/real_programs.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace real_programs;
@@ -95,7 +97,8 @@ TEST(CommandLine, EachCommandLineRunsTheGameOrStopsWithOneLine) {
       {{"--server", "999.1.1.1"},
        "exit 2: game-client: --server '999.1.1.1': '999.1.1.1' is neither a host name nor an IPv4 address" + see_help},
       {{"--server", "bad host\n"},
-       "exit 2: game-client: --server 'bad host?': 'bad host?' is neither a host name nor an IPv4 address" + see_help},
+       "exit 2: game-client: --server 'bad host\\x0a': 'bad host\\x0a' is neither a host name nor an IPv4 address" +
+           see_help},
       {{"--server", "a..b"},
        "exit 2: game-client: --server 'a..b': 'a..b' is neither a host name nor an IPv4 address" + see_help},
       {{"--server", "[::1]:8080"}, "run [::1]:8080"},
@@ -171,9 +174,21 @@ TEST(CommandLine, ARecordingThatCannotBeWrittenOrReadIsOneLineAndExit2BeforeAnyW
     std::vector<std::string> args;
     std::string line;
   };
+  // What is no regular file is refused before anything opens it: a pipe would hold the program
+  // with no window and no word.
+  const std::string pipe = testing::TempDir() + "/command_line_pipe";
+  std::remove(pipe.c_str());
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   const Refusal rows[] = {
       {{"--record", "/no/such/folder/session.txt"},
        "game-client: cannot write the recording '/no/such/folder/session.txt': No such file or directory"},
+      {{"--record", pipe}, "game-client: cannot write the recording '" + pipe + "': it is a pipe, not a file"},
+      {{"--record", testing::TempDir()},
+       "game-client: cannot write the recording '" + testing::TempDir() + "': it is a folder"},
+      {{"--record", "/dev/null"}, "game-client: cannot write the recording '/dev/null': it is a device, not a file"},
+      // The path as given, its control characters shown rather than acted on.
+      {{"--record", "/no/such/\x1b[31mred/\xc3\xa9.rec"},
+       "game-client: cannot write the recording '/no/such/\\x1b[31mred/\xc3\xa9.rec': No such file or directory"},
       {{"--replay", "/no/such/session.txt", "--check"},
        "game-client: cannot read the recording '/no/such/session.txt': No such file or directory"},
       {{"--replay", scratch, "--check"},
@@ -188,6 +203,7 @@ TEST(CommandLine, ARecordingThatCannotBeWrittenOrReadIsOneLineAndExit2BeforeAnyW
     EXPECT_EQ(program.WaitForExit(10'000), 2) << row.line;
     EXPECT_EQ(program.Stderr(), row.line + "\n");
   }
+  std::remove(pipe.c_str());
 }
 
 // A recording asked for by a client that then cannot start leaves the file as it was: an older

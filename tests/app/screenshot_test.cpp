@@ -14,8 +14,13 @@
 #include "tests/support/png_reader.h"
 
 #ifndef _WIN32
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #endif
 
 namespace app {
@@ -131,6 +136,30 @@ TEST_F(ScreenshotTest, AFolderThatCannotBeWrittenIsAnAnswer) {
   EXPECT_FALSE(fs::exists(saved.path)) << "nothing is left behind";
 #endif
 }
+
+#ifndef _WIN32
+// Saves a screenshot in `folder` with the files this process writes limited to 256 bytes, and ends the
+// process saying what came of it.
+[[noreturn]] void SaveUnderAFileSizeLimit(PictureFolder& folder, const platform::Canvas& canvas) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit small{256, 256};
+  setrlimit(RLIMIT_FSIZE, &small);
+  const platform::SavedPicture saved = folder.SaveScreenshot(kTakenAt, canvas);
+  std::fprintf(stderr, "[%s] %s\n", saved.error.value_or("written").c_str(),
+               fs::exists(saved.path) ? "left behind" : "nothing left behind");
+  std::exit(0);
+}
+
+// A disk that takes the file's first bytes and then no more: the answer names the cause the
+// write met, not the PNG writer's "error while writing to output stream". A limit on the size of
+// the files this process may write stands in for the full disk (which says "no space left on the
+// disk" the same way: platform/core/file_error_text.h); it is set in a child process of its own.
+TEST_F(ScreenshotTest, AWriteThatTheDiskRefusesNamesItsCause) {
+  PictureFolder folder(root_);
+  EXPECT_EXIT(SaveUnderAFileSizeLimit(folder, canvas_), testing::ExitedWithCode(0),
+              "\\[the file has grown larger than the system allows\\] nothing left behind");
+}
+#endif
 
 }  // namespace
 }  // namespace app
