@@ -9,8 +9,7 @@ void WatchConnectAttempt(const Connection& connection, platform::Micros now) {
   std::optional<platform::Micros>& since = state.connection.connectingSince;
   // The look-up of a name is bounded by the system's resolver, not here: the time runs from the
   // moment there are addresses to connect to.
-  const bool connecting = socket.Active() && !socket.ServerAddresses().empty() && !socket.ConnectedTo();
-  if (!connecting) {
+  if (!ConnectingToKnownAddresses(socket)) {
     since.reset();
     return;
   }

@@ -97,10 +97,14 @@ void ReconnectAttempt(const Link& link) {
   PumpReceive(link);
 }
 
+bool ConnectingToKnownAddresses(const platform::TcpClient& socket) {
+  return socket.Active() && !socket.ServerAddresses().empty() && !socket.ConnectedTo();
+}
+
 void ReconnectNow(const Link& link) {
-  // An attempt still under way (its look-up, or addresses that have not answered) starts again
-  // from the beginning, rather than the new one meeting it and starting nothing.
-  if (link.state.rules.boundConnectAttempts && link.socket.Active() && !link.socket.ConnectedTo()) {
+  // Addresses that have not answered are tried again from the first, rather than the new attempt
+  // meeting the one under way and starting nothing.
+  if (link.state.rules.boundConnectAttempts && ConnectingToKnownAddresses(link.socket)) {
     link.socket.Close();
     link.state.connection.connectingSince.reset();
   }
