@@ -16,6 +16,7 @@
 #include "app/replay_seams.h"
 #include "record/recording.h"
 #include "tests/support/real_programs.h"
+#include "tests/support/recording_text.h"
 
 #include <sys/stat.h>
 
@@ -204,6 +205,24 @@ TEST(CommandLine, ARecordingThatCannotBeWrittenOrReadIsOneLineAndExit2BeforeAnyW
     EXPECT_EQ(program.Stderr(), row.line + "\n");
   }
   std::remove(pipe.c_str());
+}
+
+// A divergence quotes the titles as the recording and the replay have them, UTF-8 and all: the
+// title's paddle reaches the terminal whole, not as a raw first byte and three escaped ones.
+TEST(CommandLine, ADivergenceQuotesTheTitleWithItsUtf8Whole) {
+  std::string text = RecordingText(std::string(GAME_RECORDINGS_DIR) + "/bots_and_reconnect.rec");
+  const std::size_t frame = text.find("{\"k\":\"frame\"");
+  const std::size_t ping = text.find("Ping: ", frame);
+  ASSERT_NE(ping, std::string::npos);
+  text[ping + 6] = text[ping + 6] == '9' ? '8' : '9';  // the latency the title showed
+  const std::string path = testing::TempDir() + "/command_line_diverges.rec";
+  ASSERT_TRUE(WriteRecordingText(path, text));
+  ChildProcess program(ProgramPath("game-client"), {"--replay", path, "--check"});
+  ASSERT_TRUE(program.Started());
+  EXPECT_EQ(program.WaitForExit(60'000), 1);
+  const std::string said = program.Stderr();
+  EXPECT_NE(said.find("title \"\xF0\x9F\x8F\x93Ping: "), std::string::npos) << said;
+  EXPECT_EQ(said.find("\\x9f"), std::string::npos) << said;
 }
 
 // A recording asked for by a client that then cannot start leaves the file as it was: an older
