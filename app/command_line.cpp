@@ -7,6 +7,7 @@
 #include "platform/config/config_folder.h"
 #include "platform/config/pictures_folder.h"
 #include "platform/socket/ip_address.h"
+#include "text/visible_text.h"
 
 // The build gives the default host (CMake's GAME_SERVER_HOST) and the version.
 #if !defined(GAME_SERVER_HOST) || !defined(GAME_VERSION)
@@ -63,12 +64,7 @@ std::string UsageText() {
 }
 
 // A value as the error line shows it: control characters would break the one line.
-std::string Shown(std::string_view value) {
-  std::string shown(value);
-  const auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
-  std::replace_if(shown.begin(), shown.end(), control, '?');
-  return "'" + shown + "'";
-}
+std::string Shown(std::string_view value) { return "'" + text::EscapeControlCharacters(value) + "'"; }
 
 EarlyExit Refusal(const std::string& why) { return {2, "game-client: " + why + " (see game-client --help)\n"}; }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 
 namespace app {
 
@@ -13,6 +14,8 @@ std::unique_ptr<platform::Desktop> OpenDesktopOrSay(platform::EventLoop& loop, c
   }
   try {
     return platform::OpenDesktop(loop);
+  } catch (const std::bad_alloc&) {
+    throw;  // main's word for it
   } catch (const std::exception& error) {
     // A display named but out of reach: say what is missing instead of aborting.
     std::fprintf(stderr, "%s, none could be opened (%s)\n", kNeedsDesktop, error.what());

@@ -1,6 +1,7 @@
 #include "dispatch_hooks.h"
 
 #include "game_window.h"
+#include "net/connect_deadline.h"
 #include "net/latency_probe.h"
 #include "net/line_transport.h"
 #include "net/silence_watch.h"
@@ -18,11 +19,12 @@ std::size_t DispatchHooks::ReceiveWaitingLines(std::size_t budget) {
 
 void DispatchHooks::HandlePong() {
   client::ClientState& state = window_.state;
-  if (net::HandlePong(state, window_, window_.wallClock) == net::PongOutcome::kIgnored) {
+  const platform::Micros now = window_.Loop().TimerDueAt();
+  if (net::HandlePong(state, window_, now, window_.wallClock) == net::PongOutcome::kIgnored) {
     state.networkGraph.CountIgnoredPong();
     return;
   }
-  state.networkGraph.AddPing(window_.Loop().TimerDueAt(), state.ping);
+  state.networkGraph.AddPing(now, state.ping);
 }
 
 void RunDispatchTick(GameWindow& window) {
@@ -40,6 +42,7 @@ void RunDispatchTick(GameWindow& window) {
                                       client, window.remoteAvatars);
   state.networkGraph.CountLinesReceived(lines);
   net::WatchSilence(window.Connection(), now);
+  net::WatchConnectAttempt(window.Connection(), now);
 }
 
 }  // namespace app

@@ -19,6 +19,7 @@
 #include "platform/core/event_loop.h"
 #include "platform/core/standard_output.h"
 #include "text/codepage.h"
+#include "text/visible_text.h"
 
 namespace {
 
@@ -60,7 +61,9 @@ int Play(Seams& mode, const app::ClientOptions& options, const platform::Setting
   // The window's place as the player leaves it, for the next start; never a size past its screen.
   if (const std::optional<platform::WindowPlace> place = program.client.window.Place()) {
     if (const std::optional<std::string> why = app::SaveWindowPlaceFile(desktop->Bounded(*place))) {
-      std::fprintf(stderr, "game-client: the window's place is not kept: %s\n", why->c_str());
+      // Its paths shown as every printed path is.
+      std::fprintf(stderr, "game-client: the window's place is not kept: %s\n",
+                   text::EscapeControlCharacters(*why).c_str());
     }
   }
   return 0;

@@ -10,6 +10,7 @@
 #include "record/input_layers.h"
 #include "screenshot_files.h"
 #include "text/codepage.h"
+#include "text/visible_text.h"
 #include "ui/game_window_layout.h"
 
 #ifndef GAME_VERSION
@@ -54,7 +55,8 @@ std::unique_ptr<RecordingSeams> RecordingSeams::Open(const ClientOptions& option
   std::string why;
   std::unique_ptr<record::RecordingFile> file = record::RecordingFile::Open(*options.recordPath, why);
   if (file == nullptr) {
-    error = "game-client: cannot write the recording '" + *options.recordPath + "': " + why + "\n";
+    error = "game-client: cannot write the recording '" + text::EscapeControlCharacters(*options.recordPath) +
+            "': " + why + "\n";
     return nullptr;
   }
   const platform::MonotonicClock clock;
@@ -121,7 +123,9 @@ void RecordingSeams::WindowOpens(const ui::WindowStart& start) {
 void RecordingSeams::Begin(const platform::Window& game_window, client::Log& log) {
   watch_.Watch(game_window);
   recorder_.onStopped = [&log](const std::string& why) {
-    std::fprintf(stderr, "game-client: the recording stopped: %s\n", why.c_str());
+    // The file keeps what was written before: a check of it replays that far and says it ends early.
+    std::fprintf(stderr, "game-client: the recording stopped: %s; the file holds the session up to here\n",
+                 why.c_str());
     log.Line(text::FromUtf8("The recording stopped: " + why + "; the game goes on."));
   };
   recorder_.Begin();

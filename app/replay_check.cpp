@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "client_program.h"
-#include "client/visible_controls.h"
+#include "text/visible_text.h"
 #include "platform/core/window.h"
 #include "record/replay_controls.h"
 #include "replay_seams.h"
@@ -63,25 +63,25 @@ std::optional<CheckOutcome> RunCheck(const std::string& path, std::string& error
 int CheckReplay(const std::string& path) {
   std::string error;
   const std::optional<CheckOutcome> outcome = RunCheck(path, error);
-  // The path and whatever the file says reach a terminal only with their control bytes shown.
-  const std::string shown_path = client::EscapeControlBytes(path);
+  // The path and whatever the file says reach a terminal only with their control characters shown.
+  const std::string shown_path = text::EscapeControlCharacters(path);
   if (!outcome) {
-    std::fprintf(stderr, "%s\n", client::EscapeControlBytes(error).c_str());
+    std::fprintf(stderr, "%s\n", text::EscapeControlCharacters(error).c_str());
     return 2;
   }
   if (outcome->refusal) {
     std::fprintf(stderr, "game-client: %s: %s\n", shown_path.c_str(),
-                 client::EscapeControlBytes(*outcome->refusal).c_str());
+                 text::EscapeControlCharacters(*outcome->refusal).c_str());
     return 2;
   }
   if (outcome->divergence) {
     std::fprintf(stderr, "game-client: %s diverges: %s\n", shown_path.c_str(),
-                 client::EscapeControlBytes(*outcome->divergence).c_str());
+                 text::EscapeControlCharacters(*outcome->divergence).c_str());
     return 1;
   }
   const std::string early = outcome->endsEarly
                                 ? "; the file ends early, after line " + std::to_string(outcome->lastLine) +
-                                      " (the session went on unrecorded: a crash or a kill)"
+                                      " (the session went on unrecorded: a crash, a kill or a full disk)"
                                 : "";
   std::printf("game-client: %s replays as recorded: %lld digests of %lld frames match (%s)%s\n", shown_path.c_str(),
               static_cast<long long>(outcome->digests), static_cast<long long>(outcome->frames),

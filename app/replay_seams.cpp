@@ -51,9 +51,11 @@ SessionSeams ReplaySeams::Seams(platform::EventLoop& loop, platform::WindowSyste
           // The key settings file the session read, not this machine's: the same keys move, and
           // the console says the same.
           .keySettings = header.keySettings,
-          .rules = record::FormatHas(header.version, record::kFormatWithConnectionWatch)
-                       ? client::SessionRules{}
-                       : client::SessionRules::FirstRecordingFormat(),
+          .rules = !record::FormatHas(header.version, record::kFormatWithConnectionWatch)
+                       ? client::SessionRules::FirstRecordingFormat()
+                   : !record::FormatHas(header.version, record::kFormatWithLoopClockLatency)
+                       ? client::SessionRules::ThirdRecordingFormat()
+                       : client::SessionRules{},
           .logWatch = [this](std::string_view line) { watch_.Logged(line); },
           // The pictures the session saved, as answers: a replay writes no file.
           .pictureFiles = picture_files_};

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -12,7 +13,7 @@
 #include "platform/core/standard_output.h"
 #include "record/replay_controls.h"
 #include "record/replayer.h"
-#include "client/visible_controls.h"
+#include "text/visible_text.h"
 #include "desktop_start.h"
 #include "replay_seams.h"
 #include "showing_desktop.h"
@@ -59,7 +60,7 @@ ShowEnd ShowOnce(const std::string& path, const ClientOptions& options, const Re
     ClientProgram program(loop, seams, choices);
     showing.onDivergence = [&program, &diverged](const std::string& what) {
       diverged = true;
-      std::fprintf(stderr, "game-client: the replay diverges: %s\n", client::EscapeControlBytes(what).c_str());
+      std::fprintf(stderr, "game-client: the replay diverges: %s\n", text::EscapeControlCharacters(what).c_str());
       program.client.log.Line(text::FromUtf8("The replay diverges: " + what));
     };
     program.AttachTo(showing);
@@ -68,14 +69,14 @@ ShowEnd ShowOnce(const std::string& path, const ClientOptions& options, const Re
     program.client.window.Show();
     loop.Run();
     if (replayer.Refusal()) {
-      std::fprintf(stderr, "game-client: %s: %s\n", client::EscapeControlBytes(path).c_str(),
-                   client::EscapeControlBytes(*replayer.Refusal()).c_str());
+      std::fprintf(stderr, "game-client: %s: %s\n", text::EscapeControlCharacters(path).c_str(),
+                   text::EscapeControlCharacters(*replayer.Refusal()).c_str());
       program.client.log.Line(text::FromUtf8("The recording stops here: " + *replayer.Refusal()));
       diverged = true;
     } else if (replayer.Finished() && replayer.EndsEarly()) {
       const std::string where = "the recording ends early, after line " + std::to_string(replayer.LastLine()) +
                                 ": the session went on unrecorded";
-      std::fprintf(stderr, "game-client: %s: %s\n", client::EscapeControlBytes(path).c_str(), where.c_str());
+      std::fprintf(stderr, "game-client: %s: %s\n", text::EscapeControlCharacters(path).c_str(), where.c_str());
       program.client.log.Line(text::FromUtf8("The replay stops here: " + where));
     }
     if (replayer.Finished() || replayer.Refusal()) showing.HoldTheEnd();
@@ -97,7 +98,7 @@ int ShowReplay(const ClientOptions& options, const ReplayScreen& screen) {
   std::string error;
   // The header is read first, so that a file refused costs one line and no window.
   if (ReplaySeams::Open(*options.replayPath, error) == nullptr) {
-    std::fprintf(stderr, "%s\n", client::EscapeControlBytes(error).c_str());
+    std::fprintf(stderr, "%s\n", text::EscapeControlCharacters(error).c_str());
     return 2;
   }
   platform::MakeStandardOutputBinary();
@@ -109,8 +110,10 @@ int ShowReplay(const ClientOptions& options, const ReplayScreen& screen) {
     while ((end = ShowOnce(*options.replayPath, options, screen, controls, diverged)) == ShowEnd::kRestart) {
       controls.Restarted();
     }
+  } catch (const std::bad_alloc&) {
+    throw;  // main's word for it
   } catch (const std::exception& failure) {
-    std::fprintf(stderr, "game-client: %s\n", client::EscapeControlBytes(failure.what()).c_str());
+    std::fprintf(stderr, "game-client: %s\n", text::EscapeControlCharacters(failure.what()).c_str());
     return 2;
   }
   if (end == ShowEnd::kNoDesktop) return 1;

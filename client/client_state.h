@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ struct ConnectionState {
   ServerLiveness liveness;
   // The console has said where the connection goes.
   bool announced = false;
+  // The loop's clock at the first dispatch tick that found the connect under way, its server's
+  // addresses known and none connected yet (net/connect_deadline.h).
+  std::optional<platform::Micros> connectingSince;
   // Counts the losses and is never forgotten: a dispatch tick that sees it change knows that the
   // lines it still holds came from a connection now gone.
   std::uint64_t connectionsLost = 0;

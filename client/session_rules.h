@@ -13,9 +13,17 @@ struct SessionRules {
   bool noticeSilentLinks = true;
   // The console says why a connect attempt failed and why a connection was lost.
   bool logConnectionEvents = true;
+  // A Pong that returns a Ping of ours is measured from that Ping's sending on the loop's clock,
+  // not on the time of day, which a person or a time server may set meanwhile.
+  bool latencyOnTheLoopClock = true;
+  // A connect attempt has 10 s to connect once its addresses are known, and the reconnect key
+  // starts an attempt still under way again (net/connect_deadline.h).
+  bool boundConnectAttempts = true;
 
   // The rules of the recordings of format version 1, made before any of the above.
-  static constexpr SessionRules FirstRecordingFormat() { return {false, false}; }
+  static constexpr SessionRules FirstRecordingFormat() { return {false, false, false, false}; }
+  // Those of versions 2 and 3, made before the latency's clock and the connect's bound.
+  static constexpr SessionRules ThirdRecordingFormat() { return {true, true, false, false}; }
 };
 
 }  // namespace client

@@ -14,19 +14,6 @@ namespace {
 
 std::u16string EndpointText(const platform::Endpoint& endpoint) { return text::FromUtf8(endpoint.Text()); }
 
-// What a failed attempt tried: "127.0.0.1:8080", "[::1]:8080 or 127.0.0.1:8080", or the name
-// that had no address.
-std::u16string FailedAttemptLine(const platform::TcpClient& socket) {
-  const std::vector<platform::Endpoint>& tried = socket.ServerAddresses();
-  if (tried.empty()) return u"Could not connect: no address found for " + socket.remoteHost + u" (10057)";
-  std::u16string line = u"Could not connect to ";
-  for (std::size_t i = 0; i < tried.size(); ++i) {
-    if (i > 0) line += i + 1 == tried.size() ? u" or " : u", ";
-    line += EndpointText(tried[i]);
-  }
-  return line + u" (10057)";
-}
-
 // The first time a connection is seen up, the console says where it goes.
 void AnnounceConnection(const Connection& connection) {
   client::ConnectionState& state = connection.link.state.connection;
@@ -38,6 +25,17 @@ void AnnounceConnection(const Connection& connection) {
 }
 
 }  // namespace
+
+std::u16string FailedAttemptLine(const platform::TcpClient& socket, std::u16string_view cause) {
+  const std::vector<platform::Endpoint>& tried = socket.ServerAddresses();
+  if (tried.empty()) return u"Could not connect: no address found for " + socket.remoteHost + u" (10057)";
+  std::u16string line = u"Could not connect to ";
+  for (std::size_t i = 0; i < tried.size(); ++i) {
+    if (i > 0) line += i + 1 == tried.size() ? u" or " : u", ";
+    line += EndpointText(tried[i]);
+  }
+  return line.append(cause);
+}
 
 void OnSocketError(const Connection& connection, std::int32_t socket_error) {
   platform::TcpClient& socket = connection.link.socket;
@@ -55,7 +53,7 @@ void OnSocketError(const Connection& connection, std::int32_t socket_error) {
       LoseConnection(connection, u"Connection lost: the server closed or reset it (10054)");
       break;
     // What a connect that failed reports: the attempt never had a connection to lose.
-    case platform::wsa::kNotConnected: LoseConnection(connection, FailedAttemptLine(socket)); break;
+    case platform::wsa::kNotConnected: LoseConnection(connection, FailedAttemptLine(socket, u" (10057)")); break;
     case platform::wsa::kTimedOut:
       if (state.rules.noticeSilentLinks) LoseConnection(connection, u"Connection lost: it timed out (10060)");
       break;
@@ -84,6 +82,7 @@ void ForgetConnection(client::ConnectionState& connection, protocol::RosterHooks
   protocol::RemoveEveryRemotePlayer(connection.roster, remote_avatars);
   connection.liveness = {};
   connection.announced = false;
+  connection.connectingSince.reset();
 }
 
 void OnSocketConnected(client::StatusDisplay& status, client::Log& log) {
@@ -96,6 +95,20 @@ void ReconnectAttempt(const Link& link) {
   link.socket.Connect();
   link.log.Line(u"Attempting to Reconnect!");
   PumpReceive(link);
+}
+
+bool ConnectingToKnownAddresses(const platform::TcpClient& socket) {
+  return socket.Active() && !socket.ServerAddresses().empty() && !socket.ConnectedTo();
+}
+
+void ReconnectNow(const Link& link) {
+  // Addresses that have not answered are tried again from the first, rather than the new attempt
+  // meeting the one under way and starting nothing.
+  if (link.state.rules.boundConnectAttempts && ConnectingToKnownAddresses(link.socket)) {
+    link.socket.Close();
+    link.state.connection.connectingSince.reset();
+  }
+  ReconnectAttempt(link);
 }
 
 void OnReconnectTimer(const Link& link) { ReconnectAttempt(link); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "client/log.h"
@@ -46,8 +47,20 @@ void ForgetConnection(client::ConnectionState& connection, protocol::RosterHooks
 // A connect that succeeded at once.
 void OnSocketConnected(client::StatusDisplay& status, client::Log& log);
 
+// "Could not connect to A, B or C" and `cause`: the console line of a failed attempt, naming every
+// address it tried (or the name that had none).
+std::u16string FailedAttemptLine(const platform::TcpClient& socket, std::u16string_view cause);
+
+// The socket is connecting: its server's addresses are known (a name's look-up has answered) and
+// none has been seen connected yet. Asks the system nothing.
+bool ConnectingToKnownAddresses(const platform::TcpClient& socket);
+
 // Connect (a new socket when closed, else a second connect whose code is ignored), log, pump once.
 void ReconnectAttempt(const Link& link);
+// The reconnect key: as ReconnectAttempt, but an attempt connecting to known addresses starts
+// again. A look-up still under way goes on: the system's resolver cannot be called back, and a
+// second one would only wait beside it.
+void ReconnectNow(const Link& link);
 void OnReconnectTimer(const Link& link);
 
 }  // namespace net

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "line_transport.h"
@@ -28,6 +29,14 @@ std::int64_t DaysFromEpoch(std::int64_t y, unsigned m, unsigned d) {
 constexpr double kUnixDay = 25569.0;  // 1970-01-01 counted from 1899-12-30
 constexpr double kMillisPerDay = 86'400'000.0;
 constexpr std::int64_t kMillisPerDayWhole = 86'400'000;
+
+// When the Ping that carried exactly `epoc` went out, if it is one still waiting for its Pong.
+std::optional<platform::Micros> SentAt(const client::ServerLiveness& liveness, std::int64_t epoc) {
+  for (const client::PingInFlight& ping : liveness.pingsInFlight) {
+    if (ping.epoc == epoc) return ping.sentAt;
+  }
+  return std::nullopt;
+}
 
 // Digits only: our pings carry the clock as a plain count of milliseconds.
 bool IsWholeNumber(std::u16string_view text) {
@@ -65,17 +74,30 @@ void SendPing(const Link& link, platform::Micros now, const platform::WallClock&
   SendLine(link, protocol::FormatPing(epoc));
 }
 
-PongOutcome HandlePong(client::ClientState& state, client::StatusDisplay& status, const platform::WallClock& clock) {
+PongOutcome HandlePong(client::ClientState& state, client::StatusDisplay& status, platform::Micros now,
+                       const platform::WallClock& clock) {
   const protocol::JsonObject* pong = protocol::AsObject(state.connection.lastMessage);
   const std::int64_t epoc = protocol::MemberAsInteger(pong, u"epoc");
-  const std::int64_t now = EpochMillis(clock);
+  // Read for every Pong, as it always was: a recorded session replays its reads of the time of
+  // day one by one.
+  const std::int64_t wall_now = EpochMillis(clock);
   // Only our own clock, sent back, makes a latency: an "epoc" that is missing, empty, not a
   // whole number or more than a day from now would show as a nonsense ping.
   if (!IsWholeNumber(protocol::MemberAsString(pong, u"epoc"))) return PongOutcome::kIgnored;
-  if (epoc < now - kMillisPerDayWhole || epoc > now + kMillisPerDayWhole) return PongOutcome::kIgnored;
-  // Two's complement throughout, so an "epoc" at the ends of the range cannot overflow.
-  std::uint64_t distance = static_cast<std::uint64_t>(epoc) - static_cast<std::uint64_t>(now);
-  if (static_cast<std::int64_t>(distance) < 0) distance = 0 - distance;
+  std::uint64_t distance = 0;
+  const std::optional<platform::Micros> sent =
+      state.rules.latencyOnTheLoopClock ? SentAt(state.connection.liveness, epoc) : std::nullopt;
+  if (sent) {
+    // The Ping it answers went out at `sent` on the loop's clock, which goes on at the same pace
+    // whatever the time of day does: a clock set back or forward while the Ping waited is no
+    // latency.
+    distance = static_cast<std::uint64_t>(std::max<platform::Micros>(0, now - *sent) / 1000);
+  } else {
+    if (epoc < wall_now - kMillisPerDayWhole || epoc > wall_now + kMillisPerDayWhole) return PongOutcome::kIgnored;
+    // Two's complement throughout, so an "epoc" at the ends of the range cannot overflow.
+    distance = static_cast<std::uint64_t>(epoc) - static_cast<std::uint64_t>(wall_now);
+    if (static_cast<std::int64_t>(distance) < 0) distance = 0 - distance;
+  }
   state.ping = protocol::Low32(static_cast<std::int64_t>(distance));
   state.pingWait = 0;
   if (state.rules.noticeSilentLinks) NotePongReceived(state.connection.liveness, epoc);

@@ -25,10 +25,13 @@ std::int64_t EpochMillis(const platform::WallClock& clock = platform::SystemWall
 void SendPing(const Link& link, platform::Micros now, const platform::WallClock& clock = platform::SystemWallClock());
 enum class PongOutcome { kMeasured, kIgnored };
 
-// The latency is the distance between the "Pong"'s "epoc" and now, whichever side it lies on. A
-// "Pong" whose "epoc" is not a whole number of milliseconds within a day of now is ignored; one
-// that counts answers its Ping, and the title shows the latency again instead of a wait.
-PongOutcome HandlePong(client::ClientState& state, client::StatusDisplay& status,
+// The latency of a "Pong" handled at `now` on the loop's clock. One that returns the "epoc" of a
+// Ping still waiting for it, exactly as sent, is answered in the time since that Ping went out,
+// on the loop's clock, which a step of the time of day does not move. Any other is the distance
+// between its "epoc" and the time of day now, whichever side it lies on; such a "Pong" whose
+// "epoc" is not a whole number of milliseconds within a day of now is ignored. One that counts
+// answers its Ping, and the title shows the latency again instead of a wait.
+PongOutcome HandlePong(client::ClientState& state, client::StatusDisplay& status, platform::Micros now,
                        const platform::WallClock& clock = platform::SystemWallClock());
 
 }  // namespace net

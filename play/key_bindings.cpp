@@ -2,19 +2,17 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <initializer_list>
 #include <optional>
 #include <utility>
 
 #include "play/key_names.h"
+#include "text/visible_text.h"
 
 namespace play {
 namespace {
 
 constexpr std::size_t kMostMessages = 10;
-// Of a line's text, a message quotes this many bytes at most.
-constexpr std::size_t kMostQuoted = 32;
 
 struct Binding {
   std::uint16_t place = 0;
@@ -40,25 +38,6 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// Text from the file in quotes, as one printable line: a control byte or one outside ASCII as
-// \xHH, and a long text cut.
-std::string Quoted(std::string_view bytes) {
-  std::string quoted = "\"";
-  for (const char c : bytes.substr(0, kMostQuoted)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F) {
-      quoted += c;
-    } else {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      quoted += escaped;
-    }
-  }
-  if (bytes.size() > kMostQuoted) quoted += "...";
-  quoted += '"';
-  return quoted;
-}
-
 std::optional<Movement> MovementNamed(std::string_view name) {
   for (std::size_t i = 0; i < kMovementCount; ++i) {
     const auto movement = static_cast<Movement>(i);
@@ -79,21 +58,21 @@ void ReadLine(std::string_view line, int number, std::array<std::optional<Bindin
               std::vector<Refusal>& refusals) {
   const std::size_t equals = line.find('=');
   if (equals == std::string_view::npos) {
-    refusals.push_back({number, Joined({Quoted(line), " is not \"movement = key\"; the line is ignored"})});
+    refusals.push_back({number, Joined({text::QuotedText(line), " is not \"movement = key\"; the line is ignored"})});
     return;
   }
   const std::string_view name = Trimmed(line.substr(0, equals));
   const std::string_view key = Trimmed(line.substr(equals + 1));
   const std::optional<Movement> movement = MovementNamed(name);
   if (!movement) {
-    refusals.push_back({number, Joined({"unknown movement ", Quoted(name),
+    refusals.push_back({number, Joined({"unknown movement ", text::QuotedText(name),
                                         " (up, left, down, right, sprint or dash); the line is ignored"})});
     return;
   }
   const std::optional<std::uint16_t> place = KeyPlaceNamed(key);
   if (!place) {
     const std::string what =
-        key.empty() ? Joined({"no key after \"", name, " =\""}) : Joined({"unknown key ", Quoted(key)});
+        key.empty() ? Joined({"no key after \"", name, " =\""}) : Joined({"unknown key ", text::QuotedText(key)});
     refusals.push_back({number, Joined({what, "; ", StaysOnDefault(*movement)})});
     return;
   }

@@ -54,7 +54,7 @@ void OnKeyPressed(const Controls& controls, std::uint16_t key, std::uint16_t pla
     return;
   }
   switch (key) {
-    case kKeyE: net::ReconnectAttempt(controls.link); break;
+    case kKeyE: net::ReconnectNow(controls.link); break;
     case kKeyT: controls.console.Show(); break;
     case kKeyF2: ToggleNetworkGraph(state.networkGraph); break;
     case kKeyF12:

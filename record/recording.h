@@ -20,7 +20,7 @@ namespace record {
 inline constexpr std::string_view kFormatName = "game-client recording";
 // The format this client writes. docs/RECORDING.md tells what each version added; a file is read
 // and replayed by the rules of its own version, each rule asked through FormatHas below.
-inline constexpr std::int64_t kFormatVersion = 3;
+inline constexpr std::int64_t kFormatVersion = 4;
 
 // The version in which each feature of the file came, by name.
 // A look-up's answer is a list of addresses ("addresses"); version 1 had one IPv4 address or none.
@@ -41,6 +41,10 @@ inline constexpr std::int64_t kFormatWithSystemTextLeftOut = 3;
 inline constexpr std::int64_t kFormatWithPictures = 3;
 // The header may say where the game window opened and the console line its start said.
 inline constexpr std::int64_t kFormatWithWindowPlace = 3;
+// The client behind the file measures a Pong from its Ping's sending on the loop's clock, gives a
+// connect attempt 10 s, and the reconnect key starts an attempt under way again
+// (client::SessionRules).
+inline constexpr std::int64_t kFormatWithLoopClockLatency = 4;
 
 // Whether a file of format `version` has the feature that came in `feature`: every version a
 // rule of the file depends on is asked here.

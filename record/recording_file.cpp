@@ -4,8 +4,11 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
+
+#include "platform/core/file_error_text.h"
 
 namespace record {
 namespace {
@@ -20,7 +23,23 @@ constexpr auto kFlushEvery = std::chrono::milliseconds(500);
 // MB.
 constexpr int kCompression = 9;
 
-std::string ErrorText(int error) { return std::strerror(error); }
+std::string ErrorText(int error) { return platform::FileErrorText(error); }
+
+// Why a file of this type takes no recording; none for a regular file, or for none at all.
+std::optional<std::string> RefusedType(std::filesystem::file_type type) {
+  using std::filesystem::file_type;
+  switch (type) {
+    case file_type::regular:
+    case file_type::not_found:
+    case file_type::none:  // the system could not say: opening it below says why
+      return std::nullopt;
+    case file_type::directory: return "it is a folder";
+    case file_type::fifo: return "it is a pipe, not a file";
+    case file_type::character:
+    case file_type::block: return "it is a device, not a file";
+    default: return "it is not a regular file";
+  }
+}
 
 }  // namespace
 
@@ -62,11 +81,17 @@ class RecordingFile::Compressor {
 };
 
 std::unique_ptr<RecordingFile> RecordingFile::Open(const std::string& path, std::string& error) {
+  // Looked at before anything opens it: a pipe would hold the game, with no window yet, until a
+  // reader came, and a device or a folder takes no file.
+  std::error_code status_error;
+  const std::filesystem::file_status status = std::filesystem::status(path, status_error);
+  if (const std::optional<std::string> refused = RefusedType(status.type())) {
+    error = *refused;
+    return nullptr;
+  }
+  const bool existed = std::filesystem::exists(status);
   // Opened for appending, which cuts nothing; a file made only to find that out goes again.
-  std::FILE* probe = std::fopen(path.c_str(), "rb");
-  const bool existed = probe != nullptr;
-  if (probe != nullptr) std::fclose(probe);
-  probe = std::fopen(path.c_str(), "ab");
+  std::FILE* probe = std::fopen(path.c_str(), "ab");
   if (probe == nullptr) {
     error = ErrorText(errno);
     return nullptr;

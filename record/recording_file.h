@@ -21,7 +21,8 @@ namespace record {
 class RecordingFile {
  public:
   // Checks that `path` can be written, without touching what it holds: nothing is written, and
-  // an existing file is not cut, until Begin. Null with `error` set when it cannot.
+  // an existing file is not cut, until Begin. Only a regular file or a new one can: a pipe, a
+  // device or a folder is refused without being opened. Null with `error` set when it cannot.
   static std::unique_ptr<RecordingFile> Open(const std::string& path, std::string& error);
   ~RecordingFile();  // closes
   RecordingFile(const RecordingFile&) = delete;

@@ -5,7 +5,7 @@
 #   platform/canvas    nothing
 #   platform/core      text platform/canvas
 #   platform/socket    text platform/core
-#   platform/config    nothing
+#   platform/config    text
 #   platform/headless  text platform/canvas platform/core
 #   platform/sdl       text platform/canvas platform/core
 #   platform/win32     text platform/canvas platform/core
@@ -33,7 +33,7 @@ declare -A allowed=(
   [platform/canvas]="platform/canvas"
   [platform/core]="text platform/canvas platform/core"
   [platform/socket]="text platform/core platform/socket"
-  [platform/config]="platform/config"
+  [platform/config]="text platform/config"
   [platform/headless]="text platform/canvas platform/core platform/headless"
   [platform/sdl]="text platform/canvas platform/core platform/sdl"
   [platform/win32]="text platform/canvas platform/core platform/win32"

@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 
+#include "text/visible_text.h"
+
 namespace ui {
 namespace {
 
@@ -15,22 +17,15 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-// A line as a console line quotes it: at most 40 bytes, control characters as '?'.
-std::string Quoted(std::string_view text) {
-  std::string shown = "\"";
-  for (const char c : text.substr(0, 40)) shown += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '?' : c;
-  return shown + (text.size() > 40 ? "...\"" : "\"");
-}
-
 // Why line `line` cannot be read into `values`; none when it is fine.
 std::optional<std::string> ReadLine(std::string_view line, std::array<std::optional<int>, 4>& values) {
   const std::size_t equals = line.find('=');
-  if (equals == std::string_view::npos) return Quoted(line) + " is not \"name = number\"";
+  if (equals == std::string_view::npos) return text::QuotedText(line) + " is not \"name = number\"";
   const std::string_view name = Trimmed(line.substr(0, equals));
   const std::string_view number = Trimmed(line.substr(equals + 1));
   std::size_t index = 0;
   while (index < kNames.size() && kNames[index] != name) ++index;
-  if (index == kNames.size()) return "unknown name " + Quoted(name) + " (left, top, width or height)";
+  if (index == kNames.size()) return "unknown name " + text::QuotedText(name) + " (left, top, width or height)";
   if (values[index]) return std::string(name) + " is given twice";
   int value = 0;
   const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);

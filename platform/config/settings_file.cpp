@@ -6,17 +6,14 @@
 #include <system_error>
 
 #include "platform/config/new_file.h"
+#include "text/visible_text.h"
 
 namespace platform {
 namespace {
 
 std::string ShownPath(const std::filesystem::path& path) {
   const std::u8string utf8 = path.u8string();
-  std::string shown(utf8.begin(), utf8.end());
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  }
-  return shown;
+  return text::EscapeControlCharacters(std::string(utf8.begin(), utf8.end()));
 }
 
 SettingsFile Unreadable(SettingsFile file, std::string why) {

@@ -13,8 +13,8 @@ namespace platform {
 struct SettingsFile {
   enum class State { kMissing, kRead, kUnreadable };
   State state = State::kMissing;
-  // The path as a console line shows it: UTF-8, control characters as '?'. Empty when there was
-  // no folder to look in.
+  // The path as a console line shows it: UTF-8, control characters as \xHH
+  // (text::EscapeControlCharacters). Empty when there was no folder to look in.
   std::string shownPath;
   std::string text;  // kRead
   std::string why;   // kUnreadable

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <limits>
+#include <new>
 #include <memory>
 
 #include "platform/core/timer.h"
@@ -45,9 +46,13 @@ bool EventLoop::StillRegistered(const Timer* timer, std::uint64_t serial) const 
 }
 
 void EventLoop::Dispatch(const std::function<void()>& handler) {
-  // The game must never freeze behind an error: report it and go on with the next event.
+  // The game must never freeze behind an error: report it and go on with the next event. Memory
+  // running out is no error of one event: the next would meet it too, and reporting it takes
+  // memory, so it ends the loop and reaches the program's own word for it.
   try {
     handler();
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception& e) {
     if (report_error_)
       report_error_(e.what());

@@ -79,6 +79,7 @@ class EventLoop {
   void RunUntil(VirtualClock& clock, Micros until);
 
   // An exception escaping a handler is caught at dispatch and reported here; the loop goes on.
+  // std::bad_alloc alone goes on out of the loop.
   void SetErrorReporter(std::function<void(const std::string&)> reporter) { report_error_ = std::move(reporter); }
 
   // Top-level windows, for the window system to paint and show.

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/core/file_error_text.h"
 #include "platform/sdl/cairo_library.h"
 
 namespace platform {
@@ -43,7 +44,7 @@ NewPngFile WritePngFile(const std::filesystem::path& path, const std::uint32_t* 
   PngTarget target{open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644)};
   if (target.file < 0) {
     if (errno == EEXIST) return {.nameTaken = true, .error = std::strerror(errno)};
-    return {.error = std::strerror(errno)};
+    return {.error = FileErrorText(errno)};
   }
   // RGB24 is the canvas's own layout, its top byte unused: cairo reads the pixels in place.
   const int stride = width * 4;
@@ -63,7 +64,8 @@ NewPngFile WritePngFile(const std::filesystem::path& path, const std::uint32_t* 
   if (status == CAIRO_STATUS_SUCCESS) return {};
   // The file is ours: made above, by this name.
   unlink(path.c_str());
-  return {.error = target.error != 0 ? std::strerror(target.error) : cairo->statusToString(status)};
+  // cairo says only "error while writing to output stream"; the write that failed left its cause.
+  return {.error = target.error != 0 ? FileErrorText(target.error) : cairo->statusToString(status)};
 }
 
 }  // namespace platform

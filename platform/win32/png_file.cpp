@@ -5,8 +5,11 @@
 #include <objbase.h>
 #include <wincodec.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
+
+#include "platform/core/file_error_text.h"
 
 namespace platform {
 namespace {
@@ -30,6 +33,11 @@ class Com {
 };
 
 std::string Why(HRESULT result) {
+  // A full disk in the words the Linux build has for it, whichever layer of the encoder met it.
+  if (result == HRESULT_FROM_WIN32(ERROR_DISK_FULL) || result == HRESULT_FROM_WIN32(ERROR_HANDLE_DISK_FULL) ||
+      result == STG_E_MEDIUMFULL) {
+    return FileErrorText(ENOSPC);
+  }
   // The system's own words ("Access is denied."), in UTF-8, without the full stop and line end.
   wchar_t* text = nullptr;
   const DWORD length =

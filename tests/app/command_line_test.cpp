@@ -16,6 +16,9 @@
 #include "app/replay_seams.h"
 #include "record/recording.h"
 #include "tests/support/real_programs.h"
+#include "tests/support/recording_text.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -95,7 +98,8 @@ TEST(CommandLine, EachCommandLineRunsTheGameOrStopsWithOneLine) {
       {{"--server", "999.1.1.1"},
        "exit 2: game-client: --server '999.1.1.1': '999.1.1.1' is neither a host name nor an IPv4 address" + see_help},
       {{"--server", "bad host\n"},
-       "exit 2: game-client: --server 'bad host?': 'bad host?' is neither a host name nor an IPv4 address" + see_help},
+       "exit 2: game-client: --server 'bad host\\x0a': 'bad host\\x0a' is neither a host name nor an IPv4 address" +
+           see_help},
       {{"--server", "a..b"},
        "exit 2: game-client: --server 'a..b': 'a..b' is neither a host name nor an IPv4 address" + see_help},
       {{"--server", "[::1]:8080"}, "run [::1]:8080"},
@@ -171,9 +175,21 @@ TEST(CommandLine, ARecordingThatCannotBeWrittenOrReadIsOneLineAndExit2BeforeAnyW
     std::vector<std::string> args;
     std::string line;
   };
+  // What is no regular file is refused before anything opens it: a pipe would hold the program
+  // with no window and no word.
+  const std::string pipe = testing::TempDir() + "/command_line_pipe";
+  std::remove(pipe.c_str());
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   const Refusal rows[] = {
       {{"--record", "/no/such/folder/session.txt"},
        "game-client: cannot write the recording '/no/such/folder/session.txt': No such file or directory"},
+      {{"--record", pipe}, "game-client: cannot write the recording '" + pipe + "': it is a pipe, not a file"},
+      {{"--record", testing::TempDir()},
+       "game-client: cannot write the recording '" + testing::TempDir() + "': it is a folder"},
+      {{"--record", "/dev/null"}, "game-client: cannot write the recording '/dev/null': it is a device, not a file"},
+      // The path as given, its control characters shown rather than acted on.
+      {{"--record", "/no/such/\x1b[31mred/\xc3\xa9.rec"},
+       "game-client: cannot write the recording '/no/such/\\x1b[31mred/\xc3\xa9.rec': No such file or directory"},
       {{"--replay", "/no/such/session.txt", "--check"},
        "game-client: cannot read the recording '/no/such/session.txt': No such file or directory"},
       {{"--replay", scratch, "--check"},
@@ -188,6 +204,25 @@ TEST(CommandLine, ARecordingThatCannotBeWrittenOrReadIsOneLineAndExit2BeforeAnyW
     EXPECT_EQ(program.WaitForExit(10'000), 2) << row.line;
     EXPECT_EQ(program.Stderr(), row.line + "\n");
   }
+  std::remove(pipe.c_str());
+}
+
+// A divergence quotes the titles as the recording and the replay have them, UTF-8 and all: the
+// title's paddle reaches the terminal whole, not as a raw first byte and three escaped ones.
+TEST(CommandLine, ADivergenceQuotesTheTitleWithItsUtf8Whole) {
+  std::string text = RecordingText(std::string(GAME_RECORDINGS_DIR) + "/bots_and_reconnect.rec");
+  const std::size_t frame = text.find("{\"k\":\"frame\"");
+  const std::size_t ping = text.find("Ping: ", frame);
+  ASSERT_NE(ping, std::string::npos);
+  text[ping + 6] = text[ping + 6] == '9' ? '8' : '9';  // the latency the title showed
+  const std::string path = testing::TempDir() + "/command_line_diverges.rec";
+  ASSERT_TRUE(WriteRecordingText(path, text));
+  ChildProcess program(ProgramPath("game-client"), {"--replay", path, "--check"});
+  ASSERT_TRUE(program.Started());
+  EXPECT_EQ(program.WaitForExit(60'000), 1);
+  const std::string said = program.Stderr();
+  EXPECT_NE(said.find("title \"\xF0\x9F\x8F\x93Ping: "), std::string::npos) << said;
+  EXPECT_EQ(said.find("\\x9f"), std::string::npos) << said;
 }
 
 // A recording asked for by a client that then cannot start leaves the file as it was: an older

@@ -20,11 +20,15 @@
 #ifndef _WIN32
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #endif
 
@@ -55,7 +59,7 @@ std::string Utf8(const fs::path& path) {
 struct ReadOnlySave {
   platform::SavedPicture saved;
   bool fileThere = false;
-  std::string why;  // the reason the system gave: "Permission denied" or "Read-only file system"
+  std::string why;  // the reason the player reads: "Permission denied" or "the disk is read-only"
 };
 
 // The child's steps, each as far as it went: false, with what failed in `failed`, when the folder
@@ -69,7 +73,7 @@ bool MakeUnwritable(const fs::path& folder, std::string& expected, std::string& 
   if (geteuid() != 0) return true;
   if (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
       mount("tmpfs", folder.c_str(), "tmpfs", MS_RDONLY | MS_NOSUID | MS_NODEV | MS_NOEXEC, "size=64k") == 0) {
-    expected = "Read-only file system";
+    expected = "the disk is read-only";
     return true;
   }
   if (setgid(65534) != 0 || setuid(65534) != 0) {
@@ -277,6 +281,30 @@ TEST_F(ScreenshotTest, AFolderThatCannotBeWrittenIsAnAnswer) {
   EXPECT_FALSE(read_only->fileThere) << "nothing is left behind";
 #endif
 }
+
+#ifndef _WIN32
+// Saves a screenshot in `folder` with the files this process writes limited to 256 bytes, and ends the
+// process saying what came of it.
+[[noreturn]] void SaveUnderAFileSizeLimit(PictureFolder& folder, const platform::Canvas& canvas) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit small{256, 256};
+  setrlimit(RLIMIT_FSIZE, &small);
+  const platform::SavedPicture saved = folder.SaveScreenshot(kTakenAt, canvas);
+  std::fprintf(stderr, "[%s] %s\n", saved.error.value_or("written").c_str(),
+               fs::exists(saved.path) ? "left behind" : "nothing left behind");
+  std::exit(0);
+}
+
+// A disk that takes the file's first bytes and then no more: the answer names the cause the
+// write met, not the PNG writer's "error while writing to output stream". A limit on the size of
+// the files this process may write stands in for the full disk (which says "no space left on the
+// disk" the same way: platform/core/file_error_text.h); it is set in a child process of its own.
+TEST_F(ScreenshotTest, AWriteThatTheDiskRefusesNamesItsCause) {
+  PictureFolder folder(root_);
+  EXPECT_EXIT(SaveUnderAFileSizeLimit(folder, canvas_), testing::ExitedWithCode(0),
+              "\\[the file has grown larger than the system allows\\] nothing left behind");
+}
+#endif
 
 }  // namespace
 }  // namespace app

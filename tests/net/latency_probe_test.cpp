@@ -138,12 +138,45 @@ TEST(Pong, TheLatencyIsTheDistanceToOurOwnClockEitherWayAndAnythingElseIsIgnored
     game.State().ping = kEarlierPing;
     const std::int64_t now = net::EpochMillis();
     game.State().connection.lastMessage = protocol::ParseJson(text::FromUtf8(test.message(now)));
-    net::HandlePong(game.Window().state, game.Window());
+    net::HandlePong(game.Window().state, game.Window(), game.clock.Now());
     if (test.latency(now) == kIgnored) {
       EXPECT_EQ(game.State().ping, kEarlierPing);
       continue;
     }
     EXPECT_LE(std::abs(game.State().ping - test.latency(now)), 1000) << "ping " << game.State().ping;
+    EXPECT_NE(game.Window().Caption().find(u"Ping: " + protocol::DecimalText(game.State().ping) + u" |"),
+              std::u16string::npos);
+  }
+}
+
+// A time of day the test sets, as the system's is set by a person or a time server.
+class SteppedWallClock final : public platform::WallClock {
+ public:
+  std::int64_t NowMicros() const override { return micros; }
+  std::int64_t micros = 1'797'599'007'500'000;
+};
+
+TEST(Pong, AClockSetBackOrForwardWhileAPingWaitsIsNoLatency) {
+  constexpr std::int64_t kHourMicros = 3'600'000'000;
+  for (const std::int64_t step : {-kHourMicros, kHourMicros, -30 * 24 * kHourMicros}) {
+    SCOPED_TRACE(step);
+    SteppedWallClock wall;
+    app::ClientSettings settings;
+    settings.wallClock = &wall;
+    HeadlessClient game(settings);
+    game.Activate();
+    ASSERT_TRUE(game.AcceptConnection());
+    std::string ping;
+    ASSERT_TRUE(RunUntilServerReads(game, "{\"Type\":\"Ping\"", ping));
+    // The Pong comes back 40 ms later on the loop's clock, the time of day stepped meanwhile.
+    wall.micros += step + 40'000;
+    game.RunForMs(40);
+    const std::string pong = "{\"Type\":\"Pong\", " + ping.substr(ping.find("\"epoc\":"));
+    ASSERT_TRUE(game.server.Send(pong + "\r\n"));
+    ASSERT_TRUE(game.RunUntil([&] { return CountLogged(game, pong) == 1; }));
+    // The wait for the Pong to arrive over loopback is part of the latency, a few steps at most.
+    EXPECT_GE(game.State().ping, 40);
+    EXPECT_LT(game.State().ping, 500) << "the time of day's step is not shown";
     EXPECT_NE(game.Window().Caption().find(u"Ping: " + protocol::DecimalText(game.State().ping) + u" |"),
               std::u16string::npos);
   }

@@ -6,6 +6,7 @@
 // the next address is tried anyway.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "tests/support/headless_client_helpers.h"
 #include "tests/support/ip_address_printer.h"
 #include "tests/support/scripted_resolver.h"
+#include "tests/support/scripted_socket_calls.h"
 
 namespace {
 
@@ -110,6 +112,45 @@ TEST(ServerAddresses, ANameWhoseEveryAddressRefusesIsOneFailedAttemptRetriedIn3s
   const auto retried = [&game] { return CountLogged(game, kReconnecting) == 1; };
   EXPECT_NEAR(MsUntil(game, retried, 3100), 3000, 17);
   EXPECT_EQ(resolver.asked.size(), 2u) << "the retry looks the name up again";
+}
+
+// Addresses that drop every packet: the system would let each attempt wait for minutes. The whole
+// race has 10 s, on the loop's clock; then it is a failed attempt like any other, and the 3 s
+// retry looks the name up again. The reconnect key during a race starts it again.
+TEST(ServerAddresses, ARaceThatHasNotConnectedIn10sIsAFailedAttemptAndTheKeyStartsItAgain) {
+  for (const bool key_pressed : {false, true}) {
+    SCOPED_TRACE(key_pressed ? "E pressed 4 s in" : "no key");
+    ScriptedResolver resolver;
+    ScriptedSocketCalls calls;  // no address listed: each attempt stays under way for good
+    app::ClientSettings settings = At(u"game.example", &resolver);
+    settings.socketCalls = &calls;
+    HeadlessClient game{settings};
+    game.Activate();
+    ASSERT_TRUE(resolver.AnswerNext({LoopbackAddress(), Ipv6LoopbackAddress()}));
+    const std::string port = std::to_string(game.server.Port());
+    const std::string timed_out =
+        "Could not connect to 127.0.0.1:" + port + " or [::1]:" + port + ": it timed out (10060)";
+    const auto failed = [&] { return CountLogged(game, timed_out) == 1; };
+    constexpr std::int64_t kLimitMs = 10'000;
+    if (key_pressed) {
+      EXPECT_EQ(MsUntil(game, failed, 4000), -1);
+      calls.Take();
+      game.Window().KeyDown('E', 'E');
+      const std::vector<std::string> restarted = calls.Take();
+      EXPECT_NE(std::find(restarted.begin(), restarted.end(), "release 3"), restarted.end()) << "the race's sockets go";
+      EXPECT_NE(std::find(restarted.begin(), restarted.end(), "release 4"), restarted.end());
+      ASSERT_TRUE(resolver.AnswerNext({LoopbackAddress(), Ipv6LoopbackAddress()})) << "the name is looked up again";
+    }
+    EXPECT_NEAR(MsUntil(game, failed, kLimitMs + 1000), kLimitMs, 17) << "10 s after the addresses came";
+    EXPECT_EQ(game.State().statusText, kDisconnected);
+    EXPECT_FALSE(game.Window().socket->Active()) << "every socket of the race released";
+    const std::size_t attempts = CountLogged(game, kReconnecting);
+    EXPECT_NEAR(MsUntil(
+                    game, [&] { return CountLogged(game, kReconnecting) == attempts + 1; }, 3100),
+                3000, 17)
+        << "the usual retry follows";
+    EXPECT_EQ(resolver.OpenLookUps(), 1u) << "which looks the name up again";
+  }
 }
 
 }  // namespace

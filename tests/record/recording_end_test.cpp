@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -16,15 +18,21 @@
 #include "record/recording_file.h"
 #include "tests/support/recording_text.h"
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 namespace {
 
 // A recorder begun on a fresh file, as the client's is once it has started.
 struct Recording {
-  explicit Recording(const std::string& file_path) : path(file_path) {
+  // `before_begin` runs between the file's check and its making, as the game starts between them.
+  explicit Recording(const std::string& file_path, const std::function<void()>& before_begin = {}) : path(file_path) {
     record::Header header;
     header.clientVersion = "test";
     std::string why;
     recorder = std::make_unique<record::Recorder>(record::RecordingFile::Open(path, why), header);
+    if (before_begin) before_begin();
     recorder->Begin();
   }
   // `count` more reads of the loop's clock, each a millisecond on.
@@ -100,14 +108,18 @@ TEST(RecordingEnd, AnotherThreadThatWaitedInVainLeavesTheFileToTheLoop) {
 
 #ifndef _WIN32
 TEST(RecordingEnd, AFileThatCannotBeFinishedSaysWhyOnce) {
-  Recording recording("/dev/full");
+  // A disk that fills up once the game has begun: the file was fine when it was looked at.
+  const std::string path = testing::TempDir() + "/recording_end_full.rec";
+  std::remove(path.c_str());
+  Recording recording(path, [&path] { ASSERT_EQ(symlink("/dev/full", path.c_str()), 0); });
   record::RecordingEnd end(*recording.recorder);
   std::vector<std::string> said;
   end.onIncomplete = [&said](const std::string& why) { said.push_back(why); };
   recording.Read(2);
   end.FinishBeforeTheProcessEnds(std::chrono::milliseconds(0));
   end.Finish();
-  EXPECT_EQ(said, std::vector<std::string>{"No space left on device"});
+  EXPECT_EQ(said, std::vector<std::string>{"no space left on the disk"});
+  std::remove(path.c_str());
 }
 #endif
 

@@ -11,6 +11,7 @@ HeadlessClient::HeadlessClient(const app::ClientSettings& settings, platform::Ad
       loop, app::ClientSettings{.host = settings.host.value_or(u"127.0.0.1"),
                                 .port = settings.port.value_or(server.PortText()),
                                 .resolver = settings.resolver,
+                                .socketCalls = settings.socketCalls,
                                 .wallClock = settings.wallClock,
                                 .logSink =
                                     [this](std::string_view line) {

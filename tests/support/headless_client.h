@@ -15,7 +15,7 @@
 class HeadlessClient {
  public:
   HeadlessClient();
-  // With settings of the test's own (the server's address, the resolver, the time of day, the key
+  // With settings of the test's own (the server's address, the resolver, the socket calls, the time of day, the key
   // settings, the rules, the picture files); what they leave out is the scripted server's address. The server listens
   // on 127.0.0.1, or on ::1 alone for kIpv6.
   explicit HeadlessClient(const app::ClientSettings& settings,

@@ -48,8 +48,11 @@ TEST(WindowPlaceFile, TheFileGivesAPlaceOrOneLineNamingItsMistake) {
        std::string(kPath) + ", line 1: left must be a whole number from -100000 to 100000" + kUsual},
       {"no number", "left =\n", std::nullopt,
        std::string(kPath) + ", line 1: left must be a whole number from -100000 to 100000" + kUsual},
-      {"control bytes quoted as ?", std::string("\x1b[2J", 4), std::nullopt,
-       std::string(kPath) + ", line 1: \"?[2J\" is not \"name = number\"" + kUsual},
+      {"control bytes quoted as \\xHH", std::string("\x1b[2J", 4), std::nullopt,
+       std::string(kPath) + ", line 1: \"\\x1b[2J\" is not \"name = number\"" + kUsual},
+      // Quoted as keys.conf's lines are: UTF-8 kept whole, the cut between two characters.
+      {"a long line outside ASCII", std::string(39, 'x') + "\xc3\xa9\n", std::nullopt,
+       std::string(kPath) + ", line 1: \"" + std::string(39, 'x') + "...\" is not \"name = number\"" + kUsual},
   };
   for (const PlaceCase& test : cases) {
     SCOPED_TRACE(test.name);

@@ -1,6 +1,8 @@
 // Timers on a virtual clock: every rule of the window system's timers, without a single sleep.
 #include <gtest/gtest.h>
 
+#include <new>
+#include <string>
 #include <vector>
 
 #include "platform/core/clock.h"
@@ -150,6 +152,18 @@ TEST_F(TimerTest, AnExceptionFromAHandlerIsReportedAndTheLoopGoesOn) {
   RunUntilMs(400);
   EXPECT_EQ(ticks, 2);
   EXPECT_EQ(errors, (std::vector<std::string>{"boom", "boom"}));
+}
+
+TEST_F(TimerTest, MemoryRunningOutInAHandlerEndsTheLoopUnreported) {
+  std::vector<std::string> errors;
+  loop_.SetErrorReporter([&](const std::string& e) { errors.push_back(e); });
+  auto& timer = owner_.Create<Timer>(loop_);
+  timer.SetInterval(200);
+  timer.SetOnTimer([] { throw std::bad_alloc(); });
+  EXPECT_THROW(RunUntilMs(400), std::bad_alloc);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+  loop_.PostInput([] { throw std::bad_alloc(); });
+  EXPECT_THROW(loop_.ProcessMessages(), std::bad_alloc) << "input as well as timers";
 }
 
 TEST_F(TimerTest, AHandlerMayDestroyItsOwnTimer) {
