@@ -41,7 +41,9 @@ GameClient::GameClient(platform::EventLoop& loop, const ClientSettings& settings
              settings.pictureFiles != nullptr ? *settings.pictureFiles : SystemPictureFiles()),
       updateNotice(loop) {
   state.rules = settings.rules;
-  const play::KeyBindings bindings = play::LoadKeyBindings(settings.keySettings);
+  const play::KeyBindings bindings =
+      play::LoadKeyBindings(settings.keySettings, settings.rules.quoteSettingsAsText ? play::Quoting::kWholeCharacters
+                                                                                     : play::Quoting::kBytes);
   for (const std::string& message : bindings.messages) log.Line(text::FromUtf8(message));
   if (settings.windowStart.message) log.Line(text::FromUtf8(*settings.windowStart.message));
   window.movementKeys = bindings.keys;

@@ -19,11 +19,15 @@ struct SessionRules {
   // A connect attempt has 10 s to connect once its addresses are known, and the reconnect key
   // starts an attempt still under way again (net/connect_deadline.h).
   bool boundConnectAttempts = true;
+  // A message about a line of the key settings file quotes it with its UTF-8 characters whole, as
+  // every settings file's messages do, not byte by byte (play::Quoting).
+  bool quoteSettingsAsText = true;
 
   // The rules of the recordings of format version 1, made before any of the above.
-  static constexpr SessionRules FirstRecordingFormat() { return {false, false, false, false}; }
-  // Those of versions 2 and 3, made before the latency's clock and the connect's bound.
-  static constexpr SessionRules ThirdRecordingFormat() { return {true, true, false, false}; }
+  static constexpr SessionRules FirstRecordingFormat() { return {false, false, false, false, false}; }
+  // Those of versions 2 and 3, made before the latency's clock, the connect's bound and the
+  // quoting.
+  static constexpr SessionRules ThirdRecordingFormat() { return {true, true, false, false, false}; }
 };
 
 }  // namespace client

@@ -32,6 +32,31 @@ std::string Joined(std::initializer_list<std::string_view> parts) {
   return joined;
 }
 
+// The quoting of recordings before version 4: every byte outside printable ASCII as \xHH, and a
+// long text cut at 32 bytes.
+std::string QuotedBytes(std::string_view bytes) {
+  constexpr std::size_t kMostQuoted = 32;
+  constexpr char kHexDigits[] = "0123456789ABCDEF";
+  std::string quoted = "\"";
+  for (const char c : bytes.substr(0, kMostQuoted)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      quoted += c;
+    } else {
+      quoted += "\\x";
+      quoted += kHexDigits[byte >> 4];
+      quoted += kHexDigits[byte & 0xF];
+    }
+  }
+  if (bytes.size() > kMostQuoted) quoted += "...";
+  quoted += '"';
+  return quoted;
+}
+
+using Quote = std::string (*)(std::string_view);
+
+Quote QuoteFor(Quoting quoting) { return quoting == Quoting::kBytes ? QuotedBytes : text::QuotedText; }
+
 std::string_view Trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
@@ -54,25 +79,25 @@ std::string StaysOnDefault(Movement movement) {
 }
 
 // One line, comment and line end taken off: a binding, or why not.
-void ReadLine(std::string_view line, int number, std::array<std::optional<Binding>, kMovementCount>& bound,
+void ReadLine(std::string_view line, int number, Quote quote, std::array<std::optional<Binding>, kMovementCount>& bound,
               std::vector<Refusal>& refusals) {
   const std::size_t equals = line.find('=');
   if (equals == std::string_view::npos) {
-    refusals.push_back({number, Joined({text::QuotedText(line), " is not \"movement = key\"; the line is ignored"})});
+    refusals.push_back({number, Joined({quote(line), " is not \"movement = key\"; the line is ignored"})});
     return;
   }
   const std::string_view name = Trimmed(line.substr(0, equals));
   const std::string_view key = Trimmed(line.substr(equals + 1));
   const std::optional<Movement> movement = MovementNamed(name);
   if (!movement) {
-    refusals.push_back({number, Joined({"unknown movement ", text::QuotedText(name),
+    refusals.push_back({number, Joined({"unknown movement ", quote(name),
                                         " (up, left, down, right, sprint or dash); the line is ignored"})});
     return;
   }
   const std::optional<std::uint16_t> place = KeyPlaceNamed(key);
   if (!place) {
     const std::string what =
-        key.empty() ? Joined({"no key after \"", name, " =\""}) : Joined({"unknown key ", text::QuotedText(key)});
+        key.empty() ? Joined({"no key after \"", name, " =\""}) : Joined({"unknown key ", quote(key)});
     refusals.push_back({number, Joined({what, "; ", StaysOnDefault(*movement)})});
     return;
   }
@@ -116,7 +141,7 @@ std::string AtLine(std::string_view shown_path, int line) {
 
 }  // namespace
 
-KeyBindings ParseKeyBindings(std::string_view text, std::string_view shown_path) {
+KeyBindings ParseKeyBindings(std::string_view text, std::string_view shown_path, Quoting quoting) {
   KeyBindings bindings;
   if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
     bindings.messages.push_back(Joined({shown_path,
@@ -136,7 +161,7 @@ KeyBindings ParseKeyBindings(std::string_view text, std::string_view shown_path)
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (line.ends_with('\r')) line.remove_suffix(1);
     line = Trimmed(line.substr(0, line.find('#')));
-    if (!line.empty()) ReadLine(line, number, bound, refusals);
+    if (!line.empty()) ReadLine(line, number, QuoteFor(quoting), bound, refusals);
   }
   RefuseSharedKeys(bound, refusals);
   for (std::size_t i = 0; i < kMovementCount; ++i) {
@@ -154,10 +179,10 @@ KeyBindings ParseKeyBindings(std::string_view text, std::string_view shown_path)
   return bindings;
 }
 
-KeyBindings LoadKeyBindings(const platform::SettingsFile& file) {
+KeyBindings LoadKeyBindings(const platform::SettingsFile& file, Quoting quoting) {
   switch (file.state) {
     case platform::SettingsFile::State::kMissing: return {};
-    case platform::SettingsFile::State::kRead: return ParseKeyBindings(file.text, file.shownPath);
+    case platform::SettingsFile::State::kRead: return ParseKeyBindings(file.text, file.shownPath, quoting);
     case platform::SettingsFile::State::kUnreadable: {
       KeyBindings bindings;
       std::string why = file.why;

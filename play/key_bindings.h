@@ -36,12 +36,19 @@ struct KeyBindings {
   std::vector<std::string> messages;
 };
 
+// How a message quotes the file's text: as every settings file's messages do (text::QuotedText:
+// UTF-8 characters whole, control characters as \xhh, 40 bytes), or byte by byte, every byte
+// outside printable ASCII as \xHH and 32 bytes, as the clients of recordings before version 4
+// did, whose replays must say what their sessions said.
+enum class Quoting { kWholeCharacters, kBytes };
+
 // The file's text; `shown_path` names it in the messages. At most a screenful of messages: the
 // lines past that are counted in one more.
-KeyBindings ParseKeyBindings(std::string_view text, std::string_view shown_path);
+KeyBindings ParseKeyBindings(std::string_view text, std::string_view shown_path,
+                             Quoting quoting = Quoting::kWholeCharacters);
 
 // The file as start-up found it: none gives the default keys and says nothing, one that could
 // not be read the default keys and one line.
-KeyBindings LoadKeyBindings(const platform::SettingsFile& file);
+KeyBindings LoadKeyBindings(const platform::SettingsFile& file, Quoting quoting = Quoting::kWholeCharacters);
 
 }  // namespace play

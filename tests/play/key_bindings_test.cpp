@@ -129,6 +129,29 @@ TEST(KeyBindings, EachLineBindsAMovementOrCostsOneConsoleLine) {
   }
 }
 
+// A replay of a recording made before the settings' messages kept UTF-8 whole says what its
+// session said: every byte outside printable ASCII as \xHH, 32 bytes at most.
+TEST(KeyBindings, RecordingsOfEarlierClientsQuoteTheFileByteByByte) {
+  const struct {
+    std::string text;
+    std::string wholeCharacters, bytes;
+  } rows[] = {
+      {"\xC3\x9C = W\n", "unknown movement \"\xC3\x9C\"", "unknown movement \"\\xC3\\x9C\""},
+      {"up = \x1B[2J\n", "unknown key \"\\x1b[2J\"", "unknown key \"\\x1B[2J\""},
+      {std::string(35, 'x') + "\n", "\"" + std::string(35, 'x') + "\" is not",
+       "\"" + std::string(32, 'x') + "...\" is not"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    const std::vector<std::string> whole = ParseKeyBindings(row.text, "keys.conf").messages;
+    const std::vector<std::string> bytes = ParseKeyBindings(row.text, "keys.conf", Quoting::kBytes).messages;
+    ASSERT_EQ(whole.size(), 1u);
+    ASSERT_EQ(bytes.size(), 1u);
+    EXPECT_NE(whole[0].find(row.wholeCharacters), std::string::npos) << whole[0];
+    EXPECT_NE(bytes[0].find(row.bytes), std::string::npos) << bytes[0];
+  }
+}
+
 TEST(KeyBindings, AFileOfJunkCostsAScreenfulOfLinesAtMost) {
   std::string text;
   for (int i = 0; i < 5000; ++i) text += "junk\n";
