@@ -64,7 +64,14 @@ std::string UsageText() {
 }
 
 // A value as the error line shows it: control characters would break the one line.
-std::string Shown(std::string_view value) { return "'" + text::EscapeControlCharacters(value) + "'"; }
+std::string Shown(std::string_view value) {
+  // Appended, never a literal put before a temporary string, which GCC 12 at -O3 takes for an
+  // overlapping copy (GCC bug 105329, a false -Wrestrict).
+  std::string shown = "'";
+  shown += text::EscapeControlCharacters(value);
+  shown += '\'';
+  return shown;
+}
 
 EarlyExit Refusal(const std::string& why) { return {2, "game-client: " + why + " (see game-client --help)\n"}; }
 

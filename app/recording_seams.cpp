@@ -55,8 +55,10 @@ std::unique_ptr<RecordingSeams> RecordingSeams::Open(const ClientOptions& option
   std::string why;
   std::unique_ptr<record::RecordingFile> file = record::RecordingFile::Open(*options.recordPath, why);
   if (file == nullptr) {
-    error = "game-client: cannot write the recording '" + text::EscapeControlCharacters(*options.recordPath) +
-            "': " + why + "\n";
+    // Appended: a literal put before a temporary string is a false -Wrestrict of GCC 12 at -O3.
+    error = "game-client: cannot write the recording '";
+    error += text::EscapeControlCharacters(*options.recordPath);
+    error += "': " + why + "\n";
     return nullptr;
   }
   const platform::MonotonicClock clock;

@@ -40,6 +40,25 @@ void InitVideo() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw SdlError("SDL video");
 }
 
+// The screen that holds enough of the title bar of a window at `place` for the player to take hold
+// of it, the window system's scale applied.
+std::optional<SDL_Rect> ScreenUnderTitleBar(const WindowPlace& place, double scale) {
+  // The title bar's strip, as tall as a title bar is at the least: its left end where the
+  // player takes hold of a window most often.
+  constexpr int kTitleBarHeight = 20, kEnoughToHold = 40;
+  const SDL_Rect title_bar{ToScreen(place.left, scale), ToScreen(place.top, scale),
+                           std::max(ToScreen(place.clientWidth, scale), 1), ToScreen(kTitleBarHeight, scale)};
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect screen, shown;
+    if (SDL_GetDisplayBounds(i, &screen) != 0) continue;
+    if (SDL_IntersectRect(&title_bar, &screen, &shown) == SDL_TRUE &&
+        shown.w >= std::min(title_bar.w, ToScreen(kEnoughToHold, scale)) && shown.h >= title_bar.h / 2) {
+      return screen;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 SdlWindowSystem::SdlWindowSystem(EventLoop& loop, const Clock* pump_clock)
@@ -92,29 +111,14 @@ void SdlWindowSystem::AttachTo(Window& window, bool is_form) {
   if (x11_ == nullptr) x11_ = X11Connection::Of(sdl_window);
 }
 
-std::optional<SDL_Rect> SdlWindowSystem::ScreenUnderTitleBar(const WindowPlace& place) const {
-  // The title bar's strip, as tall as a title bar is at the least: its left end where the
-  // player takes hold of a window most often.
-  constexpr int kTitleBarHeight = 20, kEnoughToHold = 40;
-  const SDL_Rect title_bar{ToScreen(place.left, scale_), ToScreen(place.top, scale_),
-                           std::max(ToScreen(place.clientWidth, scale_), 1), ToScreen(kTitleBarHeight, scale_)};
-  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
-    SDL_Rect screen, shown;
-    if (SDL_GetDisplayBounds(i, &screen) != 0) continue;
-    if (SDL_IntersectRect(&title_bar, &screen, &shown) == SDL_TRUE &&
-        shown.w >= std::min(title_bar.w, ToScreen(kEnoughToHold, scale_)) && shown.h >= title_bar.h / 2) {
-      return screen;
-    }
-  }
-  return std::nullopt;
+bool SdlWindowSystem::IsOnScreen(const WindowPlace& place) const {
+  return ScreenUnderTitleBar(place, scale_).has_value();
 }
-
-bool SdlWindowSystem::IsOnScreen(const WindowPlace& place) const { return ScreenUnderTitleBar(place).has_value(); }
 
 WindowPlace SdlWindowSystem::Bounded(const WindowPlace& place) const {
   // SDL makes no window larger than this a side, whatever the screen.
   constexpr int kMostSdlWindow = 16'384;
-  std::optional<SDL_Rect> screen = ScreenUnderTitleBar(place);
+  std::optional<SDL_Rect> screen = ScreenUnderTitleBar(place, scale_);
   if (!screen) {
     SDL_Rect first;
     if (SDL_GetDisplayBounds(0, &first) == 0) screen = first;

@@ -4,8 +4,6 @@
 #include <memory>
 #include <optional>
 
-#include <SDL_rect.h>
-
 #include "platform/core/desktop.h"
 #include "platform/core/event_loop.h"
 #include "platform/sdl/native_window.h"
@@ -56,7 +54,6 @@ class SdlWindowSystem final : public Desktop {
  private:
   // The bounds of the screen that shows enough of a window's title bar at `place` to take hold
   // of, in screen pixels; none when no screen does.
-  std::optional<SDL_Rect> ScreenUnderTitleBar(const WindowPlace& place) const;
   void Translate(const SDL_Event& event);
   void TranslateWindowEvent(const SDL_WindowEvent& event);
   // Runs `action` on the window with SDL id `id` in its turn, if that window still exists then.

@@ -72,15 +72,20 @@ TEST(RecordLine, AHundredThousandMembersParseAndARepeatedNameIsFoundWhereItComes
   constexpr std::size_t kMembers = 100'000;
   std::string text = "{";
   for (std::size_t i = 0; i < kMembers; ++i) {
-    text += (i == 0 ? "\"m" : ",\"m") + std::to_string(i) + "\":" + std::to_string(i);
+    text += i == 0 ? "\"m" : ",\"m";
+    text += std::to_string(i);
+    text += "\":";
+    text += std::to_string(i);
   }
   text += "}";
   const record::ParsedLine parsed = ParseRecordLine(text, kMembers);
   ASSERT_TRUE(parsed.line) << parsed.error;
   ASSERT_EQ(parsed.line->fields.size(), kMembers);
   for (const std::size_t i : {std::size_t{0}, kMembers / 2, kMembers - 1}) {
-    EXPECT_EQ(parsed.line->fields[i].name, "m" + std::to_string(i));
-    EXPECT_EQ(parsed.line->Integer("m" + std::to_string(i)), static_cast<std::int64_t>(i));
+    std::string name = "m";
+    name += std::to_string(i);
+    EXPECT_EQ(parsed.line->fields[i].name, name);
+    EXPECT_EQ(parsed.line->Integer(name), static_cast<std::int64_t>(i));
   }
 
   std::string repeated = text;

@@ -40,6 +40,15 @@ TEST(EscapeControlCharacters, EscapesControlsAndStrayBytesAndKeepsEveryOtherChar
   }
 }
 
+// The quoted form of 45 bytes 0x01: as many \x01 as the limit holds, then the cut. Appended, not
+// a literal put before a temporary string, which GCC 12 at -O3 takes for an overlapping copy.
+std::string EscapedOnesQuoted() {
+  std::string shown = "\"";
+  for (std::size_t i = 0; i < text::kMostQuotedBytes; ++i) shown += "\\x01";
+  shown += "...\"";
+  return shown;
+}
+
 TEST(QuotedText, QuotesEscapedAndCutsAtTheLimitBetweenCharacters) {
   const std::string forty(text::kMostQuotedBytes, 'x');
   const struct {
@@ -54,14 +63,7 @@ TEST(QuotedText, QuotesEscapedAndCutsAtTheLimitBetweenCharacters) {
       {"one byte over", forty + "y", "\"" + forty + "...\""},
       // 39 bytes and a two-byte letter: the letter would end past the limit, so the cut comes before it.
       {"a character across the limit", std::string(39, 'x') + "\xc3\xa9", "\"" + std::string(39, 'x') + "...\""},
-      {"escaped bytes count once each", std::string(45, '\x01'),
-       "\"" +
-           [] {
-             std::string shown;
-             for (std::size_t i = 0; i < text::kMostQuotedBytes; ++i) shown += "\\x01";
-             return shown;
-           }() +
-           "...\""},
+      {"escaped bytes count once each", std::string(45, '\x01'), EscapedOnesQuoted()},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
