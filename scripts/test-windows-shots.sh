@@ -63,8 +63,12 @@ kept() { grep -v '^#' "$place_file" | tr '\n' ' '; }
 # desktop_run NAME X Y: the game in a Wine desktop, closed with Alt+F4 once its avatar shows; the
 # green pixels' box on the desktop in $green.
 desktop_run() {
+  # Recorded, for the console line its start said: the recording's header keeps it, where Wine 10's
+  # desktop does not pass the program's standard output on.
+  local recording
+  recording=$(realpath -m "$logs/desktop-$1.rec")
   "$wine" explorer /desktop=game,1000x700 "$build/game-client.exe" --server 127.0.0.1:1 \
-    >"$logs/desktop.out" 2>"$logs/desktop.err" &
+    --record "Z:${recording//\//\\}" >"$logs/desktop.out" 2>"$logs/desktop.err" &
   local pid=$!
   pids+=("$pid")
   wait_for 60 title_has "game - Wine desktop" || fail "no Wine desktop"
@@ -105,7 +109,8 @@ printf 'left = 5000\ntop = 150\nwidth = 700\nheight = 400\n' >"$place_file"
 desktop_run usual 300 10
 echo "opened from 5000, 150 (off the desktop): avatar at $green; kept: $(kept)"
 [[ $(kept) == "left = 0 top = 0 width = 635 height = 299 " ]] || fail "not the usual place: $(kept)"
-LC_ALL=C grep -q 'is on no screen now; the window opens at its usual place' "$logs/desktop.out" ||
-  fail "no console line for the place off the desktop"
+off_desktop_line='is on no screen now; the window opens at its usual place'
+LC_ALL=C grep -q "$off_desktop_line" "$logs/desktop.out" || zcat "$logs/desktop-usual.rec" | LC_ALL=C grep -q "$off_desktop_line" ||
+  fail "no console line for the place off the desktop, in its output or its recording's header"
 rm -f "$place_file"
 echo "PASS: screenshots and the window's place under Wine"

@@ -1,6 +1,8 @@
 // The socket calls on Winsock: every failure is WSAGetLastError's own code.
 #include <winsock2.h>
 #include <ws2tcpip.h>
+// SO_CONNECT_TIME, a constant: nothing of mswsock.dll is linked for it.
+#include <mswsock.h>
 
 #include <algorithm>
 #include <cstring>
@@ -180,7 +182,15 @@ std::ptrdiff_t Receive(Socket socket, char* buffer, std::size_t size, bool peek,
 bool HasPeer(Socket socket) {
   sockaddr_storage peer{};
   int size = sizeof peer;
-  return getpeername(Native(socket), reinterpret_cast<sockaddr*>(&peer), &size) == 0;
+  if (getpeername(Native(socket), reinterpret_cast<sockaddr*>(&peer), &size) != 0) return false;
+  // Wine 10 answers getpeername with the address a connect is still trying, where Windows says
+  // WSAENOTCONN until the handshake is done. The time the socket has been connected says it on
+  // both: all ones while it is not.
+  DWORD seconds = 0;
+  int length = sizeof seconds;
+  const bool told =
+      getsockopt(Native(socket), SOL_SOCKET, SO_CONNECT_TIME, reinterpret_cast<char*>(&seconds), &length) == 0;
+  return !told || seconds != 0xFFFFFFFF;
 }
 
 std::uint32_t DottedAddress(const std::string& text) { return inet_addr(text.c_str()); }
