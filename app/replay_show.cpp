@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -24,8 +25,12 @@ namespace {
 
 enum class ShowEnd { kClosed, kRestart, kNoDesktop };
 
+// The replay's keys the player holds down, kept across runs of the replay: a key's repeats, in
+// this run or the next one it started, are no new press.
+using HeldKeys = std::set<int>;
+
 ShowEnd ShowOnce(const std::string& path, const ClientOptions& options, const ReplayScreen& screen,
-                 record::ReplayControls& controls, bool& diverged) {
+                 record::ReplayControls& controls, HeldKeys& held, bool& diverged) {
   std::string error;
   std::unique_ptr<ReplaySeams> replay = ReplaySeams::Open(path, error);
   if (replay == nullptr) throw std::runtime_error(error);
@@ -45,12 +50,19 @@ ShowEnd ShowOnce(const std::string& path, const ClientOptions& options, const Re
                          replay->LengthMs());
   // The player's keys drive the replay's time; the game gets only the recorded ones.
   const SessionSeams seams = replay->Seams(loop, showing, [&](platform::Window&, const platform::WindowInput& input) {
-    if (input.kind == platform::WindowInput::Kind::kKeyDown) {
-      controls.Press(static_cast<std::uint16_t>(input.a), replayer.NowMs(), showing.RealNow(),
-                     replay->Watch().Frames());
+    switch (input.kind) {
+      case platform::WindowInput::Kind::kKeyDown:
+        if (held.insert(input.a).second) {
+          controls.Press(static_cast<std::uint16_t>(input.a), replayer.NowMs(), showing.RealNow(),
+                         replay->Watch().Frames());
+        }
+        break;
+      case platform::WindowInput::Kind::kKeyUp: held.erase(input.a); break;
+      case platform::WindowInput::Kind::kFocusLost: held.clear(); break;
+      case platform::WindowInput::Kind::kClose: showing.Close(); break;
+      default: break;
     }
-    if (input.kind == platform::WindowInput::Kind::kClose) showing.Close();
-    if (showing.Ending()) loop.Quit();
+    if (showing.Ending()) showing.EndThisRun();
     return false;
   });
   AttachSeams(loop, seams);
@@ -81,7 +93,8 @@ ShowEnd ShowOnce(const std::string& path, const ClientOptions& options, const Re
     }
     if (replayer.Finished() || replayer.Refusal()) showing.HoldTheEnd();
   }
-  return showing.Closed() ? ShowEnd::kClosed : ShowEnd::kRestart;
+  // Only a start again that a key asked for runs the replay anew; any other end closes it.
+  return controls.RestartRequested() && !showing.Closed() ? ShowEnd::kRestart : ShowEnd::kClosed;
 }
 
 }  // namespace
@@ -106,8 +119,9 @@ int ShowReplay(const ClientOptions& options, const ReplayScreen& screen) {
   ShowEnd end;
   // Kept across a start again: a seek back runs on to the time it asked for.
   record::ReplayControls controls;
+  HeldKeys held;
   try {
-    while ((end = ShowOnce(*options.replayPath, options, screen, controls, diverged)) == ShowEnd::kRestart) {
+    while ((end = ShowOnce(*options.replayPath, options, screen, controls, held, diverged)) == ShowEnd::kRestart) {
       controls.Restarted();
     }
   } catch (const std::bad_alloc&) {

@@ -98,13 +98,13 @@ void ShowingDesktop::ModalLoopPass() {
 }
 
 void ShowingDesktop::TakePlayerInput() {
-  const std::uint64_t quits_before = replayed_.QuitRequests();
+  const std::uint64_t system_quits_before = replayed_.QuitRequests() - own_quits_;
   inner_.PumpInput();
   player_input_.ProcessMessages();
-  // The system asking the replayed loop to end (SIGINT, SIGTERM), also once the end is held: the
-  // replay closes rather than starting again. Home and the window's close ask through the
-  // replay's own keys.
-  if (replayed_.QuitRequests() != quits_before && !controls_.RestartRequested()) closed_ = true;
+  // The system asking the replayed loop to end (SIGINT, SIGTERM), also once the end is held, and
+  // also when a key asked to start again in the same pass: the replay closes. Home, a seek back
+  // and the window's close end the run through EndThisRun.
+  if (replayed_.QuitRequests() - own_quits_ != system_quits_before) closed_ = true;
 }
 
 bool ShowingDesktop::ReplayDue() {

@@ -51,6 +51,12 @@ class ShowingDesktop final : public platform::Desktop {
 
   void Watch(platform::Window& game_window) { game_window_ = &game_window; }
   void Close() { closed_ = true; }
+  // Ends this run of the replay, for the player's close or start again: a quit of the replayed
+  // loop that is not the system's.
+  void EndThisRun() {
+    ++own_quits_;
+    replayed_.Quit();
+  }
   bool Closed() const { return closed_ || player_input_.QuitRequested(); }
   bool Ending() const { return Closed() || controls_.RestartRequested(); }
   platform::Micros RealNow() const { return real_time_.Now(); }
@@ -81,6 +87,8 @@ class ShowingDesktop final : public platform::Desktop {
   bool waiting_ = false;
   platform::Micros last_look_ = 0;
   bool closed_ = false;
+  // The replayed loop's quits that EndThisRun asked, told apart from the system's (SIGINT, SIGTERM).
+  std::uint64_t own_quits_ = 0;
   bool reported_ = false;
 };
 

@@ -171,6 +171,11 @@ struct PlayerScript {
   };
   std::vector<Press> keys;
   platform::Micros quitAt;
+  // The last key stays held: it repeats at every look at the input, in every run of the replay,
+  // until the quit (at most `mostDesktops` runs, so that a replay that starts again at each repeat
+  // still ends).
+  bool lastKeyHeld = false;
+  int mostDesktops = 10;
   std::size_t next = 0;
   bool quitAsked = false;
 };
@@ -197,6 +202,10 @@ class PlayerScriptDesktop final : public platform::Desktop {
         game_window_ != nullptr) {
       loop_.PostInput([window = game_window_, key = script_.keys[script_.next].key] { window->KeyDown(key, key); });
       ++script_.next;
+    }
+    if (script_.lastKeyHeld && script_.next == script_.keys.size() && !script_.quitAsked && game_window_ != nullptr &&
+        script_.mostDesktops > 0) {
+      loop_.PostInput([window = game_window_, key = script_.keys.back().key] { window->KeyDown(key, key); });
     }
     if (!script_.quitAsked && real_time_.Now() >= script_.quitAt) {
       script_.quitAsked = true;
@@ -250,6 +259,30 @@ TEST(ShownReplay, PageDownAndPageUpSeekTenSecondsAndTheSystemsQuitClosesTheRepla
   EXPECT_EQ(most, length) << "PageDown at 1 s: on to the end";
   EXPECT_NEAR(ReplayTenthsIn(last), length - 100 + 10, 1) << "PageUp at the end: back 10 s, then 1 s at x1: " << last;
   EXPECT_GT(seen_seeking, 0) << "the title says \"seeking\" while it runs";
+}
+
+// A PageUp held down repeats, in the run it started again and in every later one: its first press
+// starts the replay again once, its repeats are no new press, and the system's quit, arriving among
+// them, still closes the replay.
+TEST(ShownReplay, AHeldPageUpStartsTheReplayAgainOnceAndTheSystemsQuitStillClosesIt) {
+  constexpr std::uint16_t kPageUp = 0x21;
+  app::ClientOptions options;
+  options.replayPath = GAME_RECORDINGS_DIR "/bots_and_reconnect.rec";
+  platform::VirtualClock real_time;
+  PlayerScript script{.keys = {{5'000'000, kPageUp}}, .quitAt = 7'000'000, .lastKeyHeld = true};
+  std::vector<std::string> titles;
+  int desktops_opened = 0;
+  const int code =
+      app::ShowReplay(options, {.openDesktop =
+                                    [&](platform::EventLoop& loop) {
+                                      ++desktops_opened;
+                                      --script.mostDesktops;
+                                      return std::make_unique<PlayerScriptDesktop>(loop, real_time, script, titles);
+                                    },
+                                .realTime = real_time});
+  EXPECT_EQ(code, 0) << "the replay diverged";
+  EXPECT_EQ(desktops_opened, 2) << "once, and once more for the first press of PageUp";
+  EXPECT_TRUE(script.quitAsked);
 }
 
 }  // namespace
