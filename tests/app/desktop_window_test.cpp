@@ -378,7 +378,12 @@ class WindowManagerDisplay {
  public:
   WindowManagerDisplay() {
     int n = 170 + static_cast<int>(getpid() % 40);
-    while (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) ++n;
+    // A display is taken when its lock or its socket is there: another system's X server (a
+    // chroot sharing the socket folder) leaves no lock in this /tmp.
+    while (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
+           std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
+      ++n;
+    }
     display_ = ":" + std::to_string(n);
     old_display_ = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
     xvfb_.emplace("/usr/bin/Xvfb",
@@ -386,7 +391,8 @@ class WindowManagerDisplay {
     setenv("DISPLAY", display_.c_str(), 1);
     if (!WaitFor([] { return OutputOf("xdpyinfo >/dev/null 2>&1 && echo up") == "up\n"; }, 10'000)) return;
     openbox_.emplace("/usr/bin/openbox", std::vector<std::string>{});
-    ready_ = WaitFor(OpenboxIsUp, 10'000);
+    // Openbox takes seconds on a loaded machine.
+    ready_ = WaitFor(OpenboxIsUp, 30'000);
   }
   ~WindowManagerDisplay() {
     openbox_.reset();
