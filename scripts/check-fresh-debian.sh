@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # scripts/check-fresh-debian.sh [12|13]: the README's two set-up commands on a clean minimal
 # Debian 12 or 13 (scripts/lib/fresh_debian.sh; root, network; 12 unless told), as root logs in
-# there: no LANG or LC_* set, root's PATH. From the committed tree (git HEAD) with the shared
+# there: no LANG or LC_* set, root's PATH. From a clone of the committed tree (HEAD) with the shared
 # folder beside it as ../shared:
 #   1. scripts/play.sh without a display, as over ssh: one line saying it needs a graphical
 #      session, exit code 1, within seconds and before installing or building anything;
@@ -20,8 +20,9 @@ release=${1:-12}
 
 source "$repo/scripts/lib/fresh_debian.sh"
 fresh_debian "$(mktemp -u /var/tmp/fresh-debian-$release.XXXXXX)" "$release"
-mkdir -p "$debian/root/game/repo"
-git -C "$repo" archive --format=tar HEAD | tar -x -C "$debian/root/game/repo"
+mkdir -p "$debian/root/game"
+# A clone, as a contributor's tree is: the style check lists the files it checks with git.
+git clone -q "$repo" "$debian/root/game/repo"
 cp -a "$shared" "$debian/root/game/shared"
 echo "Debian $(cat "$debian/etc/debian_version") in $debian"
 

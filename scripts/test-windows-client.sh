@@ -158,10 +158,12 @@ y_positions() {
     "$logs/server.out"
 }
 # layout (setxkbmap's arguments), then the key that moves up: what the layout types at W's place,
-# except on Dvorak, where Wine gives each key the scan code of the US key that types the same
-# character (its own table), so that its W is where it reads the place of W. Windows itself
-# gives the key's place.
-for run in "fr:z" "us dvorak:w"; do
+# except on Dvorak under Wine 8, which gives each key the scan code of the US key that types the
+# same character (its own table), so that its W is where it reads the place of W. Windows, and
+# Wine 10, give the key's place: there the key at W's place, which types a comma, moves up.
+dvorak_up=comma
+[[ $("$wine" --version 2>/dev/null) =~ ^wine-([0-9]+) ]] && ((BASH_REMATCH[1] < 10)) && dvorak_up=w
+for run in "fr:z" "us dvorak:$dvorak_up"; do
   layout=${run%%:*} up_key=${run#*:}
   kill "$client_pid" 2>/dev/null || true
   wait "$client_pid" 2>/dev/null || true
