@@ -67,6 +67,8 @@ in_debian '
   cd /root/game/repo
   source scripts/lib/session.sh
   start_private_display
+  # Its first run builds the game (minutes): built first, so that the wait below is the game'"'"'s.
+  scripts/play.sh --version >/tmp/play-3.log 2>&1 || { tail -n 20 /tmp/play-3.log; exit 1; }
   scripts/play.sh >/tmp/play-3.log 2>&1 &
   play=$!
   '"$wait_connected"'
