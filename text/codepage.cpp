@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "text/utf8_character.h"
+
 namespace text {
 namespace {
 
@@ -137,52 +139,14 @@ std::string ToUtf8(std::u16string_view text) {
 std::u16string FromUtf8(std::string_view text) {
   std::u16string out;
   out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
-      out.push_back(lead);
-      ++i;
-      continue;
-    }
-    int trailing = 0;
-    char32_t code_point = 0;
-    unsigned char low = 0x80, high = 0xBF;  // allowed range of the first continuation byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      trailing = 1;
-      code_point = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      trailing = 2;
-      code_point = lead & 0x0F;
-      if (lead == 0xE0) low = 0xA0;   // overlong
-      if (lead == 0xED) high = 0x9F;  // surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      trailing = 3;
-      code_point = lead & 0x07;
-      if (lead == 0xF0) low = 0x90;   // overlong
-      if (lead == 0xF4) high = 0x8F;  // beyond U+10FFFF
-    } else {
-      out.push_back(kReplacement);
-      ++i;
-      continue;
-    }
-    ++i;
-    bool complete = true;
-    for (int k = 0; k < trailing; ++k, ++i) {
-      const unsigned char next = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
-      const unsigned char min = k == 0 ? low : 0x80;
-      const unsigned char max = k == 0 ? high : 0xBF;
-      if (i >= text.size() || next < min || next > max) {
-        complete = false;
-        break;
-      }
-      code_point = (code_point << 6) | (next & 0x3F);
-    }
-    if (complete) {
-      AppendUtf16(out, code_point);
+  for (std::size_t i = 0; i < text.size();) {
+    const Utf8Character character = FirstUtf8Character(text.substr(i));
+    if (character.wellFormed) {
+      AppendUtf16(out, character.code);
     } else {
       out.push_back(kReplacement);
     }
+    i += character.length;
   }
   return out;
 }

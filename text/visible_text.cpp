@@ -1,44 +1,10 @@
 #include "text/visible_text.h"
 
 #include "text/unicode_categories.h"
+#include "text/utf8_character.h"
 
 namespace text {
 namespace {
-
-// The length of the well-formed UTF-8 character at the start of `bytes`, with its code point in
-// `code`; 0 when the first byte starts none (a stray continuation byte, an overlong form, a
-// surrogate, a value beyond U+10FFFF, a character cut short).
-std::size_t CharacterLength(std::string_view bytes, char32_t& code) {
-  const auto byte = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) {
-    code = lead;
-    return 1;
-  }
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;   // shorter forms are overlong
-    if (lead == 0xED) high = 0x9F;  // U+D800-U+DFFF are surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;  // nothing beyond U+10FFFF
-  } else {
-    return 0;
-  }
-  if (bytes.size() < length || byte(1) < low || byte(1) > high) return 0;
-  code = lead & (0xFF >> (length + 1));
-  for (std::size_t i = 1; i < length; ++i) {
-    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-    code = code << 6 | (byte(i) & 0x3F);
-  }
-  return length;
-}
 
 void AppendHex(std::string& out, std::string_view bytes) {
   constexpr char kHexDigits[] = "0123456789abcdef";
@@ -55,12 +21,12 @@ void AppendHex(std::string& out, std::string_view bytes) {
 std::size_t AppendVisible(std::string& out, std::string_view utf8, std::size_t most_bytes) {
   std::size_t at = 0;
   while (at < utf8.size()) {
-    char32_t code = 0;
-    const std::size_t length = CharacterLength(utf8.substr(at), code);
-    const std::size_t taken = length == 0 ? 1 : length;
+    const Utf8Character decoded = FirstUtf8Character(utf8.substr(at));
+    // Bytes that start no character are escaped one by one, each counted on its own.
+    const std::size_t taken = decoded.wellFormed ? decoded.length : 1;
     if (at + taken > most_bytes) break;
     const std::string_view character = utf8.substr(at, taken);
-    if (length == 0 || IsControlCode(code)) {
+    if (!decoded.wellFormed || IsControlCode(decoded.code)) {
       AppendHex(out, character);
     } else {
       out += character;
